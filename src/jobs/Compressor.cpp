@@ -1,0 +1,130 @@
+#include "jobs/Compressor.h"
+
+#include "jobs/EncodingScript.h"
+#include "jobs/QWords.h"
+#include "jobs/TaskLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+namespace vd {
+
+QString frameRateAfterEdit(const QString& editText, const QString& currentFramerate) {
+    if (editText.size() > 8)
+        return currentFramerate;
+    QString r = editText;
+    r.replace(',', '.');
+    return r;
+}
+
+Compressor::Compressor(QString workFolder, LauncherStart start)
+    : workFolder_(std::move(workFolder)), start_(std::move(start)) {}
+
+qint64 Compressor::startLauncherDetached(const QString& workFolder, const QStringList& args) {
+    qint64 pid = 0;
+    QProcess p;
+    p.setProgram(workFolder + "/LauMin");
+    p.setArguments(args);
+    p.setWorkingDirectory(workFolder);
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (!p.startDetached(&pid))
+        return 0;
+    return pid;
+}
+
+bool Compressor::deleteOldScript() {
+    const QString script = workFile("temp.bat");
+    QFile::remove(script);
+    int waits = 0;
+    while (QFile::exists(script)) {
+        QFile::remove(script);
+        QThread::msleep(360);
+        if (++waits > 36)
+            return false;
+    }
+    return true;
+}
+
+BuildOutcome Compressor::toutCompresser(MainState& state) {
+    BuildOutcome out;
+    if (state.taskList.isEmpty())
+        return out;
+    const QString line = state.taskList.first();
+
+    // Read the whole line before touching anything, so a hand-edited line that is not
+    // valid leaves the old output file and the resume file as they were.
+    EncoderContext ctx = state.ctx;
+    const QString f5_14 = taskSubField(line, 5, 14);
+    ctx.framerate = frameRateAfterEdit(f5_14, ctx.framerate);
+    EncoderOptions opts;
+    int j = 0;
+    try {
+        bool ok = false;
+        j = taskField(line, 6).toInt(&ok);
+        if (!ok)
+            throw TaskLineError("the task has no progress mark");
+        opts = buildEncoderOptions(line, ctx);
+    } catch (const TaskLineError& e) {
+        out.error = QString("Invalid task line: %1\n%2").arg(QString::fromUtf8(e.what()), line);
+        return out;
+    }
+
+    // 1. The task's flags and frame rate go back into the window.
+    for (int i = 0; i < 12; ++i)
+        state.flags[static_cast<size_t>(i)] = flagValue(taskSubField(line, 5, i + 2));
+    state.edit3 = f5_14;
+    state.ctx.framerate = ctx.framerate;
+
+    // 2. The output file is named for the progress window and replaced.
+    out.outputPath = opts.output;
+    out.fichier = fileNameOf(opts.output);
+    if (QFile::exists(opts.output))
+        QFile::remove(opts.output);
+
+    // 3. The resume file holds this task and the ones after it.
+    try {
+        writeTaskListFile(state.taskList, workFile("korbTaches.txt"));
+    } catch (const std::exception&) {
+        // Losing the resume file must not stop the encode.
+    }
+
+    // 5. A script that cannot be replaced stops the run.
+    if (!deleteOldScript()) {
+        out.error = "Unable to delete temporary file " + workFolder_ + "/temp.bat.\nEncoding stopped.";
+        return out;
+    }
+
+    // 6, 7. Form of the line and its options.
+    state.modeDVD = opts.dvd;
+    if (opts.fourCC == "XVID")
+        state.fourCC = "XVID";
+
+    // 8-11. The script and the job script.
+    const QStringList lines = buildScriptLines(line, opts, j);
+    try {
+        SaveToOEMFile(lines, workFile("temp.bat"));
+        writeTaskListFile(buildVcfLines(opts.output), workFile("Script.vcf"));
+    } catch (const std::exception& e) {
+        out.error = QString::fromUtf8(e.what()) + "\nEncoding stopped.";
+        return out;
+    }
+
+    // 12. The launcher runs it.
+    out.launcherPid = CompresserFichier(state, {"-e", QString::number(j), ReducePath(opts.output)});
+    out.started = true;
+    return out;
+}
+
+qint64 Compressor::CompresserFichier(MainState& state, const QStringList& launcherArgs) {
+    QDir::setCurrent(workFolder_);
+    const qint64 pid = start_(workFolder_, launcherArgs);
+    if (!state.taskList.isEmpty())
+        state.taskList.removeFirst();
+    if (!state.preview && !state.taskView.isEmpty())
+        state.taskView.removeFirst();
+    return pid;
+}
+
+} // namespace vd

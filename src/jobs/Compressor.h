@@ -1,0 +1,64 @@
+#pragma once
+// The script builder: turns the head task line into "temp.bat", starts the launcher on
+// it and removes the head line. The window that owns the task list applies the
+// returned state changes to its controls.
+
+#include "jobs/EncoderOptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+namespace vd {
+
+// The frame-rate edit's change rule: a text of more than 8 characters is refused (the
+// current rate stays); otherwise the rate is the text with "," turned into ".".
+QString frameRateAfterEdit(const QString& editText, const QString& currentFramerate);
+
+// The main-window state that one build reads and changes.
+struct MainState {
+    QStringList taskList; // head = next task
+    QStringList taskView; // view lines, same order (kept aside during a preview)
+    EncoderContext ctx;   // ctx.framerate is the window's Framerate
+    QString edit3 = "20.00000";
+    std::array<bool, 12> flags{}; // the check boxes of F5.2 .. F5.13
+    bool modeDVD = false;
+    QString fourCC;
+    bool preview = false; // a preview run keeps the task view
+};
+
+struct BuildOutcome {
+    bool started = false; // the launcher was asked to start
+    QString error;        // message for the user when nothing was started
+    QString fichier;      // output file name for the progress window
+    QString outputPath;
+    qint64 launcherPid = 0;
+};
+
+class Compressor {
+public:
+    // Starts "LauMin" with its arguments in the working folder, without waiting;
+    // returns the process id or 0. Replaceable for tests.
+    using LauncherStart = std::function<qint64(const QString& workFolder, const QStringList& args)>;
+
+    explicit Compressor(QString workFolder, LauncherStart start = startLauncherDetached);
+
+    // One task: the head line of state.taskList. On a malformed line (TaskLineError)
+    // nothing is deleted or started and the line stays.
+    BuildOutcome toutCompresser(MainState& state);
+
+    // Starts the launcher on the script already written and removes the head line.
+    qint64 CompresserFichier(MainState& state, const QStringList& launcherArgs);
+
+    static qint64 startLauncherDetached(const QString& workFolder, const QStringList& args);
+
+    QString workFile(const QString& name) const { return workFolder_ + "/" + name; }
+
+private:
+    bool deleteOldScript();
+    QString workFolder_;
+    LauncherStart start_;
+};
+
+} // namespace vd

@@ -1,0 +1,249 @@
+#include "jobs/EncoderOptions.h"
+
+#include "jobs/QWords.h"
+#include "jobs/TaskLine.h"
+
+#include <QRegularExpression>
+
+namespace vd {
+namespace {
+
+const QString kOn = QStringLiteral("-1");
+
+// The strict text-to-integer conversion: an optional sign and decimal digits only.
+int strictInt(const QString& text, const char* what) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
+    bool ok = false;
+    int v = 0;
+    if (number.match(text).hasMatch())
+        v = text.toInt(&ok);
+    if (!ok)
+        throw TaskLineError(std::string("'") + text.toStdString() + "' is not a valid " + what +
+                            " in the task line");
+    return v;
+}
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+QString fontEncodingOption(const QString& encoding) {
+    if (encoding == QLatin1String("unicode"))
+        return QStringLiteral(" -unicode");
+    if (encoding == QLatin1String("utf8"))
+        return QStringLiteral(" -utf8");
+    if (encoding == QLatin1String("iso8859-8-i"))
+        return QStringLiteral(" -subfont-encoding iso8859-8 -flip-hebrew");
+    if (encoding == QLatin1String("cp1255-i"))
+        return QStringLiteral(" -subfont-encoding cp1255 -flip-hebrew");
+    if (encoding.contains(QLatin1String("iso8859")))
+        return QStringLiteral(" -subfont-encoding ") + encoding;
+    return QStringLiteral(" -subcp ") + quoteArg(encoding);
+}
+
+QString extensionOf(const QString& path) {
+    const int dot = path.lastIndexOf('.');
+    return dot < 0 ? QString() : path.mid(dot);
+}
+
+} // namespace
+
+QString quoteArg(const QString& text) {
+    QString inner = text;
+    inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return "\"" + inner + "\"";
+}
+
+QString volumeFilter(int volumeStep, bool normalize, bool liveEffect) {
+    QString f = QStringLiteral(" -af volume=") + QString::number(floorDiv(volumeStep, 4));
+    if (normalize)
+        f += QStringLiteral(",volnorm");
+    if (liveEffect)
+        f += QStringLiteral(",extrastereo=3.6");
+    if (f == QLatin1String(" -af volume=0"))
+        return QString();
+    f.remove(QStringLiteral("volume=0,"), Qt::CaseInsensitive);
+    return f;
+}
+
+QString pictureAdjustment(int brightness, int saturation, int contrast) {
+    const int b = brightness, s = saturation;
+    QString bright = QString::number(b / 20) + QString::number(b / 2 - (b / 20) * 10);
+    if (bright == QLatin1String("00"))
+        bright = QStringLiteral("0");
+    QString sat = QString::number(s / 30) + "." + QString::number(s / 3 - (s / 30) * 10);
+    if (sat == QLatin1String("1.2"))
+        sat = QStringLiteral("1.0");
+    const QString adj = QStringLiteral(",eq2=1.0:1.") + QString::number(contrast) +
+                        QStringLiteral(":0.") + bright + ":" + sat;
+    return adj == QLatin1String(",eq2=1.0:1.0:0.0:1.0") ? QString() : adj;
+}
+
+EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext& ctx) {
+    EncoderOptions o;
+    o.dvd = isDvdTaskLine(headLine);
+    auto f3 = [&](int s) { return taskSubField(headLine, 3, s); };
+    auto f5 = [&](int s) { return taskSubField(headLine, 5, s); };
+    auto on = [&](int s) { return f5(s) == kOn; };
+
+    // Positions that differ between the two forms (Part 1.1).
+    const QString audioStream = o.dvd ? taskSubField(headLine, 1, 2) : f3(9);
+    const QString volumeText = o.dvd ? f3(7) : f3(10);
+    const QString saturationText = o.dvd ? f3(8) : f3(11);
+    const QString finalSize = o.dvd ? f3(9) : f3(12);
+    const QString contrastText = o.dvd ? f3(10) : f3(15);
+
+    o.source = o.dvd ? unescapePath(taskSubField(headLine, 1, 3)) + QStringLiteral("_1.vob")
+                     : unescapePath(taskField(headLine, 1));
+    QString out = taskField(headLine, 2);
+    out.replace(QStringLiteral(".ogm"), QStringLiteral(".avi"), Qt::CaseInsensitive);
+    o.output = unescapePath(out);
+
+    const int videoStep = strictInt(f3(1), "video quality step (F3.1)");
+    const int volumeStep = strictInt(volumeText, "volume step");
+    const int saturationStep = strictInt(saturationText, "saturation step");
+    const int contrastStep = strictInt(contrastText, "contrast step");
+    const int brightnessStep = strictInt(f5(1), "brightness step (F5.1)");
+
+    const bool xvid = on(9);
+    o.videoCopy = on(2);
+    o.twoPass = on(4) && !o.videoCopy;
+
+    // 1. FourCC tag.
+    o.fourCC = xvid ? QStringLiteral("XVID") : QStringLiteral("DX50");
+
+    // 2. Volume filter.
+    const QString volume = volumeFilter(volumeStep, on(13), on(12));
+
+    // 3. Audio stream selection.
+    QString aid;
+    if (o.dvd) {
+        aid = QStringLiteral("-aid ") + audioStream;
+        if (aid == QLatin1String("-aid 0"))
+            aid.clear();
+    } else if (audioStream != QLatin1String("0")) {
+        aid = QStringLiteral("-aid ") + audioStream;
+    }
+
+    // 4. Audio options.
+    QString a;
+    if (on(11)) {
+        a = QStringLiteral(" -nosound ");
+    } else if (on(10)) {
+        a = QStringLiteral(" -oac copy  -audio-preload 1.0 ");
+    } else {
+        // MEncoder 1.5 drops the whole decoded audio track (MP3, AAC, Vorbis) with
+        // "-delay 0.1"; "-audio-delay -0.1" gives the same shift and keeps the sound.
+        if (ctx.audioPreload)
+            a = QStringLiteral(" -audio-preload 0.8 -audio-delay -0.1 ") + volume + " " + aid;
+        else
+            a = " " + volume + " " + aid;
+        const QString rate = f3(2);
+        if (rate != QLatin1String("Original") && rate != QLatin1String("original frequency"))
+            a += QStringLiteral(" -srate ") + rate;
+        a += QStringLiteral(" -oac mp3lame -lameopts mode=");
+        a += f3(5) == QLatin1String("Stereo") ? QStringLiteral("0:cbr:br=")
+                                               : QStringLiteral("3:cbr:br=");
+        a += f3(3) + " ";
+    }
+    static const QStringList noDelayExtensions = {".rm", ".rmvb", ".rv", ".mkv", ".mov", ".qt"};
+    if (noDelayExtensions.contains(extensionOf(o.source)) ||
+        ctx.audioFormatTag.toLower() == QLatin1String("imaadpcm"))
+        a.remove(QStringLiteral(" -audio-delay -0.1"), Qt::CaseInsensitive);
+    o.audio = a;
+
+    // 5. Extra options.
+    QString x = f3(4);
+    if (o.dvd) {
+        x += QStringLiteral(" -demuxer 2 ");
+    } else {
+        const QString cutStart = f3(13), cutLength = f3(14);
+        if (!cutStart.isEmpty() && cutStart != QLatin1String(" ") && !cutLength.isEmpty() &&
+            cutLength != QLatin1String(" "))
+            x += QStringLiteral(" -ss  ") + cutStart + " " + QStringLiteral(" -endpos ") +
+                 cutLength + " ";
+    }
+    x = unescapeAll(x);
+    if (ctx.fontFile.length() > 2) {
+        const QString size = (ctx.subSize == QLatin1String("auto") || ctx.subSize.isEmpty())
+                                 ? QStringLiteral(" -subfont-autoscale 3 ")
+                                 : QStringLiteral(" -subfont-text-scale ") + ctx.subSize + " ";
+        const QString font = fontEncodingOption(ctx.encoding) + QStringLiteral(" -font ") +
+                             quoteArg(ctx.fontFile) + " ";
+        x = size + font + x;
+    }
+    x += QStringLiteral(" -noodml ");
+    o.extra = x;
+
+    // 6. Scale and crop.
+    QString crop;
+    if (finalSize.length() >= 5)
+        crop = QStringLiteral(",crop=") + QString(finalSize).replace(QStringLiteral("_minus_"), "-");
+    const QString scaleCrop =
+        QStringLiteral("scale=") +
+        taskField(headLine, 4).replace(QStringLiteral("x"), QStringLiteral(":"),
+                                       Qt::CaseInsensitive) +
+        crop;
+
+    // 7. Picture adjustment.
+    const QString adjustment = pictureAdjustment(brightnessStep, saturationStep, contrastStep);
+
+    // 8. Rotation.
+    QString rotation;
+    if (ctx.orientation == QLatin1String("Droite"))
+        rotation = QStringLiteral(",rotate=2");
+    else if (ctx.orientation == QLatin1String("Gauche"))
+        rotation = QStringLiteral(",rotate=1");
+
+    // 9. Other pieces.
+    const QString deinterlace = on(5) ? QStringLiteral("pp=lb,") : QString();
+    const QString ivtc = on(8) ? QStringLiteral("pullup,softskip,") : QString();
+    QString bframes, quality;
+    if (xvid) {
+        bframes = on(3) ? QStringLiteral("max_bframes=2:") : QStringLiteral("max_bframes=0:");
+        quality =
+            on(6) ? QStringLiteral("nopacked:noqpel:nogmc:notrellis:vhq=4:profile=asp5:threads=2:")
+                  : QStringLiteral("nopacked:noqpel:nogmc:notrellis:profile=asp5:threads=2:");
+    } else {
+        bframes = on(3) ? QStringLiteral(":vmax_b_frames=2") : QStringLiteral(":vmax_b_frames=0");
+        quality = on(6) ? QStringLiteral(
+                              ":v4mv:mbd=2:trell:dia=-1:last_pred=3:vqcomp=0.6:vstrict=1:threads=2")
+                        : QStringLiteral(":mbd=1:last_pred=2:vstrict=1:threads=2");
+    }
+    const QString ofps =
+        on(7) ? QStringLiteral(" -ofps ") + QString(ctx.framerate).replace(',', '.') + " "
+              : QStringLiteral(" ");
+
+    // 10. Filter chain.
+    o.filters = QStringLiteral("pp=ac,") + deinterlace + ivtc + scaleCrop + rotation + adjustment;
+
+    // 11. Complete option texts.
+    o.videoBitrate = QString::number(videoStep * 14 + 80);
+    const QString& A = o.audio;
+    const QString& X = o.extra;
+    const QString& V = o.filters;
+    const QString& K = o.videoBitrate;
+    const QString& T = o.fourCC;
+    const QString P = quoteArg(o.output);
+    if (o.videoCopy) {
+        o.singlePass = A + " " + X + QStringLiteral(" -ovc copy -o ") + P;
+    } else if (xvid) {
+        const QString chain = QStringLiteral(",dsize=-1,harddup  -sws 9 ") + ofps;
+        o.singlePass = A + " " + X + " -vf " + V + chain + " -ovc xvid -xvidencopts " + quality +
+                       bframes + "bitrate=" + K + " -ffourcc " + T + " -o " + P;
+        o.pass1 = X + " -nosound -vf " + V + chain + " -ovc xvid -xvidencopts vhq=4:" + bframes +
+                  "bitrate=" + K + ":pass=1" + " -ffourcc " + T + " -o " + P;
+        o.pass2 = A + " " + X + " -vf " + V + chain + " -ovc xvid -xvidencopts vhq=4:" + bframes +
+                  "bitrate=" + K + ":pass=2" + " -ffourcc " + T + " -o " + P;
+    } else {
+        const QString chain = QStringLiteral(",harddup  -sws 9 ") + ofps;
+        o.singlePass = A + " " + X + " -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4" +
+                       quality + bframes + ":vbitrate=" + K + " -ffourcc " + T + " -o " + P;
+        o.pass1 = X + " -nosound -vf " + V + chain +
+                  " -ovc lavc -lavcopts vcodec=mpeg4:turbo:vhq" + bframes + ":vbitrate=" + K +
+                  ":vpass=1" + " -ffourcc " + T + " -o " + P;
+        o.pass2 = A + " " + X + " -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4:vhq" +
+                  bframes + ":vbitrate=" + K + ":vpass=2" + " -ffourcc " + T + " -o " + P;
+    }
+    return o;
+}
+
+} // namespace vd

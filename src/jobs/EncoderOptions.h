@@ -1,0 +1,48 @@
+#pragma once
+// The encoder's option texts, a pure function of the head task line and of the
+// main-window values read at encoding time.
+
+#include <QString>
+#include <stdexcept>
+
+namespace vd {
+
+// Values the main window holds when a task is encoded.
+struct EncoderContext {
+    QString device = "Vorlin";
+    QString orientation = "Normal"; // "Normal", "Droite", "Gauche"
+    QString framerate = "25.000";   // holds F5.14 once the script builder put it into Edit3
+    QString fontFile;               // subtitle font file
+    QString encoding;               // subtitle text encoding
+    QString subSize = "auto";
+    QString audioFormatTag;         // of the file identified last
+    bool audioPreload = true;       // the device asks for audio preload
+};
+
+// A non-numeric step in a hand-edited line.
+struct TaskLineError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct EncoderOptions {
+    bool dvd = false;
+    bool videoCopy = false;
+    bool twoPass = false; // F5.4 and not video copy
+    QString source;       // unescaped; a DVD line's first VOB path
+    QString output;       // unescaped, ".ogm" replaced by ".avi"
+    QString fourCC;       // "XVID" or "DX50"
+    QString audio, extra, filters, videoBitrate;
+    QString singlePass, pass1, pass2; // pass texts empty for video copy
+};
+
+// Throws TaskLineError when a numeric field is not a number.
+EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext& ctx);
+
+// The pieces, exposed for the table tests.
+QString volumeFilter(int volumeStep, bool normalize, bool liveEffect);
+QString pictureAdjustment(int brightness, int saturation, int contrast);
+
+// A word for the script interpreter: between double quotes, an inner quote doubled.
+QString quoteArg(const QString& text);
+
+} // namespace vd

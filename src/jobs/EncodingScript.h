@@ -1,0 +1,37 @@
+#pragma once
+// The encoding script "temp.bat", the job script "Script.vcf" and the writers of
+// files that the script interpreter reads.
+
+#include "jobs/EncoderOptions.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vd {
+
+// Maps a VOB path as the task line names it to the file that exists (looked up
+// without regard to case); returns the path unchanged when none exists.
+using VobResolver = std::function<QString(const QString&)>;
+QString resolveCaseInsensitive(const QString& path);
+
+// "./cat" and the quoted VOB files 1..count of a DVD task line.
+QString vobList(const QString& dvdLine, const VobResolver& resolve = resolveCaseInsensitive);
+
+// The lines of "temp.bat" for the head line whose options are `o`; j is its progress mark.
+QStringList buildScriptLines(const QString& headLine, const EncoderOptions& o, int j,
+                             const VobResolver& resolve = resolveCaseInsensitive);
+
+// The 17 lines of "Script.vcf" for an output path.
+QStringList buildVcfLines(const QString& outputPath);
+
+// Every "%" doubled, converted to the locale's set, each line ended by CR LF.
+// Throws std::runtime_error when the file cannot be written.
+void SaveToOEMFile(const QStringList& lines, const QString& fileName);
+
+// Task-list files (".kbe", "korbTaches.txt"): lines end at CR, LF or CR LF, the text
+// at the end or at a zero byte. Throw std::runtime_error on failure.
+QStringList readTaskListFile(const QString& fileName);
+void writeTaskListFile(const QStringList& lines, const QString& fileName);
+
+} // namespace vd

@@ -1,0 +1,73 @@
+#pragma once
+// The task line: one encoding task frozen into one line of text.
+// Fields are separated by ","; F3 sub-fields by "-"; F5 (and a DVD line's F1) by ";".
+// Absent values are a single blank; booleans are "-1" / "0".
+
+#include <QString>
+#include <QStringList>
+
+namespace vd {
+
+// Escapes for paths: "," -> "_comma_", ";" -> "_ptvirg_".
+QString escapePath(const QString& path);
+QString unescapePath(const QString& text);
+// Escapes for the subtitle option text: "-" -> "_minus_", then the path escapes.
+QString escapeSubtitleOptions(const QString& text);
+// Undoes all three escapes ("_minus_", "_comma_", "_ptvirg_").
+QString unescapeAll(const QString& text);
+
+// Field n (1-based) of the line, and sub-field s of field f, by the word routines.
+QString taskField(const QString& line, int n);
+QString taskSubField(const QString& line, int f, int s);
+
+// A DVD task line has a ";" in F1.
+bool isDvdTaskLine(const QString& line);
+
+// Text-to-boolean of a flag: "0" is false, any other number true.
+bool flagValue(const QString& text);
+
+// The choices that one task line freezes (what the add-task command reads from the
+// main window). Texts are stored as written; paths are unescaped here.
+struct TaskChoices {
+    QString source;       // normal: source path. DVD: unused
+    QString destination;  // output path
+    // DVD only
+    int nbVobs = 0;
+    QString vobBase;      // path of the first VOB without "_1.vob"
+    // F3
+    int videoStep = 12;
+    QString sampleRate = "44100";
+    QString audioBitrate = "96";
+    QString subtitleOptions = " "; // unescaped; " " when none
+    QString channels = "Stereo";
+    qint64 durationMs = 0;         // Vidsize
+    QString framerate = "25.000";
+    QString fourCC = "none";
+    QString audioStream = "0";     // nb_audio
+    int volumeStep = 0;
+    int saturationStep = 36;
+    int vidL = 160, vidH = 120;    // final size
+    QString cutStart = " ", cutLength = " ";
+    int contrastStep = 0;
+    int crop1 = 160, crop2 = 120;  // scaled size
+    // F5
+    int brightnessStep = 6;
+    bool videoCopy = false, bFrames = false, twoPass = false, deinterlace = false, vhq = false,
+         forceFramerate = false, ivtc = false, xvid = false, audioCopy = false, noAudio = false,
+         liveEffect = false, normalize = true;
+    QString edit3 = "20.00000"; // output frame-rate edit text, "," becomes "."
+};
+
+// The line without the progress mark, as the add-task command writes it.
+QString buildNormalTaskLine(const TaskChoices& c);
+QString buildDvdTaskLine(const TaskChoices& c);
+
+// View lines: file names of the unescaped paths, or the escaped F1 and F2 as they stand.
+QString viewLine(const QString& sourcePath, const QString& destinationPath);
+QString viewLineFromTask(const QString& line);
+
+// Every line rebuilt as F1..F5 plus its progress mark; a batch whose durations are
+// all 0 is weighted evenly. The last line always gets 100.
+QStringList withProgressMarks(const QStringList& lines);
+
+} // namespace vd

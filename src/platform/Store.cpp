@@ -1,0 +1,222 @@
+#include "platform/Store.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace vd {
+namespace {
+
+constexpr int kBusyTimeoutMs = 20000;
+
+// RAII statement with positional text/int binding.
+class Stmt {
+public:
+    Stmt(sqlite3* db, const char* sql) {
+        if (db && sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
+            st_ = nullptr;
+    }
+    ~Stmt() { sqlite3_finalize(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    bool ok() const { return st_ != nullptr; }
+    Stmt& bind(int i, const std::string& s) {
+        if (st_)
+            sqlite3_bind_text(st_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& bind(int i, std::int64_t v) {
+        if (st_)
+            sqlite3_bind_int64(st_, i, v);
+        return *this;
+    }
+    int step() { return st_ ? sqlite3_step(st_) : SQLITE_ERROR; }
+    bool run() {
+        int rc = step();
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+    sqlite3_stmt* get() const { return st_; }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+};
+
+void makeDirs(const std::string& dir) {
+    for (std::size_t i = 1; i <= dir.size(); ++i) {
+        if (i == dir.size() || dir[i] == '/')
+            ::mkdir(dir.substr(0, i).c_str(), 0700);
+    }
+}
+
+std::string parentOf(const std::string& key) {
+    auto p = key.rfind('\\');
+    return p == std::string::npos ? std::string() : key.substr(0, p);
+}
+
+} // namespace
+
+std::string Store::defaultPath() {
+    if (const char* p = std::getenv("VD_STORE"); p && *p)
+        return p;
+    std::string base;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.config";
+    else
+        base = "/tmp";
+    return base + "/velmora-dazivedi/registry.sqlite3";
+}
+
+Store::Store(const std::string& dbPath) {
+    auto slash = dbPath.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        makeDirs(dbPath.substr(0, slash));
+    if (sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    ::chmod(dbPath.c_str(), 0600);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Changing the journal mode needs a short exclusive lock; the busy timeout covers it.
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+    bool schema = exec("CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE)") &&
+                  exec("CREATE TABLE IF NOT EXISTS vals(key TEXT COLLATE NOCASE, "
+                       "name TEXT COLLATE NOCASE, kind INTEGER, s TEXT, n INTEGER, "
+                       "PRIMARY KEY(key, name))");
+    if (!schema) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+Store::~Store() { sqlite3_close(db_); }
+
+bool Store::exec(const char* sql) {
+    return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool Store::keyExists(const std::string& key) const {
+    if (key.empty())
+        return db_ != nullptr;
+    Stmt s(db_, "SELECT 1 FROM keys WHERE path = ?");
+    return s.bind(1, key).step() == SQLITE_ROW;
+}
+
+bool Store::ensureKey(const std::string& key) {
+    for (std::string k = key; !k.empty(); k = parentOf(k)) {
+        Stmt s(db_, "INSERT OR IGNORE INTO keys(path) VALUES(?)");
+        if (!s.bind(1, k).run())
+            return false;
+    }
+    return true;
+}
+
+bool Store::createKey(const std::string& key) {
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    if (!ensureKey(key)) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+bool Store::deleteKey(const std::string& key) {
+    if (!db_)
+        return false;
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    const std::string prefix = key + "\\";
+    bool ok;
+    if (key.empty()) {
+        ok = exec("DELETE FROM vals") && exec("DELETE FROM keys");
+    } else {
+        Stmt a(db_, "DELETE FROM vals WHERE key = ?1 OR "
+                    "lower(substr(key, 1, length(?2))) = lower(?2)");
+        Stmt b(db_, "DELETE FROM keys WHERE path = ?1 OR "
+                    "lower(substr(path, 1, length(?2))) = lower(?2)");
+        ok = a.bind(1, key).bind(2, prefix).run() && b.bind(1, key).bind(2, prefix).run();
+    }
+    if (!ok) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+std::vector<std::string> Store::valueNames(const std::string& key) const {
+    std::vector<std::string> names;
+    Stmt s(db_, "SELECT name FROM vals WHERE key = ? ORDER BY rowid");
+    s.bind(1, key);
+    while (s.step() == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+    return names;
+}
+
+bool Store::valueExists(const std::string& key, const std::string& name) const {
+    Stmt s(db_, "SELECT 1 FROM vals WHERE key = ? AND name = ?");
+    return s.bind(1, key).bind(2, name).step() == SQLITE_ROW;
+}
+
+std::optional<std::string> Store::readString(const std::string& key,
+                                             const std::string& name) const {
+    Stmt s(db_, "SELECT s FROM vals WHERE key = ? AND name = ? AND kind = 1");
+    if (s.bind(1, key).bind(2, name).step() != SQLITE_ROW)
+        return std::nullopt;
+    const auto* t = sqlite3_column_text(s.get(), 0);
+    int n = sqlite3_column_bytes(s.get(), 0);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<std::size_t>(n));
+}
+
+std::optional<std::int32_t> Store::readInt(const std::string& key, const std::string& name) const {
+    Stmt s(db_, "SELECT n FROM vals WHERE key = ? AND name = ? AND kind = 2");
+    if (s.bind(1, key).bind(2, name).step() != SQLITE_ROW)
+        return std::nullopt;
+    return static_cast<std::int32_t>(sqlite3_column_int64(s.get(), 0));
+}
+
+bool Store::writeString(const std::string& key, const std::string& name,
+                        const std::string& value) {
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    Stmt s(db_, "INSERT OR REPLACE INTO vals(key, name, kind, s, n) VALUES(?, ?, 1, ?, NULL)");
+    if (!ensureKey(key) || !s.bind(1, key).bind(2, name).bind(3, value).run()) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+bool Store::writeInt(const std::string& key, const std::string& name, std::int32_t value) {
+    return writeInts(key, {{name, value}});
+}
+
+bool Store::writeInts(const std::string& key,
+                      const std::vector<std::pair<std::string, std::int32_t>>& values) {
+    if (!exec("BEGIN IMMEDIATE"))
+        return false;
+    bool ok = ensureKey(key);
+    for (const auto& [name, value] : values) {
+        if (!ok)
+            break;
+        Stmt s(db_, "INSERT OR REPLACE INTO vals(key, name, kind, s, n) VALUES(?, ?, 2, NULL, ?)");
+        ok = s.bind(1, key).bind(2, name).bind(3, static_cast<std::int64_t>(value)).run();
+    }
+    if (!ok) {
+        exec("ROLLBACK");
+        return false;
+    }
+    return exec("COMMIT");
+}
+
+bool Store::deleteValue(const std::string& key, const std::string& name) {
+    Stmt s(db_, "DELETE FROM vals WHERE key = ? AND name = ?");
+    return s.bind(1, key).bind(2, name).run() && sqlite3_changes(db_) > 0;
+}
+
+} // namespace vd

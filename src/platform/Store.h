@@ -1,0 +1,62 @@
+#pragma once
+// Per-user key/value store that stands in for the registry: keys by path
+// ("Software\Freeware\KorbexEncoder", "" is the root of the user's hive), typed
+// values (string or 32-bit number), names compared without case.
+//
+// One SQLite database in WAL mode with a busy timeout: the app, several launcher
+// processes and the encoder front read and write it at once. Every call is its own
+// transaction, so a value is always read and written whole.
+//
+// Failures (no database, locked past the timeout) are reported by return values,
+// never by exceptions: the callers skip silently, as their clean-up rules ask.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace vd {
+
+// The key that holds the program's values.
+inline constexpr const char* kProgramKey = "Software\\Freeware\\KorbexEncoder";
+
+class Store {
+public:
+    // $VD_STORE when set (tests), else $XDG_CONFIG_HOME/velmora-dazivedi/registry.sqlite3,
+    // with ~/.config when XDG_CONFIG_HOME is unset.
+    static std::string defaultPath();
+
+    explicit Store(const std::string& dbPath = defaultPath());
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Keys. The root "" always exists. Creating a key creates its parents.
+    bool keyExists(const std::string& key) const;
+    bool createKey(const std::string& key);
+    // Deletes the key, every key below it and all their values.
+    bool deleteKey(const std::string& key);
+    std::vector<std::string> valueNames(const std::string& key) const;
+
+    // Values. Writes create the key. A read of a value of the other type gives nullopt.
+    bool valueExists(const std::string& key, const std::string& name) const;
+    std::optional<std::string> readString(const std::string& key, const std::string& name) const;
+    std::optional<std::int32_t> readInt(const std::string& key, const std::string& name) const;
+    bool writeString(const std::string& key, const std::string& name, const std::string& value);
+    bool writeInt(const std::string& key, const std::string& name, std::int32_t value);
+    // Several numbers in one transaction (the encoder front's status values).
+    bool writeInts(const std::string& key,
+                   const std::vector<std::pair<std::string, std::int32_t>>& values);
+    bool deleteValue(const std::string& key, const std::string& name);
+
+private:
+    bool exec(const char* sql);
+    bool ensureKey(const std::string& key);
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace vd

@@ -1,0 +1,181 @@
+#include "run/BatchLogic.h"
+
+#include "platform/ProcessScan.h"
+
+#include <QDir>
+#include <algorithm>
+#include <cctype>
+#include <sys/resource.h>
+
+namespace vd {
+
+void beginBatch(BatchState& s) {
+    s.jeune = s.vieux = s.modeogg = 0;
+    s.progress = s.progresTotale = s.gauge = 0;
+    s.panels = {};
+    s.caption.clear();
+    s.label2Caption.clear();
+    s.label2Hint.clear();
+    s.label3.clear();
+    s.mettreEnIdle = true;
+    s.timer3Enabled = true;
+    s.stopper = true; // cleared once the first task has started
+}
+
+QString tipText(const QString& label2Caption, int gauge, const ProgressTexts& t) {
+    QString tip = label2Caption + " --> " + QString::number(gauge) + "%";
+    if (tip.size() > 62)
+        tip = t.encodingInProgress + "  |  " + QString::number(gauge) + "%";
+    if (tip.size() > 62)
+        tip = "Velmora Dazivedi  |  " + QString::number(gauge) + "%";
+    return tip;
+}
+
+TickResult batchTick(BatchState& s, const StepSnapshot& snap, const TickEnv& env) {
+    TickResult r;
+    if (s.jeune > 100)
+        s.jeune = 0;
+    if (s.vieux > 100)
+        s.vieux = 0;
+
+    const int g = s.gauge;
+    if (g > 20) {
+        s.timer1Interval = 1600;
+        s.timer3Interval = 600;
+    } else if (g >= 9) {
+        s.timer1Interval = 1000;
+        s.timer3Interval = 400;
+    } else if (g >= 4) {
+        s.timer1Interval = 600;
+        s.timer3Interval = 400;
+    } else if (g >= 1) {
+        s.timer1Interval = 360;
+    } else {
+        s.timer1Interval = 200;
+    }
+
+    // Encoder values.
+    if (snap.mencoderPos)
+        s.progress = *snap.mencoderPos;
+    if (snap.mencoderSpeed)
+        s.panels[1] = env.texts.speed + ": " + QString::number(*snap.mencoderSpeed) + " fps";
+    if (snap.mencoderSize && !env.modeDVD && env.taskListEmpty) {
+        s.panels[2] = env.texts.size + ": " + QString::number(*snap.mencoderSize) + " Mo";
+        s.timer3Enabled = true;
+    }
+
+    // Step state. Text that is not a number leaves the state as it was.
+    int candState = s.jeune;
+    int candStep = s.modeogg;
+    if (snap.etat) {
+        bool ok = false;
+        const int v = snap.etat->trimmed().toInt(&ok);
+        if (ok)
+            candState = v;
+    }
+    if (snap.numEtape) {
+        bool ok = false;
+        const int v = snap.numEtape->trimmed().toInt(&ok);
+        if (ok)
+            candStep = v;
+    }
+    if (snap.etapeEnCours) {
+        s.etapeEnCours = *snap.etapeEnCours;
+        s.label2Caption = env.texts.whichFileIsEncoded + " " + s.fichier;
+        s.label2Hint = env.texts.whichFileIsEncoded + s.fichier;
+        r.deleteEtapeEnCours = true;
+    }
+
+    s.progress = std::min(s.progress, 10000);
+    s.progresTotale = (s.vieux * 10000 + (s.jeune - s.vieux) * s.progress) / 100;
+    s.gauge = s.progresTotale / 100;
+
+    if (candState != s.jeune) {
+        s.mettreEnIdle = true;
+        s.vieux = s.jeune;
+        s.jeune = candState;
+        s.progress = 0;
+        s.gauge = s.vieux;
+    }
+
+    if (candStep != s.modeogg) {
+        s.mettreEnIdle = true;
+        s.modeogg = candStep;
+        if (candStep == 5) {
+            r.deleteEtatNumEtape = true;
+            if (!env.taskListEmpty) {
+                r.action = TickAction::StartNextTask;
+                s.modeogg = 0;
+            } else {
+                r.stopTimers = true;
+                s.timer3Enabled = false;
+                r.deleteResumeFile = true;
+                if (env.shutdownChecked) {
+                    r.action = TickAction::PowerOff;
+                } else {
+                    s.gauge = 0;
+                    s.stopAvantLaFin = false;
+                    s.stopper = true;
+                    r.action = TickAction::Finished;
+                    return r;
+                }
+            }
+        }
+    }
+
+    if (!s.stopper) {
+        const QString pct = QString::number(s.gauge);
+        s.caption = pct + "% - " + env.texts.encodingInProgress + " - " + s.fichier;
+        s.panels[3] = "Total : " + pct + "%";
+        s.panels[0] = s.etapeEnCours + " (" + QString::number(s.progress / 100.0, 'f', 2) + "%)";
+        s.tip = tipText(s.label2Caption, s.gauge, env.texts);
+        r.rearm = true;
+    }
+    return r;
+}
+
+void remainingTimeTick(BatchState& s, qint64 elapsed, const ProgressTexts& t) {
+    s.progresTotale = s.gauge * 100;
+    if (s.progresTotale <= 0)
+        return;
+    const qint64 r = elapsed * (10000 - s.progresTotale) / s.progresTotale;
+    if (elapsed > 36)
+        s.tempsRestant = (r + 2 * s.tempsRestant) / 3;
+    else if (elapsed > 12)
+        s.tempsRestant = (r + s.tempsRestant) / 2;
+    else
+        s.tempsRestant = r;
+    const qint64 hours = s.tempsRestant / 3600;
+    const qint64 minutes = (s.tempsRestant - hours * 3600) / 60;
+    if (s.tempsRestant > 60)
+        s.label3 = t.remainingTime + " --> " + QString::number(hours) + " h " +
+                   QString::number(minutes) + " m";
+    else
+        s.label3 = t.remainingTime + " --> " + QString::number(s.tempsRestant) + " s";
+}
+
+int niceForPriorityIndex(int index) {
+    switch (index) {
+    case 1:
+        return 0;
+    case 2:
+        return -5;
+    default:
+        return 19;
+    }
+}
+
+bool applyPriority(int index, const QString& workFolder) {
+    const int nice = niceForPriorityIndex(index);
+    setpriority(PRIO_PROCESS, 0, nice);
+    bool retry = true;
+    const std::string folder = QDir(workFolder).absolutePath().toStdString();
+    for (pid_t pid : findProcesses("mencoder", folder)) {
+        retry = false;
+        if (setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice) != 0)
+            retry = true;
+    }
+    return retry;
+}
+
+} // namespace vd

@@ -1,0 +1,90 @@
+#pragma once
+// The decisions that follow a running batch: each polling tick and each remaining-time
+// tick is a function of the window's batch state and a snapshot of the store.
+// The progress window (and the headless run) read the snapshot, call these, and carry
+// out what the result asks for.
+
+#include "run/StepState.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace vd {
+
+// Texts of the progress window (English defaults; the language file replaces them).
+struct ProgressTexts {
+    QString encodingInProgress = "Encoding in progress";
+    QString remainingTime = "Estimated time remaining";
+    QString speed = "Speed";
+    QString size = "Estimated filesize";
+    QString whichFileIsEncoded = "Currently encoding :";
+};
+
+struct BatchState {
+    int vieux = 0;         // overall percent at which the current step started
+    int jeune = 0;         // overall percent the current step leads to
+    int modeogg = 0;       // step number last acted on
+    int progress = 0;      // encoder position in the step, hundredths of a percent
+    int progresTotale = 0; // overall progress, hundredths of a percent
+    int gauge = 0;         // 0..100
+    QString fichier;       // output file name of the running task
+    QString etapeEnCours;  // caption of the current step
+    bool stopper = false;  // the run is over; a tick does not re-arm
+    bool mettreEnIdle = false;
+    bool stopAvantLaFin = false;
+    qint64 tempsRestant = 0; // smoothed remaining seconds; kept across batches
+
+    // What the window shows.
+    QString caption, label2Caption, label2Hint, label3, tip;
+    std::array<QString, 4> panels;
+    int timer1Interval = 1200;
+    int timer3Interval = 3600;
+    bool timer3Enabled = false;
+};
+
+struct TickEnv {
+    bool taskListEmpty = false; // no task waits after the running one
+    bool modeDVD = false;
+    bool shutdownChecked = false;
+    ProgressTexts texts;
+};
+
+enum class TickAction {
+    None,          // keep polling
+    StartNextTask, // build and start the head task now
+    PowerOff,      // the batch is over and the computer is to be powered off
+    Finished,      // the batch is over: close and report
+};
+
+struct TickResult {
+    TickAction action = TickAction::None;
+    bool deleteEtapeEnCours = false;
+    bool deleteEtatNumEtape = false;
+    bool deleteResumeFile = false;
+    bool stopTimers = false;
+    bool rearm = false; // enable the polling timer again
+};
+
+// Begin batch: counters, texts and gauge reset; the remaining time is kept.
+void beginBatch(BatchState& s);
+
+// One polling tick (the priority is applied by the caller before it, while
+// s.mettreEnIdle is set).
+TickResult batchTick(BatchState& s, const StepSnapshot& snap, const TickEnv& env);
+
+// One remaining-time tick, `elapsedSeconds` since the batch began.
+void remainingTimeTick(BatchState& s, qint64 elapsedSeconds, const ProgressTexts& texts);
+
+// The notification-area tip, at most 62 characters.
+QString tipText(const QString& label2Caption, int gauge, const ProgressTexts& texts);
+
+// Priority of the encoder processes for a list index: nice 0 for 1, -5 for 2,
+// 19 (idle) for any other.
+int niceForPriorityIndex(int index);
+
+// Sets our own priority and that of our encoder processes in the working folder;
+// returns true while it still has to be retried (no encoder found, or refused).
+bool applyPriority(int index, const QString& workFolder);
+
+} // namespace vd

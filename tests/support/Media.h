@@ -1,0 +1,36 @@
+#pragma once
+// Sample clips made with ffmpeg, and what the player's identify run says of a file.
+
+#include <QString>
+
+namespace vdtest {
+
+struct ClipSpec {
+    int width = 320, height = 240;
+    double seconds = 3.0;
+    int fps = 25;
+    QString videoCodec = "mpeg4";  // ffmpeg encoder name
+    QString audioCodec = "libmp3lame"; // "" for no audio; aac, libvorbis, pcm_s16le, mp2
+    QString container = "avi";         // file extension
+    int audioStreams = 1;
+};
+
+// Makes the clip at `path`; fails the current test when ffmpeg fails.
+void makeClip(const QString& path, const ClipSpec& spec = {});
+
+struct Identity {
+    int width = 0, height = 0;
+    QString videoFormat;  // ID_VIDEO_FORMAT (the FourCC)
+    QString audioCodec;   // ID_AUDIO_CODEC
+    QString audioFormat;  // ID_AUDIO_FORMAT
+    double length = 0;    // ID_LENGTH
+    double videoSeconds = 0; // frames / fps from a full decode
+    double audioSeconds = 0; // decoded audio length
+    bool ok = false;
+};
+
+// The identify run (last key wins), plus full decodes by the player for the video
+// and audio lengths.
+Identity identify(const QString& path);
+
+} // namespace vdtest

@@ -1,0 +1,38 @@
+#include "support/TestEnv.h"
+
+#include <QProcess>
+
+namespace vdtest {
+
+QString binDir() { return QStringLiteral(VD_BIN_DIR); }
+
+QString dataFile(const QString& name) { return QStringLiteral(VD_TEST_DATA) + "/" + name; }
+
+RunResult run(const QString& program, const QStringList& args, const QString& workDir,
+              int timeoutMs, const QByteArray& input) {
+    QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    RunResult r;
+    if (!p.waitForStarted(10000))
+        return r;
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString hostileName(const QString& stem, const QString& ext) {
+    return stem + QString::fromUtf8(" it's \"q\" $(touch PWNED) `touch PWNED2` 50% a,b;c é") +
+           ext;
+}
+
+} // namespace vdtest

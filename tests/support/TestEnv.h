@@ -1,0 +1,26 @@
+#pragma once
+// Folders and programs for tests. Every test process already runs with its own HOME and
+// XDG folders (tests/isolate.sh); these helpers find the built programs and run tools.
+
+#include <QString>
+#include <QStringList>
+
+namespace vdtest {
+
+// The folder that holds the built programs (velmora-dazivedi, LauMin, mencodersh, ...).
+QString binDir();
+// A file under tests/data.
+QString dataFile(const QString& name);
+
+struct RunResult {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+// Runs a program to its end (at most timeoutMs) in `workDir`.
+RunResult run(const QString& program, const QStringList& args, const QString& workDir = {},
+              int timeoutMs = 120000, const QByteArray& input = {});
+
+// A file name that holds blanks, quotes, "$(...)", backquotes, "%", ",", ";" and accents.
+QString hostileName(const QString& stem, const QString& ext);
+
+} // namespace vdtest
