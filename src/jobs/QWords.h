@@ -14,9 +14,9 @@ inline int CountWords(const QString& text, char d) { return CountWords(text.toSt
 inline QString ReducePath(const QString& path) {
     return QString::fromStdString(ReducePath(path.toStdString()));
 }
-// The last component of a "/" path, as the task view and the progress window name files.
-inline QString fileNameOf(const QString& path) {
-    return ExtractWord(path, CountWords(path, '/'), '/');
-}
+// The last component of a "/" path, as the task view and the progress window name files;
+// empty for a path that ends in "/". (Counting words would be off by one here: an absolute
+// path starts with its separator.)
+inline QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 } // namespace vd

@@ -1,0 +1,307 @@
+// Encoder options (Part 1.2): the pieces as tables, the example of the text as a
+// reference file.
+#include "JobsTestUtil.h"
+#include "jobs/EncodingScript.h"
+
+#include <gtest/gtest.h>
+
+using namespace jobstest;
+
+namespace {
+
+const QString kMarked = kExampleLine + ",100";
+
+vd::EncoderOptions optionsOf(const QString& line, const vd::EncoderContext& ctx = exampleContext()) {
+    return vd::buildEncoderOptions(line, ctx);
+}
+
+// The example line with sub-field s of field f set.
+QString with(int f, int s, const QString& value, const QString& line = kMarked) {
+    return withSubField(line, f, s, value);
+}
+
+const QString kRestOfAudio = " -srate 44100 -oac mp3lame -lameopts mode=0:cbr:br=96 ";
+
+TEST(EncoderOptions, ExampleOfTheText) {
+    const vd::EncoderOptions o = optionsOf(kMarked);
+    EXPECT_FALSE(o.dvd);
+    EXPECT_FALSE(o.videoCopy);
+    EXPECT_FALSE(o.twoPass);
+    EXPECT_EQ(o.source, kSource);
+    EXPECT_EQ(o.output, kOutput);
+    EXPECT_EQ(o.fourCC, "DX50");
+    EXPECT_EQ(o.videoBitrate, "248");
+    EXPECT_EQ(o.audio, " -audio-preload 0.8 -audio-delay -0.1  -af volnorm " + kRestOfAudio);
+    EXPECT_EQ(o.filters, "pp=ac,scale=160:120,eq2=1.0:1.0:0.03:1.0");
+    // Part 1.3 puts the single-pass options into this script line.
+    const QStringList script = vd::buildScriptLines(kMarked, o, 100);
+    ASSERT_EQ(script.size(), 11);
+    EXPECT_EQ(QStringList{script[1]}, referenceLines("options_single_pass.txt"));
+}
+
+TEST(EncoderOptions, VolumeFilterTable) {
+    struct Row {
+        int step;
+        bool normalize, live;
+        const char* expected;
+    } rows[] = {
+        {0, false, false, ""},
+        {0, true, false, " -af volnorm"},
+        {40, false, false, " -af volume=10"},
+        {2, false, true, " -af extrastereo=3.6"},
+        {0, true, true, " -af volnorm,extrastereo=3.6"},
+        {3, false, false, ""},
+        {4, false, false, " -af volume=1"},
+        {360, true, true, " -af volume=90,volnorm,extrastereo=3.6"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(vd::volumeFilter(r.step, r.normalize, r.live), r.expected)
+            << "step " << r.step << " normalize " << r.normalize << " live " << r.live;
+}
+
+TEST(EncoderOptions, PictureAdjustmentTable) {
+    struct Row {
+        int b, s, c;
+        const char* expected;
+    } rows[] = {
+        {0, 36, 0, ""},
+        {6, 36, 0, ",eq2=1.0:1.0:0.03:1.0"},
+        {20, 36, 0, ",eq2=1.0:1.0:0.10:1.0"},
+        {80, 36, 0, ",eq2=1.0:1.0:0.40:1.0"},
+        {0, 42, 0, ",eq2=1.0:1.0:0.0:1.4"},
+        {0, 72, 0, ",eq2=1.0:1.0:0.0:2.4"},
+        {0, 0, 0, ",eq2=1.0:1.0:0.0:0.0"},
+        {0, 36, 5, ",eq2=1.0:1.5:0.0:1.0"},
+        {0, 36, 1, ",eq2=1.0:1.1:0.0:1.0"},
+        {0, 36, 10, ",eq2=1.0:1.10:0.0:1.0"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(vd::pictureAdjustment(r.b, r.s, r.c), r.expected)
+            << "b " << r.b << " s " << r.s << " c " << r.c;
+}
+
+TEST(EncoderOptions, AudioTable) {
+    const QString preload = " -audio-preload 0.8 -audio-delay -0.1 ";
+    struct Row {
+        QString line;
+        QString expected;
+    } rows[] = {
+        // Volume step 0, no normalise, no live effect: no "-af" at all.
+        {with(5, 13, "0"), preload + " " + kRestOfAudio},
+        // Step 2 (gain 0) with live effect only.
+        {with(3, 10, "2", with(5, 12, "-1", with(5, 13, "0"))),
+         preload + " -af extrastereo=3.6 " + kRestOfAudio},
+        // Step 40, nothing else.
+        {with(3, 10, "40", with(5, 13, "0")), preload + " -af volume=10 " + kRestOfAudio},
+        // Sample rate "Original": no "-srate".
+        {with(3, 2, "Original"),
+         preload + " -af volnorm  -oac mp3lame -lameopts mode=0:cbr:br=96 "},
+        {with(3, 2, "original frequency"),
+         preload + " -af volnorm  -oac mp3lame -lameopts mode=0:cbr:br=96 "},
+        // Mono.
+        {with(3, 5, "Mono"),
+         preload + " -af volnorm  -srate 44100 -oac mp3lame -lameopts mode=3:cbr:br=96 "},
+        // Audio stream 2: "-aid 2" after the volume filter and a blank.
+        {with(3, 9, "2"), preload + " -af volnorm -aid 2" + kRestOfAudio},
+        // No audio, whatever the volume and sample rate.
+        {with(5, 11, "-1", with(3, 10, "40", with(3, 2, "Original"))), " -nosound "},
+        // Audio stream copy.
+        {with(5, 10, "-1"), " -oac copy  -audio-preload 1.0 "},
+        // A ".mkv" source: no delay; the same extension in capitals keeps it.
+        {with(1, 0, "/home/a/film.mkv"), " -audio-preload 0.8  -af volnorm " + kRestOfAudio},
+        {with(1, 0, "/home/a/film.MKV"), preload + " -af volnorm " + kRestOfAudio},
+        {with(1, 0, "/home/a/film.rmvb"), " -audio-preload 0.8  -af volnorm " + kRestOfAudio},
+        {with(1, 0, "/home/a/film.rm"), " -audio-preload 0.8  -af volnorm " + kRestOfAudio},
+        {with(1, 0, "/home/a/film.rv"), " -audio-preload 0.8  -af volnorm " + kRestOfAudio},
+        {with(1, 0, "/home/a/film.mov"), " -audio-preload 0.8  -af volnorm " + kRestOfAudio},
+        {with(1, 0, "/home/a/film.qt"), " -audio-preload 0.8  -af volnorm " + kRestOfAudio},
+        {with(1, 0, "/home/a.mkv/film"), preload + " -af volnorm " + kRestOfAudio},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(optionsOf(r.line).audio, r.expected) << r.line.toStdString();
+}
+
+TEST(EncoderOptions, AudioFormatImaAdpcmDropsTheDelay) {
+    vd::EncoderContext ctx = exampleContext();
+    ctx.audioFormatTag = "IMAADPCM";
+    EXPECT_EQ(optionsOf(kMarked, ctx).audio, " -audio-preload 0.8  -af volnorm " + kRestOfAudio);
+    ctx.audioPreload = false;
+    ctx.audioFormatTag = "mp3";
+    EXPECT_EQ(optionsOf(kMarked, ctx).audio, "  -af volnorm " + kRestOfAudio);
+}
+
+TEST(EncoderOptions, ExtraOptionsTable) {
+    vd::EncoderContext noFont = exampleContext();
+    noFont.fontFile.clear();
+    struct Row {
+        QString line;
+        QString expected;
+    } rows[] = {
+        {kMarked, "  -noodml "},
+        // Cut 30 s for 600 s: two blanks after "-ss" and between 30 and "-endpos".
+        {with(3, 14, "600", with(3, 13, "30")), "  -ss  30  -endpos 600  -noodml "},
+        // A cut with one part missing is no cut.
+        {with(3, 13, "30"), "  -noodml "},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(optionsOf(r.line, noFont).extra, r.expected) << r.line.toStdString();
+}
+
+TEST(EncoderOptions, FontOptionsTable) {
+    struct Row {
+        QString encoding, subSize;
+        QString expected;
+    } rows[] = {
+        {"latin1", "auto", " -subfont-autoscale 3  -subcp \"latin1\""},
+        {"cp1250", "", " -subfont-autoscale 3  -subcp \"cp1250\""},
+        {"unicode", "auto", " -subfont-autoscale 3  -unicode"},
+        {"utf8", "auto", " -subfont-autoscale 3  -utf8"},
+        {"iso8859-8-i", "auto", " -subfont-autoscale 3  -subfont-encoding iso8859-8 -flip-hebrew"},
+        {"cp1255-i", "auto", " -subfont-autoscale 3  -subfont-encoding cp1255 -flip-hebrew"},
+        {"iso8859-2", "auto", " -subfont-autoscale 3  -subfont-encoding iso8859-2"},
+        {"latin1", "2.5", " -subfont-text-scale 2.5  -subcp \"latin1\""},
+        {"x\"y", "auto", " -subfont-autoscale 3  -subcp \"x\"\"y\""},
+    };
+    for (const Row& r : rows) {
+        vd::EncoderContext ctx = exampleContext();
+        ctx.encoding = r.encoding;
+        ctx.subSize = r.subSize;
+        EXPECT_EQ(optionsOf(kMarked, ctx).extra,
+                  r.expected + " -font \"" + kFont + "\"   -noodml ")
+            << r.encoding.toStdString();
+    }
+    vd::EncoderContext shortFont = exampleContext();
+    shortFont.fontFile = "ab";
+    EXPECT_EQ(optionsOf(kMarked, shortFont).extra, "  -noodml ");
+}
+
+TEST(EncoderOptions, FilterChainTable) {
+    struct Row {
+        QString line;
+        QString orientation;
+        QString expected;
+    } rows[] = {
+        {kMarked, "Normal", "pp=ac,scale=160:120,eq2=1.0:1.0:0.03:1.0"},
+        // Final size " ": no crop.
+        {with(4, 0, "176X132"), "Normal", "pp=ac,scale=176:132,eq2=1.0:1.0:0.03:1.0"},
+        {with(3, 12, "160:120", with(4, 0, "176x132")), "Normal",
+         "pp=ac,scale=176:132,crop=160:120,eq2=1.0:1.0:0.03:1.0"},
+        // Orientation "Gauche": ",rotate=1" after the crop.
+        {with(3, 12, "160:120", with(4, 0, "176x132")), "Gauche",
+         "pp=ac,scale=176:132,crop=160:120,rotate=1,eq2=1.0:1.0:0.03:1.0"},
+        {kMarked, "Droite", "pp=ac,scale=160:120,rotate=2,eq2=1.0:1.0:0.03:1.0"},
+        // Brightness 0, saturation 36, contrast 0: no eq2.
+        {with(5, 1, "0"), "Normal", "pp=ac,scale=160:120"},
+        {with(5, 8, "-1", with(5, 5, "-1")), "Normal",
+         "pp=ac,pp=lb,pullup,softskip,scale=160:120,eq2=1.0:1.0:0.03:1.0"},
+    };
+    for (const Row& r : rows) {
+        vd::EncoderContext ctx = exampleContext();
+        ctx.orientation = r.orientation;
+        EXPECT_EQ(optionsOf(r.line, ctx).filters, r.expected) << r.line.toStdString();
+    }
+}
+
+TEST(EncoderOptions, XvidWithVhqAndBFrames) {
+    const QString line = with(5, 9, "-1", with(5, 6, "-1", with(5, 3, "-1")));
+    const vd::EncoderOptions o = optionsOf(line);
+    EXPECT_EQ(o.fourCC, "XVID");
+    EXPECT_TRUE(o.singlePass.endsWith(
+        " -ovc xvid -xvidencopts "
+        "nopacked:noqpel:nogmc:notrellis:vhq=4:profile=asp5:threads=2:max_bframes=2:bitrate=248"
+        " -ffourcc XVID -o \"" +
+        kOutput + "\""))
+        << o.singlePass.toStdString();
+    EXPECT_TRUE(o.singlePass.contains(",dsize=-1,harddup  -sws 9   -ovc xvid"));
+    EXPECT_EQ(o.pass1, o.extra + " -nosound -vf " + o.filters +
+                           ",dsize=-1,harddup  -sws 9   -ovc xvid -xvidencopts "
+                           "vhq=4:max_bframes=2:bitrate=248:pass=1 -ffourcc XVID -o \"" +
+                           kOutput + "\"");
+    EXPECT_EQ(o.pass2, o.audio + " " + o.extra + " -vf " + o.filters +
+                           ",dsize=-1,harddup  -sws 9   -ovc xvid -xvidencopts "
+                           "vhq=4:max_bframes=2:bitrate=248:pass=2 -ffourcc XVID -o \"" +
+                           kOutput + "\"");
+    EXPECT_TRUE(optionsOf(with(5, 9, "-1")).singlePass.contains(
+        "nopacked:noqpel:nogmc:notrellis:profile=asp5:threads=2:max_bframes=0:bitrate=248"));
+}
+
+TEST(EncoderOptions, LavcQualityAndBFrames) {
+    const vd::EncoderOptions o = optionsOf(with(5, 6, "-1", with(5, 3, "-1")));
+    EXPECT_TRUE(o.singlePass.contains(
+        " -ovc lavc -lavcopts vcodec=mpeg4:v4mv:mbd=2:trell:dia=-1:last_pred=3:vqcomp=0.6:"
+        "vstrict=1:threads=2:vmax_b_frames=2:vbitrate=248 -ffourcc DX50"))
+        << o.singlePass.toStdString();
+    EXPECT_TRUE(o.pass1.contains("vcodec=mpeg4:turbo:vhq:vmax_b_frames=2:vbitrate=248:vpass=1"));
+    EXPECT_TRUE(o.pass2.contains("vcodec=mpeg4:vhq:vmax_b_frames=2:vbitrate=248:vpass=2"));
+}
+
+TEST(EncoderOptions, ForcedFrameRate) {
+    vd::EncoderContext ctx = exampleContext();
+    ctx.framerate = "23,976";
+    const vd::EncoderOptions o = optionsOf(with(5, 7, "-1"), ctx);
+    EXPECT_TRUE(o.singlePass.contains(",harddup  -sws 9  -ofps 23.976  -ovc lavc"))
+        << o.singlePass.toStdString();
+}
+
+TEST(EncoderOptions, VideoCopy) {
+    const vd::EncoderOptions o = optionsOf(with(5, 4, "-1", with(5, 2, "-1")));
+    EXPECT_TRUE(o.videoCopy);
+    EXPECT_FALSE(o.twoPass);
+    EXPECT_EQ(o.singlePass, o.audio + " " + o.extra + " -ovc copy -o \"" + kOutput + "\"");
+    EXPECT_TRUE(o.pass1.isEmpty());
+    EXPECT_TRUE(o.pass2.isEmpty());
+}
+
+TEST(EncoderOptions, TwoPassFlag) {
+    EXPECT_TRUE(optionsOf(with(5, 4, "-1")).twoPass);
+    EXPECT_FALSE(optionsOf(kMarked).twoPass);
+}
+
+TEST(EncoderOptions, OutputPath) {
+    struct Row {
+        QString f2;
+        QString output;
+    } rows[] = {
+        {"/home/a/x.ogm", "/home/a/x.avi"},
+        {"/home/a/x.OGM", "/home/a/x.avi"},
+        {"/home/a.Ogm/x_comma_y.ogm", "/home/a.avi/x,y.avi"},
+        {"/home/a/x_ptvirg_.avi", "/home/a/x;.avi"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(optionsOf(with(2, 0, r.f2)).output, r.output);
+}
+
+TEST(EncoderOptions, DvdLine) {
+    const QString line = "3;128;/media/dvd_ptvirg_1/VIDEO_TS/VTS_01,/home/ann/Videos/film.avi,"
+                         "12-44100-96- -Stereo-5400-40-42-160:120-5,176x132,"
+                         "6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000,100";
+    vd::EncoderContext ctx = exampleContext();
+    ctx.fontFile.clear();
+    const vd::EncoderOptions o = optionsOf(line, ctx);
+    EXPECT_TRUE(o.dvd);
+    EXPECT_EQ(o.source, "/media/dvd;1/VIDEO_TS/VTS_01_1.vob");
+    EXPECT_EQ(o.output, "/home/ann/Videos/film.avi");
+    EXPECT_EQ(o.audio, " -audio-preload 0.8 -audio-delay -0.1  -af volume=10,volnorm -aid 128" +
+                           kRestOfAudio);
+    EXPECT_EQ(o.extra, "  -demuxer 2  -noodml ");
+    EXPECT_EQ(o.filters, "pp=ac,scale=176:132,crop=160:120,eq2=1.0:1.5:0.03:1.4");
+    EXPECT_EQ(optionsOf(withSubField(line, 1, 2, "0"), ctx).audio,
+              " -audio-preload 0.8 -audio-delay -0.1  -af volume=10,volnorm " + kRestOfAudio);
+}
+
+TEST(EncoderOptions, NonNumericStepThrows) {
+    const QString bad[] = {
+        with(3, 1, "x12"), with(3, 10, "loud"), with(3, 11, "1.5"),
+        with(3, 15, " "),  with(5, 1, "six"),
+    };
+    for (const QString& line : bad)
+        EXPECT_THROW(optionsOf(line), vd::TaskLineError) << line.toStdString();
+}
+
+TEST(EncoderOptions, QuoteArg) {
+    EXPECT_EQ(vd::quoteArg("/home/a b.avi"), "\"/home/a b.avi\"");
+    EXPECT_EQ(vd::quoteArg("a\"b\"\""), "\"a\"\"b\"\"\"\"\"");
+    EXPECT_EQ(vd::quoteArg(""), "\"\"");
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "JobsTestUtil.h"
+
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace jobstest {
+
+vd::TaskChoices exampleChoices() {
+    vd::TaskChoices c;
+    c.source = kSource;
+    c.destination = kOutput;
+    c.durationMs = 5400000;
+    c.fourCC = "DX50";
+    return c;
+}
+
+vd::EncoderContext exampleContext() {
+    vd::EncoderContext ctx;
+    ctx.device = "Vorlin";
+    ctx.orientation = "Normal";
+    ctx.framerate = "20.00000";
+    ctx.fontFile = kFont;
+    ctx.encoding = "latin1";
+    ctx.subSize = "auto";
+    ctx.audioFormatTag = "mp3";
+    ctx.audioPreload = true;
+    return ctx;
+}
+
+QString withSubField(const QString& line, int f, int s, const QString& value) {
+    QStringList fields = line.split(',');
+    if (s == 0) {
+        fields[f - 1] = value;
+    } else {
+        const QChar sep = f == 3 ? '-' : ';';
+        QStringList subs = fields[f - 1].split(sep);
+        subs[s - 1] = value;
+        fields[f - 1] = subs.join(sep);
+    }
+    return fields.join(',');
+}
+
+QStringList referenceLines(const QString& name) {
+    QFile f(vdtest::dataFile(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace("\r\n", "\n");
+    if (text.endsWith('\n'))
+        text.chop(1);
+    return text.split('\n');
+}
+
+QStringList interpreterWords(const QString& line) {
+    QStringList words;
+    QString word;
+    bool quoted = false, started = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        const bool hasNext = i + 1 < line.size();
+        if (c == '"') {
+            if (quoted && hasNext && line[i + 1] == '"') {
+                word += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+                started = true;
+            }
+        } else if (c == ' ' && !quoted) {
+            if (started)
+                words << word;
+            word.clear();
+            started = false;
+        } else if (c == '%' && hasNext && line[i + 1] == '%') {
+            word += '%';
+            started = true;
+            ++i;
+        } else {
+            word += c;
+            started = true;
+        }
+    }
+    if (started)
+        words << word;
+    return words;
+}
+
+} // namespace jobstest

@@ -1,0 +1,133 @@
+#include "jobs/Compressor.h"
+#include "jobs/EncodingScript.h"
+#include "jobs/TaskLine.h"
+#include "run/BatchQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vd;
+
+namespace {
+
+struct CompressorTest : ::testing::Test {
+    QTemporaryDir work, videos;
+    QStringList launched;
+    Compressor compressor{work.path(), [this](const QString& folder, const QStringList& args) {
+                              launched << folder << args;
+                              return qint64(4242);
+                          }};
+
+    QString line(const QString& name, bool xvid = false, const QString& edit3 = "23,976") {
+        TaskChoices c;
+        c.source = videos.filePath(name + ".avi");
+        c.destination = videos.filePath(name + "_Vorlin.avi");
+        c.durationMs = 100000;
+        c.xvid = xvid;
+        c.bFrames = true;
+        c.forceFramerate = true;
+        c.edit3 = edit3;
+        return buildNormalTaskLine(c);
+    }
+    QString readFile(const QString& name) {
+        QFile f(work.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<missing>");
+    }
+};
+
+} // namespace
+
+TEST_F(CompressorTest, BuildsScriptStartsLauncherAndDropsTheHeadLine) {
+    MainState st;
+    st.taskList = {line("one", true), line("two")};
+    st.taskView = {"one.avi  ---->  one_Vorlin.avi", "two.avi  ---->  two_Vorlin.avi"};
+    ASSERT_EQ(prepareBatch(st.taskList, work.path()), 2);
+    EXPECT_TRUE(st.taskList[0].endsWith(",50"));
+    EXPECT_EQ(readFile("1.txt"), "");
+
+    // An old output is replaced.
+    QFile old(videos.filePath("one_Vorlin.avi"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    const QStringList before = st.taskList;
+    BuildOutcome o = compressor.toutCompresser(st);
+    ASSERT_TRUE(o.started) << o.error.toStdString();
+    EXPECT_EQ(o.fichier, "one_Vorlin.avi");
+    EXPECT_EQ(o.launcherPid, 4242);
+    EXPECT_FALSE(QFile::exists(videos.filePath("one_Vorlin.avi")));
+
+    // The launcher runs in the working folder with "-e", the mark and the output folder.
+    EXPECT_EQ(launched, (QStringList{work.path(), "-e", "50", videos.path()}));
+    // The resume file still holds the started task and the one after it.
+    EXPECT_EQ(readTaskListFile(work.filePath("korbTaches.txt")), before);
+    EXPECT_EQ(st.taskList, QStringList{before[1]});
+    EXPECT_EQ(st.taskView.size(), 1);
+
+    // The task's state went back into the window.
+    EXPECT_TRUE(st.flags[1]);  // B-frames
+    EXPECT_TRUE(st.flags[5]);  // forced frame rate
+    EXPECT_TRUE(st.flags[7]);  // XviD
+    EXPECT_TRUE(st.flags[11]); // normalise
+    EXPECT_FALSE(st.flags[0]);
+    EXPECT_EQ(st.edit3, "23.976");
+    EXPECT_EQ(st.ctx.framerate, "23.976");
+    EXPECT_EQ(st.fourCC, "XVID");
+    EXPECT_FALSE(st.modeDVD);
+
+    const QString script = readFile("temp.bat");
+    EXPECT_TRUE(script.startsWith("./LauMin 50 1 \"Encoding streams\"\r\n"));
+    EXPECT_TRUE(script.contains(" -ofps 23.976 "));
+    EXPECT_TRUE(script.endsWith("./LauMin 50 5 \"" + videos.filePath("one_Vorlin.avi") + "\"\r\n"));
+    EXPECT_TRUE(readFile("Script.vcf").startsWith("VirtualDub.Open("));
+
+    // A preview keeps the task view.
+    st.preview = true;
+    ASSERT_TRUE(compressor.toutCompresser(st).started);
+    EXPECT_TRUE(st.taskList.isEmpty());
+    EXPECT_EQ(st.taskView.size(), 1);
+}
+
+TEST_F(CompressorTest, TooLongFrameRateTextKeepsTheCurrentRate) {
+    EXPECT_EQ(frameRateAfterEdit("29,97", "25.000"), "29.97");
+    EXPECT_EQ(frameRateAfterEdit("12345678", "25.000"), "12345678");
+    EXPECT_EQ(frameRateAfterEdit("123456789", "25.000"), "25.000");
+}
+
+TEST_F(CompressorTest, MalformedLineStartsNothingAndDeletesNothing) {
+    MainState st;
+    QString bad = line("bad");
+    bad.replace(bad.indexOf("-44100-") - 2, 2, "zz"); // video step "zz"
+    st.taskList = withProgressMarks({bad});
+    QFile out(videos.filePath("bad_Vorlin.avi"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("keep");
+    out.close();
+
+    BuildOutcome o = compressor.toutCompresser(st);
+    EXPECT_FALSE(o.started);
+    EXPECT_FALSE(o.error.isEmpty());
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_EQ(st.taskList.size(), 1);
+    EXPECT_TRUE(QFile::exists(videos.filePath("bad_Vorlin.avi")));
+
+    // A line without its progress mark is refused the same way.
+    st.taskList = {line("nomark")};
+    EXPECT_FALSE(compressor.toutCompresser(st).started);
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+TEST_F(CompressorTest, EmptyBatchOnlyResetsTheFiles) {
+    QFile resume(work.filePath("korbTaches.txt"));
+    ASSERT_TRUE(resume.open(QIODevice::WriteOnly));
+    resume.write("x\r\n");
+    resume.close();
+    QStringList none;
+    EXPECT_EQ(prepareBatch(none, work.path()), 0);
+    EXPECT_FALSE(QFile::exists(work.filePath("korbTaches.txt")));
+    EXPECT_TRUE(QFile::exists(work.filePath("1.txt")));
+    EXPECT_TRUE(QFile::exists(work.filePath("2.txt")));
+}
