@@ -23,7 +23,9 @@ int strictInt(const QString& text, const char* what) {
     return v;
 }
 
-int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int floorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 QString fontEncodingOption(const QString& encoding) {
     if (encoding == QLatin1String("unicode"))
@@ -141,7 +143,7 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
             a += QStringLiteral(" -srate ") + rate;
         a += QStringLiteral(" -oac mp3lame -lameopts mode=");
         a += f3(5) == QLatin1String("Stereo") ? QStringLiteral("0:cbr:br=")
-                                               : QStringLiteral("3:cbr:br=");
+                                              : QStringLiteral("3:cbr:br=");
         a += f3(3) + " ";
     }
     static const QStringList noDelayExtensions = {".rm", ".rmvb", ".rv", ".mkv", ".mov", ".qt"};
@@ -176,11 +178,12 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     // 6. Scale and crop.
     QString crop;
     if (finalSize.length() >= 5)
-        crop = QStringLiteral(",crop=") + QString(finalSize).replace(QStringLiteral("_minus_"), "-");
+        crop =
+            QStringLiteral(",crop=") + QString(finalSize).replace(QStringLiteral("_minus_"), "-");
     const QString scaleCrop =
         QStringLiteral("scale=") +
-        taskField(headLine, 4).replace(QStringLiteral("x"), QStringLiteral(":"),
-                                       Qt::CaseInsensitive) +
+        taskField(headLine, 4)
+            .replace(QStringLiteral("x"), QStringLiteral(":"), Qt::CaseInsensitive) +
         crop;
 
     // 7. Picture adjustment.
@@ -237,9 +240,8 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
         const QString chain = QStringLiteral(",harddup  -sws 9 ") + ofps;
         o.singlePass = A + " " + X + " -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4" +
                        quality + bframes + ":vbitrate=" + K + " -ffourcc " + T + " -o " + P;
-        o.pass1 = X + " -nosound -vf " + V + chain +
-                  " -ovc lavc -lavcopts vcodec=mpeg4:turbo:vhq" + bframes + ":vbitrate=" + K +
-                  ":vpass=1" + " -ffourcc " + T + " -o " + P;
+        o.pass1 = X + " -nosound -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4:turbo:vhq" +
+                  bframes + ":vbitrate=" + K + ":vpass=1" + " -ffourcc " + T + " -o " + P;
         o.pass2 = A + " " + X + " -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4:vhq" +
                   bframes + ":vbitrate=" + K + ":vpass=2" + " -ffourcc " + T + " -o " + P;
     }

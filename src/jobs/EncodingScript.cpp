@@ -14,7 +14,9 @@ namespace {
 
 const QString kFiller = QStringLiteral("echo RIEN >> 1.txt 2>> 2.txt");
 
-QString passSeparator() { return "echo " + QString(55, '=') + " >> 1.txt 2>> 2.txt"; }
+QString passSeparator() {
+    return "echo " + QString(55, '=') + " >> 1.txt 2>> 2.txt";
+}
 QString taskEnd(int log) {
     return "echo " + QString(55, '~') + " >> " + QString::number(log) + ".txt";
 }
@@ -46,9 +48,8 @@ int vobCount(const QString& dvdLine) {
 }
 
 [[noreturn]] void fail(const QString& what, const QString& fileName, const QFile& f) {
-    throw std::runtime_error(QStringLiteral("Cannot %1 \"%2\": %3")
-                                 .arg(what, fileName, f.errorString())
-                                 .toStdString());
+    throw std::runtime_error(
+        QStringLiteral("Cannot %1 \"%2\": %3").arg(what, fileName, f.errorString()).toStdString());
 }
 
 // Writes the bytes to the file, replacing an existing one.
@@ -112,8 +113,8 @@ QStringList buildScriptLines(const QString& headLine, const EncoderOptions& o, i
         }
     } else if (twoPass) {
         lines << stepReport(p1, 1, QStringLiteral("Encoding PASS 1"))
-              << encoderLine(o.source, o.pass1) << kFiller << kFiller << passSeparator()
-              << kFiller << kFiller << "./LauMin VDub " + quoteArg(o.output)
+              << encoderLine(o.source, o.pass1) << kFiller << kFiller << passSeparator() << kFiller
+              << kFiller << "./LauMin VDub " + quoteArg(o.output)
               << stepReport(j, 1, QStringLiteral("Encoding PASS 2"))
               // Pass 2: no blank between the quoted output path and ">>".
               << "./mencoder " + quoteArg(o.source) + " " + o.pass2 + ">> 1.txt 2>> 2.txt";

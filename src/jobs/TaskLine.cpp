@@ -9,9 +9,13 @@ const QString kBlank = QStringLiteral(" ");
 
 // A value that may be absent is written as one blank: an empty sub-field would shift
 // every later one, since ExtractWord collapses runs of separators.
-QString orBlank(const QString& text) { return text.isEmpty() ? kBlank : text; }
+QString orBlank(const QString& text) {
+    return text.isEmpty() ? kBlank : text;
+}
 
-QString flag(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString flag(bool b) {
+    return b ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 // F3.6: whole seconds, "1000" when that would be 0 (a negative count would also
 // break F3 at its "-", so it is treated the same way).
@@ -37,9 +41,8 @@ QString field4And5(const TaskChoices& c) {
     QStringList f5;
     f5 << QString::number(c.brightnessStep) << flag(c.videoCopy) << flag(c.bFrames)
        << flag(c.twoPass) << flag(c.deinterlace) << flag(c.vhq) << flag(c.forceFramerate)
-       << flag(c.ivtc) << flag(c.xvid) << flag(c.audioCopy) << flag(c.noAudio)
-       << flag(c.liveEffect) << flag(c.normalize)
-       << orBlank(QString(c.edit3).replace(',', '.'));
+       << flag(c.ivtc) << flag(c.xvid) << flag(c.audioCopy) << flag(c.noAudio) << flag(c.liveEffect)
+       << flag(c.normalize) << orBlank(QString(c.edit3).replace(',', '.'));
     return QString::number(c.crop1) + "x" + QString::number(c.crop2) + "," + f5.join(';');
 }
 
@@ -71,13 +74,17 @@ QString unescapeAll(const QString& text) {
     return unescapePath(s);
 }
 
-QString taskField(const QString& line, int n) { return ExtractWord(line, n, ','); }
+QString taskField(const QString& line, int n) {
+    return ExtractWord(line, n, ',');
+}
 
 QString taskSubField(const QString& line, int f, int s) {
     return ExtractWord(taskField(line, f), s, f == 3 ? '-' : ';');
 }
 
-bool isDvdTaskLine(const QString& line) { return CountWords(taskField(line, 1), ';') >= 2; }
+bool isDvdTaskLine(const QString& line) {
+    return CountWords(taskField(line, 1), ';') >= 2;
+}
 
 bool flagValue(const QString& text) {
     bool ok = false;
@@ -99,8 +106,8 @@ QString buildNormalTaskLine(const TaskChoices& c) {
 }
 
 QString buildDvdTaskLine(const TaskChoices& c) {
-    const QString f1 = QString::number(c.nbVobs) + ";" + orBlank(c.audioStream) + ";" +
-                       escapePath(c.vobBase);
+    const QString f1 =
+        QString::number(c.nbVobs) + ";" + orBlank(c.audioStream) + ";" + escapePath(c.vobBase);
     QStringList f3;
     f3 << QString::number(c.videoStep) << orBlank(c.sampleRate) << orBlank(c.audioBitrate)
        << subtitleField(c.subtitleOptions) << orBlank(c.channels) << durationField(c.durationMs)

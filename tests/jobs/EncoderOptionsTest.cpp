@@ -1,7 +1,7 @@
 // Encoder options (Part 1.2): the pieces as tables, the example of the text as a
 // reference file.
-#include "JobsTestUtil.h"
 #include "jobs/EncodingScript.h"
+#include "JobsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ namespace {
 
 const QString kMarked = kExampleLine + ",100";
 
-vd::EncoderOptions optionsOf(const QString& line, const vd::EncoderContext& ctx = exampleContext()) {
+vd::EncoderOptions optionsOf(const QString& line,
+                             const vd::EncoderContext& ctx = exampleContext()) {
     return vd::buildEncoderOptions(line, ctx);
 }
 
@@ -166,8 +167,7 @@ TEST(EncoderOptions, FontOptionsTable) {
         vd::EncoderContext ctx = exampleContext();
         ctx.encoding = r.encoding;
         ctx.subSize = r.subSize;
-        EXPECT_EQ(optionsOf(kMarked, ctx).extra,
-                  r.expected + " -font \"" + kFont + "\"   -noodml ")
+        EXPECT_EQ(optionsOf(kMarked, ctx).extra, r.expected + " -font \"" + kFont + "\"   -noodml ")
             << r.encoding.toStdString();
     }
     vd::EncoderContext shortFont = exampleContext();
@@ -221,8 +221,9 @@ TEST(EncoderOptions, XvidWithVhqAndBFrames) {
                            ",dsize=-1,harddup  -sws 9   -ovc xvid -xvidencopts "
                            "vhq=4:max_bframes=2:bitrate=248:pass=2 -ffourcc XVID -o \"" +
                            kOutput + "\"");
-    EXPECT_TRUE(optionsOf(with(5, 9, "-1")).singlePass.contains(
-        "nopacked:noqpel:nogmc:notrellis:profile=asp5:threads=2:max_bframes=0:bitrate=248"));
+    EXPECT_TRUE(optionsOf(with(5, 9, "-1"))
+                    .singlePass.contains("nopacked:noqpel:nogmc:notrellis:profile=asp5:threads=2:"
+                                         "max_bframes=0:bitrate=248"));
 }
 
 TEST(EncoderOptions, LavcQualityAndBFrames) {

@@ -1,13 +1,13 @@
 // Encoding script (Part 1.3): script lines, VOB list, Script.vcf, the script and
 // task-list file writers.
-#include "JobsTestUtil.h"
 #include "jobs/EncodingScript.h"
+#include "JobsTestUtil.h"
 #include "platform/CodePage.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace jobstest;
 
@@ -16,16 +16,24 @@ namespace {
 const QString kFiller = "echo RIEN >> 1.txt 2>> 2.txt";
 const QString kSeparator = "echo " + QString(55, '=') + " >> 1.txt 2>> 2.txt";
 const QStringList kTail = {
-    kFiller, kFiller, kFiller, kFiller, "echo " + QString(55, '~') + " >> 1.txt",
-    "echo " + QString(55, '~') + " >> 2.txt", kFiller, kFiller,
+    kFiller,
+    kFiller,
+    kFiller,
+    kFiller,
+    "echo " + QString(55, '~') + " >> 1.txt",
+    "echo " + QString(55, '~') + " >> 2.txt",
+    kFiller,
+    kFiller,
 };
 
-QString twoPassLine() { return withSubField(kExampleLine, 5, 4, "-1") + ",100"; }
+QString twoPassLine() {
+    return withSubField(kExampleLine, 5, 4, "-1") + ",100";
+}
 
 QStringList scriptOf(const QString& line, int j, const vd::VobResolver& resolve = {}) {
     const vd::EncoderOptions o = vd::buildEncoderOptions(line, exampleContext());
-    return vd::buildScriptLines(line, o, j,
-                                resolve ? resolve : [](const QString& p) { return p; });
+    const vd::VobResolver same = [](const QString& p) { return p; };
+    return vd::buildScriptLines(line, o, j, resolve ? resolve : same);
 }
 
 QByteArray fileBytes(const QString& name) {
@@ -41,9 +49,9 @@ TEST(EncodingScript, TwoPassExampleOfTheText) {
 TEST(EncodingScript, SinglePass) {
     const QString line = kExampleLine + ",100";
     const vd::EncoderOptions o = vd::buildEncoderOptions(line, exampleContext());
-    QStringList expected = {"./LauMin 100 1 \"Encoding streams\"",
-                            "./mencoder \"" + kSource + "\" " + o.singlePass +
-                                " >> 1.txt 2>> 2.txt"};
+    QStringList expected = {"./LauMin 100 1 \"Encoding streams\"", "./mencoder \"" + kSource +
+                                                                       "\" " + o.singlePass +
+                                                                       " >> 1.txt 2>> 2.txt"};
     expected << kTail << "./LauMin 100 5 \"" + kOutput + "\"";
     EXPECT_EQ(scriptOf(line, 100), expected);
 }
@@ -108,8 +116,8 @@ TEST(EncodingScript, VobListFindsUpperCaseNames) {
     const QString line =
         withSubField(withSubField(kDvdLine, 1, 1, "5"), 1, 3, vd::escapePath(folder + "/VTS_01"));
     EXPECT_EQ(vd::vobList(line), "./cat \"" + folder + "/VTS_01_1.VOB\" \"" + folder +
-                                     "/VTS_01_2.VOB\" \"" + folder + "/vts_01_3.Vob\" \"" +
-                                     folder + "/VTS_01_4.vob\" \"" + folder + "/VTS_01_5.vob\"");
+                                     "/VTS_01_2.VOB\" \"" + folder + "/vts_01_3.Vob\" \"" + folder +
+                                     "/VTS_01_4.vob\" \"" + folder + "/VTS_01_5.vob\"");
 
     struct Row {
         QString path, expected;

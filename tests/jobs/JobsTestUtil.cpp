@@ -2,8 +2,8 @@
 
 #include "support/TestEnv.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace jobstest {
 

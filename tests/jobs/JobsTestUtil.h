@@ -5,12 +5,14 @@
 #include "jobs/EncoderOptions.h"
 #include "jobs/TaskLine.h"
 
+#include <ostream>
 #include <QString>
 #include <QStringList>
-#include <ostream>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace jobstest {
 

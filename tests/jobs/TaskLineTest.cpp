@@ -1,6 +1,6 @@
 // Task line (Part 1.1): building, escapes, view lines, progress marks.
-#include "JobsTestUtil.h"
 #include "jobs/QWords.h"
+#include "JobsTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Word routines (Part 1.1, Linux forms of the paths).
-#include "JobsTestUtil.h"
-#include "jobs/QWords.h"
 #include "jobs/Words.h"
+#include "jobs/QWords.h"
+#include "JobsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ TEST(Words, CountWordsTable) {
         char d;
         int expected;
     } rows[] = {
-        {"", ',', 0},        {"a", ',', 1},           {"a,b", ',', 2},
-        {"a,,b", ',', 3},    {",a", ',', 2},          {"a,", ',', 2},
-        {"/home/a/", '/', 4}, {"1;2;/x", ';', 3},     {"/home/a/clip.avi", '/', 4},
+        {"", ',', 0},         {"a", ',', 1},      {"a,b", ',', 2},
+        {"a,,b", ',', 3},     {",a", ',', 2},     {"a,", ',', 2},
+        {"/home/a/", '/', 4}, {"1;2;/x", ';', 3}, {"/home/a/clip.avi", '/', 4},
     };
     for (const Row& r : rows)
         EXPECT_EQ(vd::CountWords(r.text, r.d), r.expected) << "CountWords(\"" << r.text << "\")";
@@ -53,11 +53,9 @@ TEST(Words, ReducePathTable) {
         const char* path;
         const char* expected;
     } rows[] = {
-        {"/home/a/clip.avi", "/home/a"},
-        {"/clip.avi", ""}, // a file in the root: ReducePath(p) + "/" + name stays right
-        {"/home/a/", "/home"},
-        {"/home/a", "/home"},
-        {"/", ""},
+        {"/home/a/clip.avi", "/home/a"}, {"/clip.avi", ""}, // a file in the root: ReducePath(p) +
+                                                            // "/" + name stays right
+        {"/home/a/", "/home"},           {"/home/a", "/home"}, {"/", ""},
     };
     for (const Row& r : rows)
         EXPECT_EQ(vd::ReducePath(r.path), r.expected) << "ReducePath(\"" << r.path << "\")";
