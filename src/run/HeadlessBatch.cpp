@@ -123,7 +123,6 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
 
     bool running = startNext();
     bs.stopper = !running;
-    QString lastStep;
     int lastGauge = -1;
     int deadTicks = 0;
     while (running) {
@@ -149,12 +148,13 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
             deleteEtapeEnCours(store);
         if (r.deleteEtatNumEtape)
             deleteEtatNumEtape(store);
-        if (bs.etapeEnCours != lastStep && r.action == TickAction::None) {
-            lastStep = bs.etapeEnCours;
-            out << "  Step: " << lastStep << Qt::endl;
-        }
-        remainingTimeTick(bs, clock.elapsed() / 1000, texts);
-        if (bs.gauge != lastGauge) {
+        // Step 5 carries the output path, not a caption.
+        if (snap.etapeEnCours && snap.numEtape.value_or("") != "5")
+            out << "  Step: " << *snap.etapeEnCours << Qt::endl;
+        const bool over = r.action == TickAction::Finished || r.action == TickAction::PowerOff;
+        if (!over)
+            remainingTimeTick(bs, clock.elapsed() / 1000, texts);
+        if (!over && bs.gauge != lastGauge) {
             lastGauge = bs.gauge;
             out << "  Total : " << bs.gauge << "%";
             if (!bs.label3.isEmpty())
@@ -169,6 +169,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
             break;
         case TickAction::Finished:
         case TickAction::PowerOff:
+            out << "  Total : 100%" << Qt::endl;
             QFile::remove(work + "/korbTaches.txt");
             running = false;
             break;

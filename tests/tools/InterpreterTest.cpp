@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace toolstest;
 using vd::Command;
@@ -106,25 +107,29 @@ TEST_F(InterpreterRun, EchoPipesAndRedirections) {
     EXPECT_TRUE(readFile(path("err.txt")).contains("missing-file"));
     EXPECT_EQ(r.out, "visible\n");
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-    EXPECT_EQ(QFile(path("out.txt")).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
-                                                                 QFile::ReadUser | QFile::WriteUser |
-                                                                 QFile::ReadGroup | QFile::ReadOther);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("out.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644 & ~mask);
 }
 
 TEST_F(InterpreterRun, HostileFileNamesStayData) {
     const QString source = vdtest::hostileName("src", ".bin");
     const QString copy = vdtest::hostileName("copy", ".bin");
-    writeFile(path(source), "payload\0bytes");
+    const QByteArray payload("payload\0\r\nbytes", 15);
+    writeFile(path(source), payload);
     const auto r = runScript("cp " + scriptWord(source) + " " + scriptWord(copy) + "\r\n" +
                              "cat " + scriptWord(copy) + "> " + scriptWord("cat " + copy) +
                              "\r\n" + "cat $(touch PWNED3) `touch PWNED4` 2>> err.txt\r\n");
-    EXPECT_EQ(readFile(path(copy)), "payload\0bytes");
-    EXPECT_EQ(readFile(path("cat " + copy)), "payload\0bytes");
+    EXPECT_EQ(readFile(path(copy)), payload);
+    EXPECT_EQ(readFile(path("cat " + copy)), payload);
     EXPECT_NE(r.exitCode, 0); // cat of the literal words fails
     const QStringList made = QDir(dir.path()).entryList(QDir::Files);
     for (const QString& f : made)
         EXPECT_FALSE(f.startsWith("PWNED")) << f.toStdString();
-    EXPECT_EQ(made.size(), 4) << made.join(" | ").toStdString();
+    // The two copies, the source, the script and the error log, nothing else.
+    EXPECT_EQ(made.size(), 5) << made.join(" | ").toStdString();
 }
 
 TEST_F(InterpreterRun, LinesRunInOrderEachToItsEnd) {

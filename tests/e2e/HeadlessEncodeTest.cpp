@@ -1,0 +1,296 @@
+// Real encodes: generated clips go through the headless run of the program, which uses
+// the script builder, the launcher, the script interpreter, the encoder front and the
+// system's MEncoder, exactly as the window does. Outputs are checked with the player.
+
+#include "jobs/EncodingScript.h"
+#include "jobs/TaskLine.h"
+#include "platform/Store.h"
+#include "support/Media.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace vd;
+using vdtest::ClipSpec;
+
+namespace {
+
+struct Expect {
+    int width, height;
+    QString fourCC = "DX50";
+    bool audio = true;
+    double seconds = 3.0; // expected video length
+};
+
+struct Case {
+    const char* name;
+    ClipSpec clip;
+    TaskChoices (*choices)(TaskChoices);
+    Expect expect;
+};
+
+QString app() { return vdtest::binDir() + "/velmora-dazivedi"; }
+
+class HeadlessEncode : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString writeList(const QStringList& lines) {
+        const QString kbe = dir.filePath("tasks.kbe");
+        writeTaskListFile(lines, kbe);
+        return kbe;
+    }
+
+    vdtest::RunResult runBatch(const QString& kbe, int timeoutMs = 600000) {
+        return vdtest::run(app(), {"--batch", kbe}, dir.path(), timeoutMs);
+    }
+
+    static void checkOutput(const QString& path, const Expect& e, const std::string& label) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(QFileInfo(path).size() > 0) << path.toStdString();
+        const vdtest::Identity id = vdtest::identify(path);
+        ASSERT_TRUE(id.ok);
+        EXPECT_EQ(id.width, e.width);
+        EXPECT_EQ(id.height, e.height);
+        EXPECT_EQ(id.videoFormat, e.fourCC);
+        EXPECT_NEAR(id.videoSeconds, e.seconds, 0.35);
+        if (e.audio) {
+            EXPECT_EQ(id.audioFormat, "85") << "MP3 audio expected, got " << id.audioCodec.toStdString();
+            EXPECT_NEAR(id.audioSeconds, id.videoSeconds, 0.2) << "audio must last as long as the video";
+        } else {
+            EXPECT_TRUE(id.audioCodec.isEmpty());
+        }
+    }
+};
+
+TaskChoices base(TaskChoices c) { return c; }
+
+const Case kCases[] = {
+    {"mp3_4x3_single_pass", {}, base, {160, 120}},
+    {"aac_16x9_two_pass",
+     {.width = 426, .height = 240, .videoCodec = "mpeg4", .audioCodec = "aac", .container = "mp4"},
+     [](TaskChoices c) {
+         c.twoPass = true;
+         c.crop1 = 160, c.crop2 = 90, c.vidL = 160, c.vidH = 90;
+         return c;
+     },
+     {160, 90}},
+    {"vorbis_xvid_bframes",
+     {.audioCodec = "libvorbis", .container = "mkv"},
+     [](TaskChoices c) {
+         c.xvid = c.bFrames = c.vhq = true;
+         c.sampleRate = "22050";
+         c.channels = "Mono";
+         return c;
+     },
+     {160, 120, "XVID"}},
+    {"pcm_cut_and_crop",
+     {.seconds = 5.0, .audioCodec = "pcm_s16le"},
+     [](TaskChoices c) {
+         c.cutStart = "1", c.cutLength = "2";
+         c.crop1 = 176, c.crop2 = 132; // scaled, then the centre cut to 160x120
+         c.volumeStep = 40;
+         c.brightnessStep = 20, c.saturationStep = 42, c.contrastStep = 5;
+         return c;
+     },
+     {160, 120, "DX50", true, 2.0}},
+    {"mp2_forced_framerate_deinterlaced",
+     {.audioCodec = "mp2"},
+     [](TaskChoices c) {
+         c.forceFramerate = true;
+         c.edit3 = "15";
+         c.deinterlace = c.ivtc = false;
+         c.deinterlace = true;
+         c.liveEffect = true;
+         c.sampleRate = "Original";
+         return c;
+     },
+     {160, 120}},
+    {"no_audio",
+     {},
+     [](TaskChoices c) {
+         c.noAudio = true;
+         return c;
+     },
+     {160, 120, "DX50", false}},
+};
+
+} // namespace
+
+// Every kind of task in one batch: one launcher chain after another, each output checked.
+TEST_F(HeadlessEncode, BatchOfEveryKindProducesPlayableFiles) {
+    QStringList lines;
+    QStringList outputs;
+    for (const Case& c : kCases) {
+        const QString src = dir.filePath(QString(c.name) + "." + c.clip.container);
+        vdtest::makeClip(src, c.clip);
+        TaskChoices t;
+        t.source = src;
+        t.destination = dir.filePath(QString(c.name) + "_Vorlin.avi");
+        t.durationMs = qint64(c.clip.seconds * 1000);
+        t = c.choices(t);
+        lines << buildNormalTaskLine(t);
+        outputs << t.destination;
+    }
+    const auto r = runBatch(writeList(lines));
+    const std::string log = r.out.toStdString() + r.err.toStdString();
+    ASSERT_EQ(r.exitCode, 0) << log;
+    EXPECT_TRUE(r.out.contains("Total : 100%")) << log;
+    for (int i = 0; i < int(std::size(kCases)); ++i) {
+        EXPECT_TRUE(r.out.contains(("OK      " + outputs[i]).toUtf8())) << log;
+        checkOutput(outputs[i], kCases[i].expect, kCases[i].name);
+    }
+    // The forced frame rate reached the file.
+    vdtest::RunResult id = vdtest::run("mplayer", {"-frames", "0", "-vo", "null", "-ao", "null",
+                                                   "-identify", outputs[4]});
+    EXPECT_TRUE(id.out.contains("ID_VIDEO_FPS=15.000")) << id.out.toStdString();
+
+    // The batch ended: no resume file, no step state left behind.
+    Store store;
+    const QString work = QString::fromStdString(store.readString(kProgramKey, "TempRep").value_or(""));
+    EXPECT_FALSE(QFile::exists(work + "/korbTaches.txt"));
+    EXPECT_FALSE(store.valueExists(kProgramKey, "Etat"));
+    EXPECT_FALSE(store.valueExists(kProgramKey, "NumEtape"));
+    EXPECT_FALSE(QFile::exists(work + "/divx2pass.log"));
+}
+
+// The stored orientation turns the picture for the device.
+TEST_F(HeadlessEncode, StoredOrientationRotates) {
+    Store().writeString(kProgramKey, "Orientation", "Droite");
+    const QString src = dir.filePath("turn.avi");
+    vdtest::makeClip(src, {.seconds = 2.0});
+    TaskChoices t;
+    t.source = src;
+    t.destination = dir.filePath("turn_Vorlin.avi");
+    t.durationMs = 2000;
+    const auto r = runBatch(writeList({buildNormalTaskLine(t)}));
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    checkOutput(t.destination, {120, 160, "DX50", true, 2.0}, "rotated");
+}
+
+// Names with every character a shell would act on encode as they are and run nothing.
+TEST_F(HeadlessEncode, HostileNamesEncodeAndRunNothing) {
+    const QString sub = dir.filePath(vdtest::hostileName("dir ", ""));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString src = sub + "/" + vdtest::hostileName("src ", ".avi");
+    const QString dst = sub + "/" + vdtest::hostileName("out ", ".avi");
+    vdtest::makeClip(src, {.seconds = 2.0});
+    TaskChoices t;
+    t.source = src;
+    t.destination = dst;
+    t.durationMs = 2000;
+    t.twoPass = true;
+    const auto r = runBatch(writeList({buildNormalTaskLine(t)}));
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    checkOutput(dst, {160, 120, "DX50", true, 2.0}, "hostile");
+    // No command hidden in a name ran anywhere in the test's folders.
+    const QString root = QDir(qEnvironmentVariable("HOME") + "/..").absolutePath();
+    QDirIterator it(root, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        EXPECT_FALSE(it.fileName() == "PWNED" || it.fileName() == "PWNED2") << f.toStdString();
+    }
+}
+
+// A DVD title made with dvdauthor, its VOB split in two parts that cat joins again.
+TEST_F(HeadlessEncode, DvdTaskJoinsVobParts) {
+    const QString mpg = dir.filePath("title.mpg");
+    vdtest::RunResult ff = vdtest::run(
+        "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25", "-f",
+                   "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "4", "-target",
+                   "pal-dvd", "-b:v", "1500k", mpg});
+    ASSERT_EQ(ff.exitCode, 0) << ff.err.toStdString();
+    const QString dvd = dir.filePath("dvd");
+    vdtest::RunResult da = vdtest::run("dvdauthor", {"-o", dvd, "-t", mpg}, {}, 120000);
+    ASSERT_EQ(da.exitCode, 0) << da.err.toStdString();
+    ASSERT_EQ(vdtest::run("dvdauthor", {"-o", dvd, "-T"}).exitCode, 0);
+    const QString vts = dvd + "/VIDEO_TS";
+    QFile whole(vts + "/VTS_01_1.VOB");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    // Split at a 2048-byte pack boundary, as a disc's VOB files are.
+    const qsizetype cut = (bytes.size() / 2 / 2048) * 2048;
+    QFile a(vts + "/VTS_01_1.VOB"), b(vts + "/VTS_01_2.VOB");
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    a.write(bytes.left(cut));
+    a.close();
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write(bytes.mid(cut));
+    b.close();
+
+    TaskChoices t;
+    t.nbVobs = 2;
+    t.vobBase = vts + "/VTS_01"; // the line names "_1.vob", the disc has "_1.VOB"
+    t.destination = dir.filePath("dvd_Vorlin.avi");
+    t.durationMs = 4000;
+    const QString line = buildDvdTaskLine(t);
+    ASSERT_TRUE(isDvdTaskLine(line));
+    const auto r = runBatch(writeList({line}));
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    checkOutput(t.destination, {160, 120, "DX50", true, 4.0}, "dvd");
+}
+
+// The step protocol as another process sees it: values change during the run and the
+// step values are gone at the end.
+TEST_F(HeadlessEncode, StepValuesChangeDuringTheRun) {
+    const QString src = dir.filePath("long.avi");
+    vdtest::makeClip(src, {.width = 640, .height = 480, .seconds = 20.0});
+    QStringList lines;
+    for (const char* n : {"a", "b"}) {
+        TaskChoices t;
+        t.source = src;
+        t.destination = dir.filePath(QString("long_%1.avi").arg(n));
+        t.durationMs = 20000;
+        t.twoPass = true;
+        lines << buildNormalTaskLine(t);
+    }
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(app(), {"--batch", writeList(lines)});
+    ASSERT_TRUE(p.waitForStarted());
+    QSet<QString> etats, steps, captions;
+    QSet<int> positions;
+    Store store;
+    while (!p.waitForFinished(15)) {
+        if (auto v = store.readString(kProgramKey, "Etat"))
+            etats << QString::fromStdString(*v);
+        if (auto v = store.readString(kProgramKey, "NumEtape"))
+            steps << QString::fromStdString(*v);
+        if (auto v = store.readString(kProgramKey, "EtapeEnCours"))
+            captions << QString::fromStdString(*v);
+        if (auto v = store.readInt("", "MencoderPos"))
+            positions << *v;
+    }
+    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    // Two tasks of equal length: marks 50 and 100, first passes at 20 and 40.
+    EXPECT_TRUE(etats.contains("20") && etats.contains("50") && etats.contains("100"))
+        << QStringList(etats.values()).join(",").toStdString();
+    EXPECT_TRUE(steps.contains("1"));
+    EXPECT_TRUE(captions.contains("Encoding PASS 1") || captions.contains("Encoding PASS 2"));
+    EXPECT_GE(positions.size(), 3) << "the encoder position must move during the run";
+    EXPECT_FALSE(store.valueExists(kProgramKey, "Etat"));
+    EXPECT_FALSE(store.valueExists(kProgramKey, "NumEtape"));
+}
+
+TEST_F(HeadlessEncode, MissingSourceFailsClearly) {
+    TaskChoices t;
+    t.source = dir.filePath("missing.avi");
+    t.destination = dir.filePath("missing_Vorlin.avi");
+    t.durationMs = 1000;
+    const auto r = runBatch(writeList({buildNormalTaskLine(t)}));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(("FAILED  " + t.destination).toUtf8())) << r.out.toStdString();
+
+    const auto none = vdtest::run(app(), {"--batch", dir.filePath("nothing.kbe")});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_TRUE(none.err.contains("Cannot read the task list")) << none.err.toStdString();
+}
