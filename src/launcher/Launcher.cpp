@@ -17,7 +17,9 @@ extern char** environ;
 namespace vd::launcher {
 namespace {
 
-void say(const std::string& text) { std::fprintf(stderr, "LauMin: %s\n", text.c_str()); }
+void say(const std::string& text) {
+    std::fprintf(stderr, "LauMin: %s\n", text.c_str());
+}
 
 // The working folder made current; nullopt (after a message) when it cannot be.
 std::optional<std::string> enterWorkFolder(const Store& store) {
@@ -38,8 +40,8 @@ int runMode(const Store& store) {
         return 2;
     const char* argv[] = {"./mencodersh", "/C", "temp.bat", nullptr};
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv),
-                                 environ);
+    const int rc =
+        ::posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ);
     if (rc != 0) {
         say(std::string("cannot run ./mencodersh: ") + std::strerror(rc));
         return 127;

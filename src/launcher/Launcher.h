@@ -19,8 +19,7 @@ namespace launcher {
 std::optional<std::string> workFolder(const Store& store);
 
 // The temporary files of a finished task, in the order they are deleted.
-std::vector<std::string> cleanupFiles(const std::string& outputPath,
-                                      const std::string& workFolder);
+std::vector<std::string> cleanupFiles(const std::string& outputPath, const std::string& workFolder);
 
 // Deletes the file; when no file has exactly that name, those whose names differ only
 // in letter case. Failures are ignored.

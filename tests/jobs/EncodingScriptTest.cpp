@@ -1,6 +1,7 @@
 // Encoding script (Part 1.3): script lines, VOB list, Script.vcf, the script and
 // task-list file writers.
 #include "jobs/EncodingScript.h"
+#include "jobs/QWords.h"
 #include "JobsTestUtil.h"
 #include "platform/CodePage.h"
 

@@ -2,6 +2,7 @@
 // from the task line through the options and the script into "temp.bat" and comes
 // back out of the interpreter's word rules unchanged, always inside one quoted word.
 #include "jobs/EncodingScript.h"
+#include "jobs/QWords.h"
 #include "JobsTestUtil.h"
 #include "platform/CodePage.h"
 #include "support/TestEnv.h"

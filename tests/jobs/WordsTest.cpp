@@ -30,7 +30,7 @@ TEST(Words, ExtractWordTable) {
         {"3;0;/media/dvd/VTS_01", 3, ';', "/media/dvd/VTS_01"},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(vd::ExtractWord(r.text, r.n, r.d), r.expected)
+        EXPECT_EQ(vd::ExtractWord(std::string_view(r.text), r.n, r.d), r.expected)
             << "ExtractWord(\"" << r.text << "\", " << r.n << ")";
 }
 
@@ -45,7 +45,8 @@ TEST(Words, CountWordsTable) {
         {"/home/a/", '/', 4}, {"1;2;/x", ';', 3}, {"/home/a/clip.avi", '/', 4},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(vd::CountWords(r.text, r.d), r.expected) << "CountWords(\"" << r.text << "\")";
+        EXPECT_EQ(vd::CountWords(std::string_view(r.text), r.d), r.expected)
+            << "CountWords(\"" << r.text << "\")";
 }
 
 TEST(Words, ReducePathTable) {
@@ -53,12 +54,16 @@ TEST(Words, ReducePathTable) {
         const char* path;
         const char* expected;
     } rows[] = {
-        {"/home/a/clip.avi", "/home/a"}, {"/clip.avi", ""}, // a file in the root: ReducePath(p) +
-                                                            // "/" + name stays right
-        {"/home/a/", "/home"},           {"/home/a", "/home"}, {"/", ""},
+        {"/home/a/clip.avi", "/home/a"},
+        {"/clip.avi", ""}, // a file in the root: ReducePath(p) +
+                           // "/" + name stays right
+        {"/home/a/", "/home"},
+        {"/home/a", "/home"},
+        {"/", ""},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(vd::ReducePath(r.path), r.expected) << "ReducePath(\"" << r.path << "\")";
+        EXPECT_EQ(vd::ReducePath(std::string_view(r.path)), r.expected)
+            << "ReducePath(\"" << r.path << "\")";
 }
 
 TEST(Words, QStringFormsSplitUtf8AsCharacters) {

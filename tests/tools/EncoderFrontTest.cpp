@@ -2,16 +2,16 @@
 // Stand-in encoders (small shell scripts) pin the byte stream, arguments, exit codes and
 // signals; real MEncoder runs on a generated clip check the whole path.
 
-#include "ToolsTestUtil.h"
 #include "platform/Store.h"
 #include "support/Media.h"
 #include "support/TestEnv.h"
+#include "ToolsTestUtil.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 using namespace toolstest;
 
@@ -19,7 +19,9 @@ namespace {
 
 const char* const kNames[] = {"MencoderPos", "MencoderSpeed", "MencoderSize", "MencoderTrem"};
 
-QString front() { return vdtest::binDir() + "/mencoder"; }
+QString front() {
+    return vdtest::binDir() + "/mencoder";
+}
 
 std::vector<std::optional<std::int32_t>> storedValues() {
     vd::Store store;
@@ -49,17 +51,17 @@ protected:
 
 TEST_F(FakeEncoderTest, PassesEverythingThroughUnchanged) {
     fake("for a in \"$@\"; do printf '%s|' \"$a\"; done > args.txt\n"
-         "printf 'head\\r\\nPos:   1.0s     25f (10%%)  5.00fps Trem:   1min   2mb\\rbin\\000\\377'\n"
+         "printf 'head\\r\\nPos:   1.0s     25f (10%%)  5.00fps Trem:   1min   "
+         "2mb\\rbin\\000\\377'\n"
          "cat\n"
          "printf 'to stderr\\r' >&2\n"
          "exit 7\n");
-    const QStringList args = {"in put.avi", "", "-o", vdtest::hostileName("o", ".avi"),
-                              "-endpos", "00:01:00"};
+    const QStringList args = {"in put.avi", "",        "-o", vdtest::hostileName("o", ".avi"),
+                              "-endpos",    "00:01:00"};
     const auto r = vdtest::run(front(), args, dir.path(), 30000, "stdin\r\nbytes");
     EXPECT_EQ(r.exitCode, 7);
-    EXPECT_EQ(r.out, QByteArray("head\r\nPos:   1.0s     25f (10%)  5.00fps Trem:   1min   2mb\r"
-                                "bin\0\377stdin\r\nbytes",
-                                72));
+    EXPECT_EQ(r.out, "head\r\nPos:   1.0s     25f (10%)  5.00fps Trem:   1min   2mb\r" +
+                         QByteArray("bin\0\377", 5) + "stdin\r\nbytes");
     EXPECT_EQ(r.err, "to stderr\r");
     EXPECT_EQ(QString::fromUtf8(readFile(dir.filePath("args.txt"))), args.join('|') + '|');
 }

@@ -1,12 +1,12 @@
 // The script interpreter: how a line splits into commands, and real script runs.
 
 #include "Interpreter.h"
-#include "ToolsTestUtil.h"
 #include "support/TestEnv.h"
+#include "ToolsTestUtil.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace toolstest;
@@ -20,8 +20,12 @@ struct LineCase {
     std::vector<Command> pipeline;
 };
 
-Redirection out(const char* path, bool append = false) { return {1, append, path}; }
-Redirection err(const char* path, bool append = false) { return {2, append, path}; }
+Redirection out(const char* path, bool append = false) {
+    return {1, append, path};
+}
+Redirection err(const char* path, bool append = false) {
+    return {2, append, path};
+}
 
 std::string show(const std::vector<Command>& pipeline) {
     std::string s;
@@ -40,10 +44,12 @@ std::string show(const std::vector<Command>& pipeline) {
 
 TEST(InterpreterParse, LinesGiveArgumentsAndRedirections) {
     const std::vector<LineCase> cases = {
-        {"echo RIEN >> 1.txt 2>> 2.txt", {{{"echo", "RIEN"}, {out("1.txt", true), err("2.txt", true)}}}},
+        {"echo RIEN >> 1.txt 2>> 2.txt",
+         {{{"echo", "RIEN"}, {out("1.txt", true), err("2.txt", true)}}}},
         // The pass-2 encoder line has its ">>" glued to the closing quote.
         {"./mencoder \"/v/a b.avi\" -o \"/v/o.avi\">> 1.txt 2>> 2.txt",
-         {{{"./mencoder", "/v/a b.avi", "-o", "/v/o.avi"}, {out("1.txt", true), err("2.txt", true)}}}},
+         {{{"./mencoder", "/v/a b.avi", "-o", "/v/o.avi"},
+           {out("1.txt", true), err("2.txt", true)}}}},
         {"a>f 2>g", {{{"a"}, {out("f"), err("g")}}}},
         {"a>>f", {{{"a"}, {out("f", true)}}}},
         // "2" glued to a word or quoted is an argument, not a descriptor.
@@ -84,8 +90,7 @@ class InterpreterRun : public ::testing::Test {
 protected:
     vdtest::RunResult runScript(const QByteArray& script) {
         writeFile(dir.filePath("temp.bat"), script);
-        return vdtest::run(vdtest::binDir() + "/mencodersh", {"/C", "temp.bat"}, dir.path(),
-                           30000);
+        return vdtest::run(vdtest::binDir() + "/mencodersh", {"/C", "temp.bat"}, dir.path(), 30000);
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QTemporaryDir dir;
@@ -119,9 +124,9 @@ TEST_F(InterpreterRun, HostileFileNamesStayData) {
     const QString copy = vdtest::hostileName("copy", ".bin");
     const QByteArray payload("payload\0\r\nbytes", 15);
     writeFile(path(source), payload);
-    const auto r = runScript("cp " + scriptWord(source) + " " + scriptWord(copy) + "\r\n" +
-                             "cat " + scriptWord(copy) + "> " + scriptWord("cat " + copy) +
-                             "\r\n" + "cat $(touch PWNED3) `touch PWNED4` 2>> err.txt\r\n");
+    const auto r = runScript("cp " + scriptWord(source) + " " + scriptWord(copy) + "\r\n" + "cat " +
+                             scriptWord(copy) + "> " + scriptWord("cat " + copy) + "\r\n" +
+                             "cat $(touch PWNED3) `touch PWNED4` 2>> err.txt\r\n");
     EXPECT_EQ(readFile(path(copy)), payload);
     EXPECT_EQ(readFile(path("cat " + copy)), payload);
     EXPECT_NE(r.exitCode, 0); // cat of the literal words fails

@@ -42,9 +42,16 @@ TEST(StatusLine, ParsesStatusLines) {
 
 TEST(StatusLine, TimeSpecs) {
     const std::vector<std::pair<const char*, std::optional<double>>> cases = {
-        {"600", 600},         {"1:30", 90},         {"01:00:05.5", 3605.5}, {"0.5", 0.5},
-        {"10mb", std::nullopt}, {"", std::nullopt}, {"1:2:3:4", std::nullopt},
-        {"-5", std::nullopt}, {"1.5:00", std::nullopt}, {"1::2", std::nullopt},
+        {"600", 600},
+        {"1:30", 90},
+        {"01:00:05.5", 3605.5},
+        {"0.5", 0.5},
+        {"10mb", std::nullopt},
+        {"", std::nullopt},
+        {"1:2:3:4", std::nullopt},
+        {"-5", std::nullopt},
+        {"1.5:00", std::nullopt},
+        {"1::2", std::nullopt},
     };
     for (const auto& [text, want] : cases)
         EXPECT_EQ(vd::parseTimeSpec(text), want) << text;
@@ -83,8 +90,8 @@ TEST(StatusLine, PositionInHundredthsOfPercent) {
 
 TEST(StatusLine, SplitsAtCarriageReturnsAndLineFeeds) {
     const std::string stream = "MEncoder 1.5\nPos: 1.0s 1f (1%)\rPos: 2.0s 2f (2%)\r\n\r\nend";
-    const std::vector<std::string> want = {"MEncoder 1.5", "Pos: 1.0s 1f (1%)",
-                                           "Pos: 2.0s 2f (2%)", "end"};
+    const std::vector<std::string> want = {"MEncoder 1.5", "Pos: 1.0s 1f (1%)", "Pos: 2.0s 2f (2%)",
+                                           "end"};
     // Whatever the read sizes, the same lines come out.
     for (std::size_t chunk : {std::size_t(1), std::size_t(3), stream.size()}) {
         std::vector<std::string> got;

@@ -1,8 +1,8 @@
 #include "ToolsTestUtil.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace toolstest {
 
@@ -20,7 +20,9 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool exists(const QString& path) { return QFileInfo::exists(path); }
+bool exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
 
 QByteArray scriptWord(const QString& text) {
     QByteArray b = text.toUtf8();

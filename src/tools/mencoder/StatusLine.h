@@ -14,12 +14,12 @@
 namespace vd {
 
 struct EncoderStatus {
-    double seconds = 0;    // output time, counted from the start of the cut
+    double seconds = 0; // output time, counted from the start of the cut
     std::int64_t frame = 0;
-    int percent = 0;       // from the byte position: may start above 0 or exceed 100
+    int percent = 0; // from the byte position: may start above 0 or exceed 100
     double fps = 0;
-    int remainingMin = 0;  // "Trem"
-    int sizeMb = 0;        // projected output size
+    int remainingMin = 0; // "Trem"
+    int sizeMb = 0;       // projected output size
 };
 
 // The status in a line that holds "Pos:"; nullopt for any other line. The fields after

@@ -2,8 +2,8 @@
 // standard output through unchanged and publishes its progress in the store as
 // MencoderPos, MencoderSpeed, MencoderSize and MencoderTrem (root key).
 
-#include "StatusLine.h"
 #include "platform/Store.h"
+#include "StatusLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +39,8 @@ void say(const std::string& text) {
 }
 
 bool sameFile(const char* a, const char* b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -53,10 +54,9 @@ public:
             store_.reset();
             return;
         }
-        store_->writeInts("", {{"MencoderPos", 0},
-                               {"MencoderSpeed", 0},
-                               {"MencoderSize", 0},
-                               {"MencoderTrem", 0}});
+        store_->writeInts(
+            "",
+            {{"MencoderPos", 0}, {"MencoderSpeed", 0}, {"MencoderSize", 0}, {"MencoderTrem", 0}});
         lastWrite_ = Clock::now();
     }
 

@@ -1,0 +1,23 @@
+#pragma once
+// What the program's first argument asks for.
+
+#include <QString>
+#include <QStringList>
+
+namespace vd {
+
+struct StartRequest {
+    enum class Kind { Normal, Play, SettingsFile, TaskList, Source } kind = Kind::Normal;
+    QString path;
+};
+
+// Only the first argument counts ("-play" takes the second): a path containing ".kbxe"
+// or ".kb~" is a settings file, one containing ".kbe" a task list, any other text a source.
+StartRequest classifyArguments(const QStringList& argsWithoutProgram);
+
+// The destination for a source given on the command line: (current destination when not
+// empty, else the source) without its extension, "_", the short device name, ".avi".
+QString destinationForSource(const QString& source, const QString& currentDestination,
+                             const QString& shortDevice = "Vorlin");
+
+} // namespace vd

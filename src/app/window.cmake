@@ -1,0 +1,4 @@
+# The windows.
+target_sources(vd_gui PRIVATE
+    app/Placeholder.cpp
+)

@@ -1,0 +1,3 @@
+# Device profile and quality settings.
+target_sources(vd_core PRIVATE
+)

@@ -1,0 +1,41 @@
+#pragma once
+// Language files ("en.ini", ...): sections per window, keys matched without case, blanks
+// around keys and values ignored, a value wholly in double or single quotes loses them,
+// "'#13'" (any case) becomes a carriage return where the caller asks for it.
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+namespace vd {
+
+class LanguageFile {
+public:
+    LanguageFile() = default;
+    // Loads "<folder>/<code>.ini"; a missing file leaves every key absent.
+    static LanguageFile load(const QString& folder, const QString& code);
+    static LanguageFile fromText(const QByteArray& text);
+
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    // Absent key: the fallback (empty by default). Present and empty: empty.
+    QString text(const QString& section, const QString& key, const QString& fallback = {}) const;
+    // As text(), with every "'#13'" turned into a carriage return.
+    QString textWithBreaks(const QString& section, const QString& key,
+                           const QString& fallback = {}) const;
+    bool isEmpty() const { return values_.isEmpty(); }
+
+private:
+    QHash<QString, QString> values_; // "section\nkey" in lower case -> value
+};
+
+// The interface language from the environment's locale (LC_ALL, LC_MESSAGES, LANG):
+// fr_* "fr", de "de", es "es", it "it", ja "ja", cs "cz", he "he", pt_BR "pt_br",
+// pt "pt", ko "ko", th "th", nl "du", hu "hu", sr "sr", tr "tr", ru "ru", else "en".
+QString languageFromLocale();
+
+// The language at start: the stored Locale when the program key holds both Locale and
+// Version, else languageFromLocale().
+class Store;
+QString startupLanguage(const Store& store);
+
+} // namespace vd
