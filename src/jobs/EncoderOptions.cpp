@@ -104,6 +104,8 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     const int saturationStep = strictInt(saturationText, "saturation step");
     const int contrastStep = strictInt(contrastText, "contrast step");
     const int brightnessStep = strictInt(f5(1), "brightness step (F5.1)");
+    if (o.dvd) // read again by the VOB list of the script; checked here, before anything starts
+        strictInt(taskSubField(headLine, 1, 1), "VOB count (F1.1)");
 
     const bool xvid = on(9);
     o.videoCopy = on(2);

@@ -52,6 +52,19 @@ int vobCount(const QString& dvdLine) {
         QStringLiteral("Cannot %1 \"%2\": %3").arg(what, fileName, f.errorString()).toStdString());
 }
 
+// A line that holds a line break would become two lines for its reader: in a script
+// the rest of a file name would run as a command of its own. No quoting can hold one.
+void checkSingleLines(const QStringList& lines, const QString& fileName) {
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].contains('\n') || lines[i].contains('\r') || lines[i].contains(QChar(0)))
+            throw std::runtime_error(
+                QStringLiteral("Cannot write \"%1\": line %2 holds a line break or a zero "
+                               "character (a file name with a line break cannot be encoded)")
+                    .arg(fileName)
+                    .arg(i + 1)
+                    .toStdString());
+}
+
 // Writes the bytes to the file, replacing an existing one.
 void writeBytes(const QByteArray& bytes, const QString& fileName) {
     QFile f(fileName);
@@ -165,6 +178,7 @@ QStringList buildVcfLines(const QString& outputPath) {
 }
 
 void SaveToOEMFile(const QStringList& lines, const QString& fileName) {
+    checkSingleLines(lines, fileName);
     QByteArray bytes;
     for (const QString& line : lines) {
         const QString doubled = QString(line).replace(QStringLiteral("%"), QStringLiteral("%%"));
@@ -207,6 +221,7 @@ QStringList readTaskListFile(const QString& fileName) {
 }
 
 void writeTaskListFile(const QStringList& lines, const QString& fileName) {
+    checkSingleLines(lines, fileName);
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes.append(line.toUtf8());

@@ -297,6 +297,9 @@ TEST(EncoderOptions, NonNumericStepThrows) {
     };
     for (const QString& line : bad)
         EXPECT_THROW(optionsOf(line), vd::TaskLineError) << line.toStdString();
+    const QString dvd = "three;0;/media/VTS_01,/home/a/film.avi,12-44100-96- -Stereo-5400-0-36- "
+                        "-0,160x120,6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000,100";
+    EXPECT_THROW(optionsOf(dvd), vd::TaskLineError);
 }
 
 TEST(EncoderOptions, QuoteArg) {

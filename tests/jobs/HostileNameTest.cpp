@@ -113,3 +113,23 @@ TEST(HostileName, DvdVobListIsQuoted) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostileName, LineBreakInANameIsRefused) {
+    // No quoting holds a line break: the rest of the name would be a script line of its own.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    vd::TaskChoices c = exampleChoices();
+    c.source = "/home/ann/a\ntouch PWNED\n.avi";
+    const QString line = vd::withProgressMarks({vd::buildNormalTaskLine(c)})[0];
+    const vd::EncoderOptions o = vd::buildEncoderOptions(line, exampleContext());
+    const QString name = dir.filePath("temp.bat");
+    EXPECT_THROW(vd::SaveToOEMFile(vd::buildScriptLines(line, o, 100), name), std::runtime_error);
+    EXPECT_FALSE(QFile::exists(name));
+    EXPECT_THROW(vd::SaveToOEMFile({"echo a\rb"}, name), std::runtime_error);
+    EXPECT_THROW(vd::writeTaskListFile({line}, dir.filePath("list.kbe")), std::runtime_error);
+    EXPECT_FALSE(QFile::exists(dir.filePath("list.kbe")));
+}
+
+} // namespace

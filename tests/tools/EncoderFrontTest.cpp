@@ -133,8 +133,9 @@ TEST_F(FakeEncoderTest, OutputAndStatusArriveWhileTheEncoderRuns) {
 }
 
 TEST_F(FakeEncoderTest, StopSignalsAreForwarded) {
-    fake("trap 'kill $!; echo got TERM; exit 5' TERM\n"
-         "echo ready\nsleep 30 &\nwait\n");
+    // Short sleeps: the shell runs its trap between two commands.
+    fake("trap 'echo got TERM; exit 5' TERM\n"
+         "echo ready\nwhile :; do sleep 0.05; done\n");
     QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start(front(), {});
