@@ -20,4 +20,10 @@ StartRequest classifyArguments(const QStringList& argsWithoutProgram);
 QString destinationForSource(const QString& source, const QString& currentDestination,
                              const QString& shortDevice = "Vorlin");
 
+// The destination list entry shown for that source: the destination's folder, "/", the
+// source's file name with its extension replaced by "_", the short name and ".avi".
+// Empty when the destination has fewer than 3 characters.
+QString shownDestinationForSource(const QString& source, const QString& destination,
+                                  const QString& shortDevice = "Vorlin");
+
 } // namespace vd

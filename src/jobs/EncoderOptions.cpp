@@ -86,7 +86,7 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     auto f5 = [&](int s) { return taskSubField(headLine, 5, s); };
     auto on = [&](int s) { return f5(s) == kOn; };
 
-    // Positions that differ between the two forms (Part 1.1).
+    // Positions that differ between the normal and the DVD task line.
     const QString audioStream = o.dvd ? taskSubField(headLine, 1, 2) : f3(9);
     const QString volumeText = o.dvd ? f3(7) : f3(10);
     const QString saturationText = o.dvd ? f3(8) : f3(11);

@@ -32,6 +32,10 @@ private:
 // fr_* "fr", de "de", es "es", it "it", ja "ja", cs "cz", he "he", pt_BR "pt_br",
 // pt "pt", ko "ko", th "th", nl "du", hu "hu", sr "sr", tr "tr", ru "ru", else "en".
 QString languageFromLocale();
+// The mapping itself, for one POSIX locale name ("pt_BR.UTF-8", "C", ...).
+QString languageForLocale(const QString& localeName);
+// The first non-empty of LC_ALL, LC_MESSAGES and LANG, or empty.
+QString localeFromEnvironment();
 
 // The language at start: the stored Locale when the program key holds both Locale and
 // Version, else languageFromLocale().

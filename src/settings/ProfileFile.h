@@ -26,7 +26,7 @@ public:
     void writeInt(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value); // "1" / "0"
 
-    // Writes the lines back (LF line ends kept as read; CR LF for a new file).
+    // Writes the lines back, UTF-8 (LF line ends kept as read; CR LF for a new file).
     // Throws std::runtime_error with a clear message when the file cannot be written.
     void save() const;
 
@@ -36,6 +36,7 @@ private:
     QString path_;
     QStringList lines_;
     QString eol_ = "\r\n";
+    bool bom_ = false; // a leading UTF-8 byte-order mark, written back as read
 };
 
 } // namespace vd

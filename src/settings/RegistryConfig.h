@@ -4,6 +4,8 @@
 
 #include "settings/OptionValues.h"
 
+#include <QString>
+
 namespace vd {
 
 class Store;
@@ -18,9 +20,20 @@ void SaveConfig(Store& store, const OptionValues& v);
 // ArchosScreen. The key is not created. Slider values of the result keep `current`.
 OptionValues RestoreConfig(const Store& store, const OptionValues& current);
 
-// Registers the ".kbe"/".kbxe" file kinds and the program with the desktop
-// ($XDG_DATA_HOME): MIME package, desktop entry; refreshes the desktop databases when
-// their tools exist. `executable` is the running program's full path.
-void registerFileClasses(const QString& executable);
+// Registers the ".kbe"/".kbxe" file kinds and the program with the desktop under
+// $XDG_DATA_HOME (~/.local/share when unset): the MIME package
+// "mime/packages/velmora-dazivedi.xml" and "applications/velmora-dazivedi.desktop".
+// `executable` is the running program's full path. A file already holding exactly the
+// same bytes is left alone; only a changed file starts a refresh of its database
+// (update-mime-database, update-desktop-database, when installed), detached so that
+// start-up never waits for it. Returns whether a file was written. Failures are silent.
+bool registerFileClasses(const QString& executable, bool refreshDatabases = true);
+
+// Removes the two files written by registerFileClasses and refreshes the databases the
+// same way. Returns whether a file was removed.
+bool removeFileClasses(bool refreshDatabases = true);
+
+// `program` as one quoted argument of a desktop entry's Exec key, escaped for the file.
+QString desktopExecArgument(const QString& program);
 
 } // namespace vd

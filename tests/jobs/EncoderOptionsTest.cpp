@@ -1,4 +1,4 @@
-// Encoder options (Part 1.2): the pieces as tables, the example of the text as a
+// Encoder options: the pieces as tables, the reference single-pass line as a
 // reference file.
 #include "jobs/EncodingScript.h"
 #include "JobsTestUtil.h"
@@ -34,7 +34,7 @@ TEST(EncoderOptions, ExampleOfTheText) {
     EXPECT_EQ(o.videoBitrate, "248");
     EXPECT_EQ(o.audio, " -audio-preload 0.8 -audio-delay -0.1  -af volnorm " + kRestOfAudio);
     EXPECT_EQ(o.filters, "pp=ac,scale=160:120,eq2=1.0:1.0:0.03:1.0");
-    // Part 1.3 puts the single-pass options into this script line.
+    // The script builder puts the single-pass options into this script line.
     const QStringList script = vd::buildScriptLines(kMarked, o, 100);
     ASSERT_EQ(script.size(), 11);
     EXPECT_EQ(QStringList{script[1]}, referenceLines("options_single_pass.txt"));

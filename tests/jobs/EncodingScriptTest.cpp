@@ -1,4 +1,4 @@
-// Encoding script (Part 1.3): script lines, VOB list, Script.vcf, the script and
+// Encoding script: script lines, VOB list, Script.vcf, the script and
 // task-list file writers.
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"

@@ -19,7 +19,7 @@ namespace jobstest {
 inline const QString kSource = QStringLiteral("/home/ann/Videos/clip.avi");
 inline const QString kOutput = QStringLiteral("/home/ann/Videos/clip_Vorlin.avi");
 inline const QString kFont = QStringLiteral("/home/ann/.cache/velmora-dazivedi/Vera.ttf");
-// The example line of Part 1.1 with Linux paths, before the progress mark.
+// The reference task line with Linux paths, before the progress mark.
 inline const QString kExampleLine = QStringLiteral(
     "/home/ann/Videos/clip.avi,/home/ann/Videos/clip_Vorlin.avi,12-44100-96- "
     "-Stereo-5400-25.000-DX50-0-0-36- - - -0,160x120,6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000");

@@ -1,4 +1,4 @@
-// Task line (Part 1.1): building, escapes, view lines, progress marks.
+// Task line: building, escapes, view lines, progress marks.
 #include "jobs/QWords.h"
 #include "JobsTestUtil.h"
 

@@ -1,4 +1,4 @@
-// Word routines (Part 1.1, Linux forms of the paths).
+// Word routines (Linux forms of the paths).
 #include "jobs/Words.h"
 #include "jobs/QWords.h"
 #include "JobsTestUtil.h"

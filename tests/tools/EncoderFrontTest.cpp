@@ -109,22 +109,22 @@ TEST_F(FakeEncoderTest, OutputAndStatusArriveWhileTheEncoderRuns) {
     presetValues(1234);
     fake("printf 'Pos: 1.0s 1f (10%%) 1.0fps Trem: 1min 1mb\\r'\n"
          "printf 'Pos: 2.0s 2f (20%%) 2.0fps Trem: 2min 2mb\\r'\n"
-         "sleep 3\nprintf done\n");
+         "sleep 2\nprintf done\n");
     QProcess p;
     p.setWorkingDirectory(dir.path());
     QElapsedTimer clock;
     clock.start();
     p.start(front(), {});
-    ASSERT_TRUE(p.waitForReadyRead(2500));
+    ASSERT_TRUE(p.waitForReadyRead(1500));
     QByteArray out = p.readAllStandardOutput();
     // The held-back second status is written when its interval ends, without new input.
     std::optional<std::int32_t> pos;
-    while (clock.elapsed() < 2500 && pos != 2000) {
+    while (clock.elapsed() < 1800 && pos != 2000) {
         QThread::msleep(20);
         pos = vd::Store().readInt("", "MencoderPos");
     }
     EXPECT_EQ(pos, 2000);
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_LT(clock.elapsed(), 1800);
     EXPECT_EQ(p.state(), QProcess::Running);
     ASSERT_TRUE(p.waitForFinished(10000));
     out += p.readAllStandardOutput();

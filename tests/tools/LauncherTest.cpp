@@ -171,7 +171,7 @@ TEST_F(LauncherTest, RunModeRunsTheScriptAndWaits) {
 }
 
 TEST_F(LauncherTest, ConcurrentReportsAndEncoderLoseNothing) {
-    vdtest::makeClip(work.filePath("clip.avi"), {.seconds = 6});
+    vdtest::makeClip(work.filePath("clip.avi"), {.seconds = 20});
     QProcess encoder;
     encoder.setWorkingDirectory(work.path());
     encoder.setStandardOutputFile(QProcess::nullDevice());
@@ -180,7 +180,7 @@ TEST_F(LauncherTest, ConcurrentReportsAndEncoderLoseNothing) {
     ASSERT_TRUE(encoder.waitForStarted());
     int rounds = 0;
     // Rounds of four simultaneous reports, for as long as the encoder writes its values.
-    while (rounds < 5 || (encoder.state() != QProcess::NotRunning && rounds < 200)) {
+    while (rounds < 5 || (!encoder.waitForFinished(0) && rounds < 500)) {
         ++rounds;
         clearStep();
         std::vector<std::unique_ptr<QProcess>> procs;
@@ -206,7 +206,8 @@ TEST_F(LauncherTest, ConcurrentReportsAndEncoderLoseNothing) {
         EXPECT_TRUE(sentBySome(&Step::caption)) << "round " << rounds;
         EXPECT_EQ(got.numEtape, "1");
     }
-    ASSERT_TRUE(encoder.waitForFinished(60000));
+    ASSERT_TRUE(encoder.state() == QProcess::NotRunning || encoder.waitForFinished(60000));
+    EXPECT_EQ(encoder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(encoder.exitCode(), 0);
     EXPECT_GE(vd::Store().readInt("", "MencoderPos").value_or(0), 9500);
     EXPECT_TRUE(vd::Store().readInt("", "MencoderSpeed").has_value());

@@ -1,0 +1,127 @@
+#include "lang/LanguageFile.h"
+
+#include "platform/Store.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace vd {
+
+namespace {
+
+constexpr int kMaxValueLength = 2047;
+
+QString hashKey(const QString& section, const QString& key) {
+    return section.toLower() + '\n' + key.toLower();
+}
+
+// A value wholly enclosed in one kind of quotation marks loses them.
+QString unquoted(const QString& v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+// The language subtag of a POSIX locale name: "pt_BR.UTF-8@x" gives "pt", "BR".
+void splitLocale(QString name, QString& language, QString& territory) {
+    for (QChar stop : {QChar('.'), QChar('@')}) {
+        const int at = name.indexOf(stop);
+        if (at >= 0)
+            name.truncate(at);
+    }
+    const int us = name.indexOf('_');
+    language = (us < 0 ? name : name.left(us)).toLower();
+    territory = us < 0 ? QString() : name.mid(us + 1).toUpper();
+}
+
+} // namespace
+
+LanguageFile LanguageFile::load(const QString& folder, const QString& code) {
+    QFile f(folder + '/' + code + ".ini");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return fromText(f.readAll());
+}
+
+LanguageFile LanguageFile::fromText(const QByteArray& text) {
+    LanguageFile file;
+    QString section;
+    bool inSection = false;
+    const QStringList lines = QString::fromUtf8(text).split('\n');
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith('[')) {
+            const int close = line.indexOf(']');
+            section = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
+            inSection = true;
+            continue;
+        }
+        const int eq = line.indexOf('=');
+        if (!inSection || eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        if (key.isEmpty())
+            continue;
+        // The first occurrence of a key wins, as a profile lookup finds it.
+        const QString h = hashKey(section, key);
+        if (!file.values_.contains(h))
+            file.values_.insert(h, unquoted(line.mid(eq + 1).trimmed()).left(kMaxValueLength));
+    }
+    return file;
+}
+
+std::optional<QString> LanguageFile::value(const QString& section, const QString& key) const {
+    const auto it = values_.constFind(hashKey(section, key));
+    if (it == values_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QString LanguageFile::text(const QString& section, const QString& key,
+                           const QString& fallback) const {
+    return value(section, key).value_or(fallback);
+}
+
+QString LanguageFile::textWithBreaks(const QString& section, const QString& key,
+                                     const QString& fallback) const {
+    QString t = text(section, key, fallback);
+    t.replace("'#13'", "\r", Qt::CaseInsensitive);
+    return t;
+}
+
+QString languageForLocale(const QString& localeName) {
+    QString language, territory;
+    splitLocale(localeName, language, territory);
+    if (language == "pt")
+        return territory == "BR" ? "pt_br" : "pt";
+    if (language == "cs")
+        return "cz";
+    if (language == "nl")
+        return "du";
+    static const QStringList same = {"fr", "de", "es", "it", "ja", "he",
+                                     "ko", "th", "hu", "sr", "tr", "ru"};
+    // The whole language subtag decides: "kok" (Konkani) is not "ko".
+    return same.contains(language) ? language : "en";
+}
+
+QString localeFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString v = qEnvironmentVariable(name);
+        if (!v.isEmpty())
+            return v;
+    }
+    return {};
+}
+
+QString languageFromLocale() { return languageForLocale(localeFromEnvironment()); }
+
+QString startupLanguage(const Store& store) {
+    if (store.isOpen() && store.valueExists(kProgramKey, "Locale") &&
+        store.valueExists(kProgramKey, "Version")) {
+        if (auto locale = store.readString(kProgramKey, "Locale"))
+            return QString::fromStdString(*locale);
+    }
+    return languageFromLocale();
+}
+
+} // namespace vd

@@ -1,0 +1,173 @@
+#include "settings/RegistryConfig.h"
+
+#include "platform/Store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <string>
+
+namespace vd {
+
+namespace {
+
+const char* yesNo(bool b) { return b ? "yes" : "no"; }
+
+QString dataHome() {
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    // A relative XDG_DATA_HOME is invalid and must be ignored.
+    if (!base.startsWith('/'))
+        base = QDir::homePath() + "/.local/share";
+    return base;
+}
+
+QString mimePackagePath() { return dataHome() + "/mime/packages/velmora-dazivedi.xml"; }
+QString desktopEntryPath() { return dataHome() + "/applications/velmora-dazivedi.desktop"; }
+
+QByteArray mimePackage() {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+           "  <mime-type type=\"application/x-velmora-tasks\">\n"
+           "    <comment>Velmora Dazivedi task list</comment>\n"
+           "    <sub-class-of type=\"text/plain\"/>\n"
+           "    <glob pattern=\"*.kbe\"/>\n"
+           "  </mime-type>\n"
+           "  <mime-type type=\"application/x-velmora-settings\">\n"
+           "    <comment>Velmora Dazivedi settings</comment>\n"
+           "    <sub-class-of type=\"text/plain\"/>\n"
+           "    <glob pattern=\"*.kbxe\"/>\n"
+           "  </mime-type>\n"
+           "</mime-info>\n";
+}
+
+QByteArray desktopEntry(const QString& executable) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Velmora Dazivedi\n"
+           "Comment=Video converter for the Vorlin player\n"
+           "Exec=" +
+           desktopExecArgument(executable).toUtf8() +
+           " %f\n"
+           "MimeType=application/x-velmora-tasks;application/x-velmora-settings;\n"
+           "Categories=AudioVideo;Video;\n"
+           "Terminal=false\n";
+}
+
+// Writes `data` unless the file already holds exactly it. True when the file changed.
+bool writeIfChanged(const QString& path, const QByteArray& data) {
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
+        return false;
+    current.close();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(data);
+    return f.commit();
+}
+
+// Starts a database refresh without waiting: start-up must not block on it.
+void refresh(const char* tool, const QString& folder) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (!program.isEmpty())
+        QProcess::startDetached(program, {folder});
+}
+
+} // namespace
+
+void SaveConfig(Store& store, const OptionValues& v) {
+    if (!store.isOpen())
+        return;
+    const std::string key = kProgramKey;
+    store.writeString(key, "Device", v.device.toStdString());
+    store.writeString(key, "Orientation", v.orientation.toStdString());
+    store.writeInt(key, "ArchosScreen", v.archosScreen);
+    store.writeInt(key, "Brightness", v.brightness);
+    store.writeInt(key, "Volume", v.sound);
+    store.writeInt(key, "Colors", v.saturation);
+    store.writeInt(key, "QualVid", v.videoQuality);
+    store.writeInt(key, "QualAud", v.audioQuality);
+    store.writeString(key, "OGMAVI", "AVI");
+    store.writeString(key, "2pass", yesNo(v.twoPass));
+    store.writeString(key, "noaudio", yesNo(v.noAudio));
+    store.writeString(key, "audiodirectstreamcopy", yesNo(v.audioCopy));
+    store.writeString(key, "ivtc", yesNo(v.ivtc));
+    store.writeString(key, "deinterlace", yesNo(v.deinterlace));
+    store.writeString(key, "vhq", yesNo(v.vhq));
+    store.writeString(key, "xvid", yesNo(v.xvid));
+}
+
+OptionValues RestoreConfig(const Store& store, const OptionValues& current) {
+    OptionValues v = current;
+    v.twoPass = v.framerate = v.noAudio = v.audioCopy = v.ivtc = v.deinterlace = false;
+    v.vhq = v.xvid = v.bFrames = v.videoCopy = v.live = false;
+    v.volnorm = true;
+    v.orientation = "Normal";
+    v.archosScreen = 0;
+    if (store.isOpen() && store.keyExists(kProgramKey)) {
+        if (auto o = store.readString(kProgramKey, "Orientation"))
+            v.orientation = QString::fromStdString(*o);
+        if (auto s = store.readInt(kProgramKey, "ArchosScreen"))
+            v.archosScreen = *s;
+    }
+    // This edition has one device profile, whatever name was stored.
+    v.device = "Vorlin";
+    if (v.orientation != "Gauche" && v.orientation != "Droite")
+        v.orientation = "Normal";
+    return v;
+}
+
+QString desktopExecArgument(const QString& program) {
+    // Quoting rules of the desktop-entry Exec key: inside double quotes, '"', '`', '$' and
+    // '\' take a backslash; '%' is doubled (field codes); then the string escapes of the
+    // file format apply on top, so a backslash is written twice again.
+    QString quoted = "\"";
+    for (QChar c : program) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        if (c == '%')
+            quoted += '%';
+        quoted += c;
+    }
+    quoted += '"';
+    QString escaped;
+    for (QChar c : quoted) {
+        if (c == '\\')
+            escaped += "\\\\";
+        else if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\r')
+            escaped += "\\r";
+        else if (c == '\t')
+            escaped += "\\t";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+bool registerFileClasses(const QString& executable, bool refreshDatabases) {
+    const bool mimeChanged = writeIfChanged(mimePackagePath(), mimePackage());
+    const bool desktopChanged = writeIfChanged(desktopEntryPath(), desktopEntry(executable));
+    if (refreshDatabases && mimeChanged)
+        refresh("update-mime-database", dataHome() + "/mime");
+    if (refreshDatabases && desktopChanged)
+        refresh("update-desktop-database", dataHome() + "/applications");
+    return mimeChanged || desktopChanged;
+}
+
+bool removeFileClasses(bool refreshDatabases) {
+    const bool mimeRemoved = QFile::remove(mimePackagePath());
+    const bool desktopRemoved = QFile::remove(desktopEntryPath());
+    if (refreshDatabases && mimeRemoved)
+        refresh("update-mime-database", dataHome() + "/mime");
+    if (refreshDatabases && desktopRemoved)
+        refresh("update-desktop-database", dataHome() + "/applications");
+    return mimeRemoved || desktopRemoved;
+}
+
+} // namespace vd
