@@ -113,7 +113,9 @@ QString localeFromEnvironment() {
     return {};
 }
 
-QString languageFromLocale() { return languageForLocale(localeFromEnvironment()); }
+QString languageFromLocale() {
+    return languageForLocale(localeFromEnvironment());
+}
 
 QString startupLanguage(const Store& store) {
     if (store.isOpen() && store.valueExists(kProgramKey, "Locale") &&

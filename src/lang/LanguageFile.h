@@ -3,9 +3,9 @@
 // around keys and values ignored, a value wholly in double or single quotes loses them,
 // "'#13'" (any case) becomes a carriage return where the caller asks for it.
 
+#include <optional>
 #include <QHash>
 #include <QString>
-#include <optional>
 
 namespace vd {
 

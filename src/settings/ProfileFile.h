@@ -4,9 +4,9 @@
 // it stands, a missing key appended to the end of its section, a missing section
 // appended to the end of the file, every other line kept.
 
+#include <optional>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace vd {
 

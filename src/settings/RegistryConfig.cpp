@@ -3,8 +3,8 @@
 #include "platform/Store.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -14,7 +14,9 @@ namespace vd {
 
 namespace {
 
-const char* yesNo(bool b) { return b ? "yes" : "no"; }
+const char* yesNo(bool b) {
+    return b ? "yes" : "no";
+}
 
 QString dataHome() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
@@ -24,8 +26,12 @@ QString dataHome() {
     return base;
 }
 
-QString mimePackagePath() { return dataHome() + "/mime/packages/velmora-dazivedi.xml"; }
-QString desktopEntryPath() { return dataHome() + "/applications/velmora-dazivedi.desktop"; }
+QString mimePackagePath() {
+    return dataHome() + "/mime/packages/velmora-dazivedi.xml";
+}
+QString desktopEntryPath() {
+    return dataHome() + "/applications/velmora-dazivedi.desktop";
+}
 
 QByteArray mimePackage() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -1,0 +1,64 @@
+#pragma once
+// Small widgets of the main window: a clickable label, a picture button that swaps to
+// its roll-over picture under the mouse, and the ten-panel status bar.
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <array>
+
+namespace vd {
+
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
+
+class RollOverPicture : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit RollOverPicture(QWidget* parent = nullptr);
+    // Missing files leave a drawn stand-in, so the control stays usable without pictures.
+    void loadPictures(const QString& picture, const QString& overPicture);
+    // Shown by the stand-in: which way the device is turned.
+    void setFallbackTurn(int quarterTurns) { turn_ = quarterTurns; }
+    bool hasPicture() const { return !picture_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    QPixmap picture_, over_;
+    bool hovered_ = false;
+    int turn_ = 0;
+};
+
+class StatusPanels : public QFrame {
+    Q_OBJECT
+public:
+    explicit StatusPanels(QWidget* parent = nullptr);
+    void setPanel(int index, const QString& text, int width);
+    QString panelText(int index) const;
+    int panelWidth(int index) const;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { relayout(); }
+
+private:
+    void relayout();
+    std::array<QLabel*, 10> panels_{};
+    std::array<int, 10> widths_{};
+};
+
+} // namespace vd

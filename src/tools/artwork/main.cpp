@@ -1,0 +1,783 @@
+// Draws the program's pictures at build time: window backgrounds, the handheld player
+// "Vorlin" with its screen, and the device and orientation buttons.
+//
+//   vd-artwork OUTPUT_FOLDER [FONT_FOLDER]
+//
+// FONT_FOLDER holds Vera.ttf (and VeraBd.ttf); without it the platform's default font is
+// used. Runs on the offscreen platform, so the build needs no display.
+
+#include "tools/artwork/Artwork.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTextStream>
+#include <QTransform>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Palette: deep navy to teal, with soft cyan highlights.
+const QColor kNavyDeep(6, 16, 34);
+const QColor kNavy(12, 33, 62);
+const QColor kBlue(20, 62, 104);
+const QColor kTeal(18, 118, 132);
+const QColor kTealLight(64, 196, 204);
+const QColor kGlow(150, 236, 232);
+const QColor kInk(226, 240, 246);
+
+QString g_family;     // regular face
+QString g_boldFamily; // bold face (same family when only one was loaded)
+
+QColor withAlpha(QColor c, int a) {
+    c.setAlpha(a);
+    return c;
+}
+
+QFont font(qreal pixelSize, bool bold = false) {
+    QFont f(bold ? g_boldFamily : g_family);
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+// Separable box blur (three passes approximate a gaussian); works on premultiplied ARGB.
+QImage blurred(QImage img, int radius) {
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = img.width(), h = img.height();
+    QList<quint32> line;
+    auto pass = [&](bool horizontal) {
+        const int n = horizontal ? w : h, m = horizontal ? h : w;
+        line.resize(n);
+        for (int j = 0; j < m; ++j) {
+            auto px = [&](int i) -> quint32& {
+                const int x = horizontal ? i : j, y = horizontal ? j : i;
+                return reinterpret_cast<quint32*>(img.scanLine(y))[x];
+            };
+            for (int i = 0; i < n; ++i)
+                line[i] = px(i);
+            int sum[4] = {0, 0, 0, 0};
+            auto add = [&](quint32 v, int s) {
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += s * int((v >> (8 * c)) & 0xff);
+            };
+            for (int i = -radius; i <= radius; ++i)
+                add(line[qBound(0, i, n - 1)], 1);
+            const int span = 2 * radius + 1;
+            for (int i = 0; i < n; ++i) {
+                quint32 v = 0;
+                for (int c = 0; c < 4; ++c)
+                    v |= quint32(sum[c] / span) << (8 * c);
+                px(i) = v;
+                add(line[qBound(0, i - radius, n - 1)], -1);
+                add(line[qBound(0, i + radius + 1, n - 1)], 1);
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(true);
+        pass(false);
+    }
+    return img;
+}
+
+// A soft shadow under a shape.
+void dropShadow(QPainter& p, const QPainterPath& shape, QPointF offset, int radius, int alpha) {
+    const QRectF r = shape.boundingRect().adjusted(-3 * radius, -3 * radius, 3 * radius,
+                                                   3 * radius);
+    QImage layer(r.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.translate(-r.topLeft());
+        lp.fillPath(shape, QColor(0, 0, 0, alpha));
+    }
+    p.drawImage(r.topLeft() + offset, blurred(layer, radius));
+}
+
+// The shared backdrop: a diagonal navy-to-teal gradient, soft glows, light streaks and
+// a gentle vignette.
+void backdrop(QPainter& p, const QRectF& r, qreal glowX = 0.78, qreal glowY = 0.18) {
+    QLinearGradient base(r.topLeft(), r.bottomRight());
+    base.setColorAt(0.0, kNavy);
+    base.setColorAt(0.55, QColor(10, 44, 74));
+    base.setColorAt(1.0, QColor(12, 78, 92));
+    p.fillRect(r, base);
+
+    auto glow = [&](QPointF c, qreal radius, QColor col, int a) {
+        QRadialGradient g(c, radius);
+        g.setColorAt(0, withAlpha(col, a));
+        g.setColorAt(1, withAlpha(col, 0));
+        p.fillRect(r, g);
+    };
+    const qreal d = std::hypot(r.width(), r.height());
+    glow(QPointF(r.left() + glowX * r.width(), r.top() + glowY * r.height()), 0.55 * d, kTeal,
+         90);
+    glow(QPointF(r.left() + 0.12 * r.width(), r.bottom()), 0.45 * d, kBlue, 110);
+    glow(QPointF(r.left() + 0.35 * r.width(), r.top() + 0.05 * r.height()), 0.30 * d,
+         kTealLight, 26);
+
+    // Long flowing curves, barely visible, give depth without drawing the eye.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 7; ++i) {
+        QPainterPath wave;
+        const qreal y0 = r.top() + r.height() * (0.52 + 0.045 * i);
+        wave.moveTo(r.left() - 20, y0);
+        wave.cubicTo(r.left() + r.width() * 0.30, y0 - r.height() * (0.30 - 0.02 * i),
+                     r.left() + r.width() * 0.62, y0 + r.height() * (0.22 + 0.01 * i),
+                     r.right() + 20, y0 - r.height() * (0.16 + 0.03 * i));
+        p.setPen(QPen(withAlpha(kGlow, 16 - i * 2 + 4), 1.2 + 0.25 * i));
+        p.drawPath(wave);
+    }
+    p.restore();
+
+    QRadialGradient vignette(r.center(), 0.62 * d);
+    vignette.setColorAt(0.55, QColor(0, 0, 0, 0));
+    vignette.setColorAt(1.0, QColor(0, 0, 0, 90));
+    p.fillRect(r, vignette);
+}
+
+// A frosted glass panel: translucent tint, a gloss on its upper part, a fine rim.
+void glassPanel(QPainter& p, const QRectF& r, QColor tint, qreal radius) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(r, radius, radius);
+    dropShadow(p, shape, QPointF(0, 4), 6, 110);
+
+    QLinearGradient body(r.topLeft(), r.bottomLeft());
+    body.setColorAt(0, withAlpha(tint.lighter(125), 150));
+    body.setColorAt(1, withAlpha(tint.darker(170), 190));
+    p.fillPath(shape, body);
+
+    QPainterPath gloss;
+    const QRectF top(r.left(), r.top(), r.width(), r.height() * 0.46);
+    gloss.moveTo(top.topLeft());
+    gloss.lineTo(top.topRight());
+    gloss.lineTo(top.right(), top.bottom() - r.height() * 0.12);
+    gloss.quadTo(top.center().x(), top.bottom() + r.height() * 0.06, top.left(),
+                 top.bottom() - r.height() * 0.02);
+    gloss.closeSubpath();
+    QLinearGradient g(top.topLeft(), top.bottomLeft());
+    g.setColorAt(0, QColor(255, 255, 255, 46));
+    g.setColorAt(1, QColor(255, 255, 255, 6));
+    p.setClipPath(shape);
+    p.fillPath(gloss, g);
+    p.setClipping(false);
+
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    p.setPen(QPen(QColor(0, 0, 0, 70), 1));
+    p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), radius - 1, radius - 1);
+    p.restore();
+}
+
+// ---------------------------------------------------------------------------------------
+// The handheld player "Vorlin": a portrait body, a landscape 160x128 screen, a round pad.
+
+struct PlayerGeometry {
+    QRectF body;
+    QRectF screen;
+    QPointF pad;
+    qreal padRadius;
+};
+
+PlayerGeometry playerAround(const QRectF& screen) {
+    const qreal s = screen.width() / 160.0;
+    PlayerGeometry g;
+    g.screen = screen;
+    g.body = QRectF(screen.center().x() - 125 * s, screen.top() - 28 * s, 250 * s, 366 * s);
+    g.pad = QPointF(screen.center().x(), screen.bottom() + 104 * s);
+    g.padRadius = 54 * s;
+    return g;
+}
+
+void drawPlayer(QPainter& p, const PlayerGeometry& g, bool withScreen, bool brighter = false) {
+    const qreal s = g.screen.width() / 160.0;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath body;
+    body.addRoundedRect(g.body, 30 * s, 30 * s);
+    if (s > 0.5)
+        dropShadow(p, body, QPointF(0, 10 * s), qMax(2, qRound(10 * s)), 150);
+
+    // Shell: brushed graphite-blue, lit from the upper left.
+    QLinearGradient shell(g.body.topLeft(), g.body.bottomRight());
+    shell.setColorAt(0, brighter ? QColor(70, 104, 138) : QColor(46, 70, 98));
+    shell.setColorAt(0.5, brighter ? QColor(40, 64, 92) : QColor(26, 42, 64));
+    shell.setColorAt(1, brighter ? QColor(24, 40, 60) : QColor(14, 24, 40));
+    p.fillPath(body, shell);
+
+    // Rim light and inner bevel.
+    QLinearGradient rim(g.body.topLeft(), g.body.bottomLeft());
+    rim.setColorAt(0, withAlpha(kGlow, brighter ? 230 : 170));
+    rim.setColorAt(0.5, withAlpha(kTealLight, 60));
+    rim.setColorAt(1, withAlpha(kTeal, 120));
+    p.setPen(QPen(QBrush(rim), qMax(1.0, 1.6 * s)));
+    p.drawRoundedRect(g.body.adjusted(0.8 * s, 0.8 * s, -0.8 * s, -0.8 * s), 29 * s, 29 * s);
+
+    // Gloss over the upper part of the shell.
+    p.setClipPath(body);
+    QPainterPath sheen;
+    sheen.moveTo(g.body.topLeft());
+    sheen.lineTo(g.body.right(), g.body.top());
+    sheen.lineTo(g.body.right(), g.body.top() + 70 * s);
+    sheen.quadTo(g.body.center().x(), g.body.top() + 150 * s, g.body.left(),
+                 g.body.top() + 210 * s);
+    sheen.closeSubpath();
+    QLinearGradient sg(g.body.topLeft(), QPointF(g.body.left(), g.body.top() + 200 * s));
+    sg.setColorAt(0, QColor(255, 255, 255, brighter ? 48 : 34));
+    sg.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillPath(sheen, sg);
+    p.setClipping(false);
+
+    // Bezel around the screen.
+    const QRectF bezel = g.screen.adjusted(-10 * s, -10 * s, 10 * s, 10 * s);
+    QLinearGradient bz(bezel.topLeft(), bezel.bottomLeft());
+    bz.setColorAt(0, QColor(4, 8, 14));
+    bz.setColorAt(1, QColor(12, 20, 30));
+    p.setPen(QPen(QColor(255, 255, 255, 40), qMax(0.8, 1.0 * s)));
+    p.setBrush(bz);
+    p.drawRoundedRect(bezel, 8 * s, 8 * s);
+
+    if (withScreen) {
+        QLinearGradient scr(g.screen.topLeft(), g.screen.bottomRight());
+        scr.setColorAt(0, QColor(18, 52, 84));
+        scr.setColorAt(1, QColor(8, 24, 44));
+        p.fillRect(g.screen, scr);
+        QPainterPath glare;
+        glare.moveTo(g.screen.topLeft());
+        glare.lineTo(g.screen.left() + g.screen.width() * 0.62, g.screen.top());
+        glare.lineTo(g.screen.left() + g.screen.width() * 0.30, g.screen.bottom());
+        glare.lineTo(g.screen.bottomLeft());
+        glare.closeSubpath();
+        p.fillPath(glare, QColor(255, 255, 255, 18));
+    } else {
+        p.fillRect(g.screen, QColor(8, 22, 40));
+    }
+
+    // Word mark under the screen.
+    if (s >= 0.6) {
+        p.setFont(font(11 * s, true));
+        p.setPen(withAlpha(kInk, 150));
+        QFont f = p.font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 2.2 * s);
+        p.setFont(f);
+        p.drawText(QRectF(g.body.left(), bezel.bottom() + 8 * s, g.body.width(), 16 * s),
+                   Qt::AlignCenter, "VORLIN");
+    }
+
+    // Round control pad: outer ring, four marks, centre button.
+    const QPointF c = g.pad;
+    const qreal R = g.padRadius;
+    QRadialGradient ring(c + QPointF(-R * 0.3, -R * 0.4), R * 1.4);
+    ring.setColorAt(0, QColor(64, 92, 124));
+    ring.setColorAt(1, QColor(18, 30, 46));
+    p.setPen(QPen(withAlpha(kTealLight, 110), qMax(0.8, 1.2 * s)));
+    p.setBrush(ring);
+    p.drawEllipse(c, R, R);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(kInk, 170));
+    auto tri = [&](QPointF at, qreal angle) {
+        QPainterPath t;
+        const qreal k = 5.5 * s;
+        t.moveTo(k, 0);
+        t.lineTo(-k * 0.7, -k * 0.8);
+        t.lineTo(-k * 0.7, k * 0.8);
+        t.closeSubpath();
+        QTransform tr;
+        tr.translate(at.x(), at.y());
+        tr.rotate(angle);
+        p.drawPath(tr.map(t));
+    };
+    const qreal m = R * 0.72;
+    tri(c + QPointF(m, 0), 0);
+    tri(c + QPointF(-m, 0), 180);
+    tri(c + QPointF(0, m), 90);
+    tri(c + QPointF(0, -m), -90);
+    QRadialGradient btn(c + QPointF(-R * 0.12, -R * 0.15), R * 0.5);
+    btn.setColorAt(0, brighter ? QColor(120, 220, 224) : QColor(84, 172, 184));
+    btn.setColorAt(1, QColor(16, 84, 98));
+    p.setBrush(btn);
+    p.setPen(QPen(QColor(255, 255, 255, 70), qMax(0.6, 1.0 * s)));
+    p.drawEllipse(c, R * 0.36, R * 0.36);
+
+    // Two small keys and a speaker grille near the bottom edge.
+    if (s >= 0.6) {
+        const qreal ky = g.body.bottom() - 42 * s;
+        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+        p.setBrush(QColor(30, 48, 70));
+        p.drawRoundedRect(QRectF(c.x() - 70 * s, ky, 34 * s, 10 * s), 5 * s, 5 * s);
+        p.drawRoundedRect(QRectF(c.x() + 36 * s, ky, 34 * s, 10 * s), 5 * s, 5 * s);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 120));
+        for (int i = 0; i < 5; ++i)
+            p.drawEllipse(QPointF(c.x() - 12 * s + 6 * s * i, ky + 5 * s), 1.4 * s, 1.4 * s);
+    }
+    p.restore();
+}
+
+// ---------------------------------------------------------------------------------------
+// Buttons: a rounded tile holding a small drawing; the hover twin is lit brighter.
+
+void buttonTile(QPainter& p, const QRectF& r, bool hover) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(r, kNavy); // the corners outside the tile blend into the window
+    const QRectF t = r.adjusted(2, 2, -2, -2);
+    QLinearGradient g(t.topLeft(), t.bottomLeft());
+    g.setColorAt(0, hover ? QColor(34, 106, 132) : QColor(22, 54, 86));
+    g.setColorAt(1, hover ? QColor(14, 64, 88) : QColor(10, 28, 50));
+    p.setPen(QPen(hover ? withAlpha(kGlow, 220) : withAlpha(kTealLight, 90), hover ? 1.6 : 1.0));
+    p.setBrush(g);
+    p.drawRoundedRect(t, 10, 10);
+    if (hover) {
+        QRadialGradient halo(t.center(), t.width() * 0.6);
+        halo.setColorAt(0, withAlpha(kGlow, 60));
+        halo.setColorAt(1, withAlpha(kGlow, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(halo);
+        p.drawRoundedRect(t, 10, 10);
+    }
+    QPainterPath gloss;
+    gloss.addRoundedRect(t.adjusted(1, 1, -1, -t.height() * 0.5), 9, 9);
+    p.fillPath(gloss, QColor(255, 255, 255, hover ? 30 : 18));
+    p.restore();
+}
+
+// Stroke and fill used by the small icon drawings.
+QPen iconPen(bool hover, qreal w = 1.6) { return QPen(hover ? kGlow : kTealLight.lighter(115), w); }
+QBrush iconFill(bool hover) { return hover ? QColor(34, 74, 106) : QColor(20, 44, 70); }
+QColor iconScreen(bool hover) { return hover ? QColor(70, 170, 196) : QColor(36, 110, 138); }
+
+// The upright player as a 64x64 button; angle 90 turns it right, -90 left.
+QImage orientationButton(qreal angle, bool hover) {
+    QImage img(64, 64, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    buttonTile(p, img.rect(), hover);
+    p.translate(32, 32);
+    p.rotate(angle);
+    const qreal s = 0.105;
+    PlayerGeometry g = playerAround(QRectF(-80 * s, -92 * s, 160 * s, 128 * s));
+    g.body.translate(0, -(g.body.center().y()));
+    g.screen.translate(0, -(g.screen.center().y()) - 10.5);
+    g.pad = QPointF(0, 9.5);
+    drawPlayer(p, g, true, hover);
+    p.resetTransform();
+    if (angle != 0) {
+        // A short arrow tells which way the picture turns.
+        const bool right = angle > 0;
+        p.setPen(QPen(hover ? kGlow : withAlpha(kInk, 200), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        const QRectF arc(8, 8, 48, 48);
+        const int start = right ? 60 * 16 : 120 * 16, span = right ? -40 * 16 : 40 * 16;
+        p.drawArc(arc, start, span);
+        const qreal endDeg = (start + span) / 16.0 * M_PI / 180.0;
+        const QPointF tip(32 + 24 * std::cos(endDeg), 32 - 24 * std::sin(endDeg));
+        const qreal dir = right ? 1 : -1;
+        QPainterPath head;
+        head.moveTo(tip + QPointF(dir * 3.5, 1.5));
+        head.lineTo(tip + QPointF(-dir * 1.5, -3.5));
+        head.lineTo(tip + QPointF(-dir * 1.0, 3.5));
+        head.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(hover ? kGlow : withAlpha(kInk, 200));
+        p.drawPath(head);
+    }
+    return img;
+}
+
+enum class Icon { Pda, PdaVga, Phone, WheelPlayer, MediaPlayer, Monitor, HomeCinema, HdTv, Tv,
+                  Projector };
+
+struct IconSpec {
+    QString name;
+    Icon kind;
+    qreal variant = 0; // screen size or shape variation, 0..1
+};
+
+void drawIcon(QPainter& p, const IconSpec& spec, bool hover) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPen pen = iconPen(hover);
+    const qreal v = spec.variant;
+    auto body = [&](QRectF r, qreal radius) {
+        p.setPen(pen);
+        p.setBrush(iconFill(hover));
+        p.drawRoundedRect(r, radius, radius);
+    };
+    auto screen = [&](QRectF r) {
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, iconScreen(hover).lighter(130));
+        g.setColorAt(1, iconScreen(hover).darker(150));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRect(r);
+        p.setBrush(QColor(255, 255, 255, 40));
+        QPolygonF glare;
+        glare << r.topLeft() << QPointF(r.left() + r.width() * 0.55, r.top())
+              << QPointF(r.left() + r.width() * 0.25, r.bottom()) << r.bottomLeft();
+        p.drawPolygon(glare);
+    };
+    auto dot = [&](QPointF c, qreal r) {
+        p.setPen(pen);
+        p.setBrush(iconFill(hover).color().lighter(140));
+        p.drawEllipse(c, r, r);
+    };
+    auto label = [&](QRectF r, const QString& text) {
+        p.setPen(hover ? kGlow : withAlpha(kInk, 210));
+        p.setFont(font(9, true));
+        p.drawText(r, Qt::AlignCenter, text);
+    };
+    switch (spec.kind) {
+    case Icon::Pda:
+        body(QRectF(20, 12, 24, 40), 5);
+        screen(QRectF(23, 16, 18, 18));
+        dot(QPointF(32, 43), 4);
+        if (v > 0.5) { // with a stylus
+            p.setPen(QPen(pen.color(), 1.4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(48, 14), QPointF(48, 48));
+        }
+        break;
+    case Icon::PdaVga:
+        body(QRectF(17, 10, 30, 44), 5);
+        screen(QRectF(20, 14, 24, 26));
+        label(QRectF(17, 40, 30, 13), "VGA");
+        break;
+    case Icon::Phone:
+        body(QRectF(22, 9, 20, 46), 6);
+        screen(QRectF(25, 14, 14, 16));
+        p.setPen(Qt::NoPen);
+        p.setBrush(pen.color());
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                p.drawEllipse(QPointF(27 + 5 * c, 36 + 5 * r), 1.3, 1.3);
+        break;
+    case Icon::WheelPlayer:
+        body(QRectF(20, 10, 24, 44), 6);
+        screen(QRectF(23, 14, 18, 14));
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(32, 41), 8, 8);
+        dot(QPointF(32, 41), 3);
+        break;
+    case Icon::MediaPlayer: {
+        const qreal w = 36 + 14 * v, h = 26 + 4 * v;
+        const QRectF b(32 - w / 2, 32 - h / 2, w, h);
+        body(b, 5);
+        const qreal side = 7 + 2 * v;
+        screen(b.adjusted(4, 4, -side - 6, -4));
+        const qreal bx = b.right() - side / 2 - 4;
+        dot(QPointF(bx, b.top() + h * 0.35), 2.2);
+        dot(QPointF(bx, b.top() + h * 0.68), 2.2);
+        break;
+    }
+    case Icon::Monitor:
+        body(QRectF(12, 14, 40, 28), 3);
+        screen(QRectF(15, 17, 34, 22));
+        p.setPen(pen);
+        p.drawLine(QPointF(32, 42), QPointF(32, 48));
+        p.drawLine(QPointF(24, 49), QPointF(40, 49));
+        break;
+    case Icon::HomeCinema:
+        body(QRectF(17, 16, 30, 22), 2);
+        screen(QRectF(19.5, 18.5, 25, 17));
+        body(QRectF(8, 20, 7, 24), 2);
+        body(QRectF(49, 20, 7, 24), 2);
+        dot(QPointF(11.5, 26), 1.8);
+        dot(QPointF(52.5, 26), 1.8);
+        body(QRectF(22, 42, 20, 6), 2);
+        break;
+    case Icon::HdTv:
+        body(QRectF(9, 14, 46, 30), 2);
+        screen(QRectF(11.5, 16.5, 41, 25));
+        label(QRectF(9, 16, 46, 26), "HD");
+        p.setPen(pen);
+        p.drawLine(QPointF(26, 48), QPointF(38, 48));
+        p.drawLine(QPointF(32, 44), QPointF(32, 48));
+        break;
+    case Icon::Tv:
+        body(QRectF(12, 16, 40, 32), 7);
+        screen(QRectF(16, 20, 26, 24));
+        dot(QPointF(47, 26), 1.8);
+        dot(QPointF(47, 33), 1.8);
+        p.setPen(QPen(pen.color(), 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(32, 16), QPointF(24, 8));
+        p.drawLine(QPointF(32, 16), QPointF(40, 8));
+        break;
+    case Icon::Projector: {
+        QLinearGradient beam(QPointF(28, 32), QPointF(60, 32));
+        beam.setColorAt(0, withAlpha(hover ? kGlow : kTealLight, 150));
+        beam.setColorAt(1, withAlpha(hover ? kGlow : kTealLight, 0));
+        QPolygonF cone;
+        cone << QPointF(30, 30) << QPointF(60, 16) << QPointF(60, 48) << QPointF(30, 36);
+        p.setPen(Qt::NoPen);
+        p.setBrush(beam);
+        p.drawPolygon(cone);
+        body(QRectF(8, 24, 26, 18), 4);
+        p.setPen(pen);
+        p.setBrush(iconScreen(hover));
+        p.drawEllipse(QPointF(29, 33), 4.5, 4.5);
+        p.drawLine(QPointF(14, 42), QPointF(12, 47));
+        p.drawLine(QPointF(28, 42), QPointF(30, 47));
+        break;
+    }
+    }
+}
+
+QImage deviceButton(const IconSpec& spec, bool hover) {
+    QImage img(64, 64, QImage::Format_RGB32);
+    QPainter p(&img);
+    buttonTile(p, img.rect(), hover);
+    drawIcon(p, spec, hover);
+    return img;
+}
+
+// ---------------------------------------------------------------------------------------
+// The pictures.
+
+QImage mainBackground() {
+    QImage img(vd::artwork::kFondSize, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    backdrop(p, img.rect());
+
+    // A faint silhouette of the player on the right, part of the mood, not a control.
+    p.save();
+    p.setOpacity(0.10);
+    const PlayerGeometry g = playerAround(QRectF(640, 150, 112, 89.6));
+    drawPlayer(p, g, true);
+    p.restore();
+
+    // Brand mark in the lower right, under the click area that leads to the web page.
+    const QRectF mark = vd::artwork::kBrandMark;
+    p.save();
+    QPainterPath pill;
+    pill.addRoundedRect(mark, mark.height() / 2, mark.height() / 2);
+    QLinearGradient pg(mark.topLeft(), mark.bottomLeft());
+    pg.setColorAt(0, QColor(255, 255, 255, 22));
+    pg.setColorAt(1, QColor(255, 255, 255, 6));
+    p.fillPath(pill, pg);
+    p.setPen(QPen(withAlpha(kTealLight, 90), 1));
+    p.drawPath(pill);
+    // Small play mark at the left of the pill.
+    const QPointF c(mark.left() + 13, mark.center().y());
+    QPainterPath play;
+    play.moveTo(c + QPointF(4.5, 0));
+    play.lineTo(c + QPointF(-3, -5));
+    play.lineTo(c + QPointF(-3, 5));
+    play.closeSubpath();
+    p.fillPath(play, withAlpha(kGlow, 210));
+    // The name, fitted to the room left in the pill.
+    const QRectF textRect = mark.adjusted(22, 0, -7, 0);
+    QFont f = font(11, true);
+    for (qreal size = 12; size >= 7; size -= 0.5) {
+        f = font(size, true);
+        if (QFontMetricsF(f).horizontalAdvance("Velmora Dazivedi") <= textRect.width())
+            break;
+    }
+    p.setFont(f);
+    p.setPen(withAlpha(kInk, 200));
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, "Velmora Dazivedi");
+    p.restore();
+    return img;
+}
+
+QImage glassBackground(QSize size, QColor tint, const std::function<void(QPainter&)>& mark = {}) {
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    backdrop(p, img.rect(), 0.7, 0.0);
+    glassPanel(p, QRectF(img.rect()).adjusted(6, 6, -6, -8), tint, 12);
+    if (mark) {
+        p.save();
+        mark(p);
+        p.restore();
+    }
+    return img;
+}
+
+// Faint emblems in the corner of the file-information panels.
+void filmMark(QPainter& p, QSize s) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(s.width() - 62, s.height() - 56, 44, 32);
+    p.setPen(QPen(QColor(255, 255, 255, 34), 1.5));
+    p.setBrush(QColor(255, 255, 255, 10));
+    p.drawRoundedRect(r, 3, 3);
+    for (int i = 0; i < 5; ++i) {
+        p.drawRect(QRectF(r.left() + 4 + 8 * i, r.top() + 3, 4, 3));
+        p.drawRect(QRectF(r.left() + 4 + 8 * i, r.bottom() - 6, 4, 3));
+    }
+}
+
+void soundMark(QPainter& p, QSize s) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(s.width() - 52, s.height() - 40);
+    p.setPen(QPen(QColor(255, 255, 255, 34), 1.5));
+    p.setBrush(QColor(255, 255, 255, 12));
+    QPolygonF spk;
+    spk << c + QPointF(-12, -5) << c + QPointF(-6, -5) << c + QPointF(2, -12)
+        << c + QPointF(2, 12) << c + QPointF(-6, 5) << c + QPointF(-12, 5);
+    p.drawPolygon(spk);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 1; i <= 3; ++i)
+        p.drawArc(QRectF(c.x() - 6 * i + 2, c.y() - 6 * i, 12 * i, 12 * i), -45 * 16, 90 * 16);
+}
+
+void systemMark(QPainter& p, QSize s) {
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(s.width() - 58, s.height() - 58, 34, 34);
+    p.setPen(QPen(QColor(255, 255, 255, 34), 1.5));
+    p.setBrush(QColor(255, 255, 255, 10));
+    p.drawRoundedRect(r.adjusted(6, 6, -6, -6), 3, 3);
+    for (int i = 0; i < 4; ++i) {
+        const qreal o = 9 + 5.3 * i;
+        p.drawLine(QPointF(r.left() + o, r.top()), QPointF(r.left() + o, r.top() + 6));
+        p.drawLine(QPointF(r.left() + o, r.bottom() - 6), QPointF(r.left() + o, r.bottom()));
+        p.drawLine(QPointF(r.left(), r.top() + o), QPointF(r.left() + 6, r.top() + o));
+        p.drawLine(QPointF(r.right() - 6, r.top() + o), QPointF(r.right(), r.top() + o));
+    }
+}
+
+QImage handheldFrame() {
+    QImage img(vd::artwork::kPocketFrameSize, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    backdrop(p, img.rect(), 0.5, 0.1);
+    drawPlayer(p, playerAround(vd::artwork::kPocketScreen), true);
+    return img;
+}
+
+QImage screenPicture() {
+    QImage img(160, 128, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = img.rect();
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, QColor(16, 56, 90));
+    g.setColorAt(0.6, QColor(10, 34, 60));
+    g.setColorAt(1, QColor(8, 46, 60));
+    p.fillRect(r, g);
+    QRadialGradient glow(QPointF(80, 60), 70);
+    glow.setColorAt(0, withAlpha(kTeal, 90));
+    glow.setColorAt(1, withAlpha(kTeal, 0));
+    p.fillRect(r, glow);
+    // A resting play mark and the device name, as the player shows when idle.
+    QPainterPath play;
+    play.moveTo(90, 56);
+    play.lineTo(74, 46);
+    play.lineTo(74, 66);
+    play.closeSubpath();
+    p.setPen(QPen(withAlpha(kGlow, 160), 1.5));
+    p.setBrush(withAlpha(kGlow, 40));
+    p.drawEllipse(QPointF(80, 56), 20, 20);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(kInk, 200));
+    p.drawPath(play);
+    QFont f = font(10, true);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    p.setFont(f);
+    p.setPen(withAlpha(kInk, 170));
+    p.drawText(QRectF(0, 84, 160, 16), Qt::AlignCenter, "VORLIN");
+    QPolygonF glare;
+    glare << QPointF(0, 0) << QPointF(100, 0) << QPointF(40, 128) << QPointF(0, 128);
+    p.setBrush(QColor(255, 255, 255, 14));
+    p.drawPolygon(glare);
+    return img;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (argc < 2) {
+        err << "usage: vd-artwork OUTPUT_FOLDER [FONT_FOLDER]\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(out)) {
+        err << "cannot create " << out << "\n";
+        return 1;
+    }
+    g_family = g_boldFamily = QGuiApplication::font().family();
+    if (argc > 2) {
+        const QString fonts = QString::fromLocal8Bit(argv[2]);
+        const int regular = QFontDatabase::addApplicationFont(fonts + "/Vera.ttf");
+        const int bold = QFontDatabase::addApplicationFont(fonts + "/VeraBd.ttf");
+        if (regular >= 0)
+            g_family = g_boldFamily = QFontDatabase::applicationFontFamilies(regular).value(0);
+        if (bold >= 0)
+            g_boldFamily = QFontDatabase::applicationFontFamilies(bold).value(0);
+    }
+
+    bool ok = true;
+    auto save = [&](const QImage& img, const QString& name) {
+        const QString path = out + "/" + name;
+        const bool jpeg = name.endsWith(".jpg");
+        if (!img.save(path, jpeg ? "JPG" : "BMP", jpeg ? 92 : -1)) {
+            err << "cannot write " << path << "\n";
+            ok = false;
+        }
+    };
+
+    save(mainBackground(), "Fond.jpg");
+    save(glassBackground(vd::artwork::kTaskPanelSize, kBlue), "Form1_glassy.jpg");
+    save(glassBackground(vd::artwork::kHelpPanelSize, kBlue), "Form6_glassy.jpg");
+    const QSize info = vd::artwork::kInfoPanelSize;
+    save(glassBackground(info, kTeal, [&](QPainter& p) { filmMark(p, info); }),
+         "Form7_glassy1.jpg");
+    save(glassBackground(info, QColor(44, 66, 132), [&](QPainter& p) { soundMark(p, info); }),
+         "Form7_glassy2.jpg");
+    save(glassBackground(info, QColor(22, 92, 112), [&](QPainter& p) { systemMark(p, info); }),
+         "Form7_glassy3.jpg");
+    save(handheldFrame(), "Fond_PocketPC.jpg");
+    save(screenPicture(), "EcranPDA.jpg");
+
+    const struct {
+        const char* name;
+        qreal angle;
+    } orientations[] = {{"PDA_Normal", 0}, {"PDA_Droite", 90}, {"PDA_Gauche", -90}};
+    for (const auto& o : orientations) {
+        save(orientationButton(o.angle, false), QString(o.name) + ".bmp");
+        save(orientationButton(o.angle, true), QString(o.name) + "_over.bmp");
+    }
+
+    const IconSpec icons[] = {
+        {"VGA", Icon::PdaVga},
+        {"Smartphone", Icon::Phone},
+        {"H340", Icon::WheelPlayer},
+        {"Archos", Icon::MediaPlayer, 0.4},
+        {"Palm", Icon::Pda, 1.0},
+        {"Screen", Icon::Monitor},
+        {"HomeCinema", Icon::HomeCinema},
+        {"AV300", Icon::MediaPlayer, 0.0},
+        {"AV400", Icon::MediaPlayer, 0.3},
+        {"AV500", Icon::MediaPlayer, 0.6},
+        {"AV700", Icon::MediaPlayer, 1.0},
+        {"A404", Icon::MediaPlayer, 0.2},
+        {"A504", Icon::MediaPlayer, 0.5},
+        {"A604", Icon::MediaPlayer, 0.8},
+        {"Gmini400", Icon::WheelPlayer},
+        {"HighDefinitionTV", Icon::HdTv},
+        {"PMP", Icon::MediaPlayer, 0.7},
+        {"ArchosTV", Icon::Tv},
+        {"Projo", Icon::Projector},
+    };
+    for (const IconSpec& icon : icons) {
+        save(deviceButton(icon, false), icon.name + ".bmp");
+        save(deviceButton(icon, true), icon.name + "_over.bmp");
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,205 @@
+#include "settings/RegistryConfig.h"
+#include "platform/Store.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+using vd::kProgramKey;
+using vd::OptionValues;
+using vd::Store;
+
+namespace {
+
+struct RegistryConfigTest : ::testing::Test {
+    QTemporaryDir dir;
+    Store store{dir.filePath("registry.sqlite3").toStdString()};
+};
+
+OptionValues everythingChecked() {
+    OptionValues v;
+    v.twoPass = v.framerate = v.noAudio = v.audioCopy = v.ivtc = v.deinterlace = true;
+    v.vhq = v.xvid = v.bFrames = v.videoCopy = v.live = true;
+    v.volnorm = false;
+    v.videoQuality = 3;
+    v.sound = 200;
+    v.fps = "23.976";
+    return v;
+}
+
+} // namespace
+
+TEST_F(RegistryConfigTest, RestoreWithoutKeyGivesDefaultsAndCreatesNothing) {
+    OptionValues current = everythingChecked();
+    current.device = "PDA";
+    current.orientation = "Droite";
+    current.archosScreen = 2;
+    const OptionValues v = vd::RestoreConfig(store, current);
+    EXPECT_FALSE(store.keyExists(kProgramKey));
+
+    OptionValues expected = current; // sliders and the frame-rate text stay
+    expected.twoPass = expected.framerate = expected.noAudio = expected.audioCopy = false;
+    expected.ivtc = expected.deinterlace = expected.vhq = expected.xvid = false;
+    expected.bFrames = expected.videoCopy = expected.live = false;
+    expected.volnorm = true;
+    expected.device = "Vorlin";
+    expected.orientation = "Normal";
+    expected.archosScreen = 0;
+    EXPECT_EQ(v, expected);
+}
+
+TEST_F(RegistryConfigTest, RestoreReadsOrientationAndScreenButNeverTheDevice) {
+    ASSERT_TRUE(store.writeString(kProgramKey, "Device", "PDA"));
+    ASSERT_TRUE(store.writeInt(kProgramKey, "ArchosScreen", 2));
+    const std::pair<const char*, const char*> cases[] = {
+        {"Gauche", "Gauche"}, {"Droite", "Droite"}, {"Normal", "Normal"},
+        {"gauche", "Normal"}, {"Upside", "Normal"}, {"", "Normal"},
+    };
+    for (const auto& [stored, expected] : cases) {
+        ASSERT_TRUE(store.writeString(kProgramKey, "Orientation", stored));
+        const OptionValues v = vd::RestoreConfig(store, OptionValues());
+        EXPECT_EQ(v.orientation, expected) << stored;
+        EXPECT_EQ(v.device, "Vorlin");
+        EXPECT_EQ(v.archosScreen, 2);
+    }
+}
+
+TEST_F(RegistryConfigTest, SaveWritesEveryValueWithItsKind) {
+    OptionValues v;
+    v.device = "Vorlin";
+    v.orientation = "Droite";
+    v.archosScreen = 1;
+    v.brightness = 11;
+    v.sound = 22;
+    v.saturation = 33;
+    v.videoQuality = 14;
+    v.audioQuality = 5;
+    v.twoPass = true;
+    vd::SaveConfig(store, v);
+
+    EXPECT_EQ(store.readString(kProgramKey, "Device"), "Vorlin");
+    EXPECT_EQ(store.readString(kProgramKey, "Orientation"), "Droite");
+    EXPECT_EQ(store.readString(kProgramKey, "OGMAVI"), "AVI");
+    const std::pair<const char*, int> numbers[] = {
+        {"ArchosScreen", 1}, {"Brightness", 11}, {"Volume", 22},
+        {"Colors", 33},      {"QualVid", 14},    {"QualAud", 5},
+    };
+    for (const auto& [name, value] : numbers)
+        EXPECT_EQ(store.readInt(kProgramKey, name), value) << name;
+    EXPECT_EQ(store.readString(kProgramKey, "2pass"), "yes");
+    EXPECT_EQ(store.readString(kProgramKey, "vhq"), "no");
+
+    // After a save and a restore the orientation survives, the device is the profile's.
+    const OptionValues back = vd::RestoreConfig(store, v);
+    EXPECT_EQ(back.orientation, "Droite");
+    EXPECT_EQ(back.archosScreen, 1);
+}
+
+TEST_F(RegistryConfigTest, EachFlagGoesToItsOwnValue) {
+    using Flag = std::function<void(OptionValues&)>;
+    const std::pair<const char*, Flag> flags[] = {
+        {"2pass", [](OptionValues& v) { v.twoPass = true; }},
+        {"noaudio", [](OptionValues& v) { v.noAudio = true; }},
+        {"audiodirectstreamcopy", [](OptionValues& v) { v.audioCopy = true; }},
+        {"ivtc", [](OptionValues& v) { v.ivtc = true; }},
+        {"deinterlace", [](OptionValues& v) { v.deinterlace = true; }},
+        {"vhq", [](OptionValues& v) { v.vhq = true; }},
+        {"xvid", [](OptionValues& v) { v.xvid = true; }},
+    };
+    for (const auto& [name, set] : flags) {
+        OptionValues v;
+        set(v);
+        vd::SaveConfig(store, v);
+        for (const auto& [other, unused] : flags)
+            EXPECT_EQ(store.readString(kProgramKey, other), other == name ? "yes" : "no")
+                << "set " << name << ", read " << other;
+    }
+}
+
+TEST(RegistryConfigClosed, SaveOnAnUnusableStoreWritesNothing) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    Store store(dir.filePath("file/registry.sqlite3").toStdString());
+    ASSERT_FALSE(store.isOpen());
+    vd::SaveConfig(store, OptionValues()); // must not crash
+    EXPECT_EQ(vd::RestoreConfig(store, OptionValues()).orientation, "Normal");
+}
+
+namespace {
+
+struct FileClassesTest : ::testing::Test {
+    QTemporaryDir data;
+    QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toUtf8()); }
+    void TearDown() override { qputenv("XDG_DATA_HOME", savedDataHome); }
+    QByteArray read(const QString& rel) const {
+        QFile f(data.filePath(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static constexpr const char* kMime = "mime/packages/velmora-dazivedi.xml";
+    static constexpr const char* kDesktop = "applications/velmora-dazivedi.desktop";
+};
+
+} // namespace
+
+TEST_F(FileClassesTest, DesktopEntryQuotesTheExecutable) {
+    const QString exe = "/opt/my apps/it's \"vd\" $HOME `x` 100%\\b/velmora-dazivedi";
+    ASSERT_TRUE(vd::registerFileClasses(exe, false));
+    const QByteArray entry = read(kDesktop);
+    const QList<QByteArray> lines = entry.split('\n');
+    EXPECT_EQ(lines.first(), "[Desktop Entry]");
+    EXPECT_TRUE(lines.contains("Type=Application"));
+    EXPECT_TRUE(lines.contains("Name=Velmora Dazivedi"));
+    EXPECT_TRUE(
+        lines.contains("MimeType=application/x-velmora-tasks;application/x-velmora-settings;"));
+    EXPECT_TRUE(lines.contains(
+        R"(Exec="/opt/my apps/it's \\"vd\\" \\$HOME \\`x\\` 100%%\\\\b/velmora-dazivedi" %f)"))
+        << entry.toStdString();
+
+    const QByteArray mime = read(kMime);
+    EXPECT_TRUE(mime.contains("<mime-type type=\"application/x-velmora-tasks\">"));
+    EXPECT_TRUE(mime.contains("<glob pattern=\"*.kbe\"/>"));
+    EXPECT_TRUE(mime.contains("<mime-type type=\"application/x-velmora-settings\">"));
+    EXPECT_TRUE(mime.contains("<glob pattern=\"*.kbxe\"/>"));
+}
+
+TEST_F(FileClassesTest, UnchangedFilesAreLeftAloneAndRemovalWorks) {
+    ASSERT_TRUE(vd::registerFileClasses("/usr/bin/velmora-dazivedi", false));
+    const QDateTime written = QFileInfo(data.filePath(kDesktop)).lastModified();
+    QThread::msleep(20);
+    EXPECT_FALSE(vd::registerFileClasses("/usr/bin/velmora-dazivedi", false));
+    EXPECT_EQ(QFileInfo(data.filePath(kDesktop)).lastModified(), written);
+    // Another executable path rewrites the entry.
+    EXPECT_TRUE(vd::registerFileClasses("/opt/vd/velmora-dazivedi", false));
+    EXPECT_TRUE(read(kDesktop).contains("Exec=\"/opt/vd/velmora-dazivedi\" %f"));
+
+    EXPECT_TRUE(vd::removeFileClasses(false));
+    EXPECT_FALSE(QFile::exists(data.filePath(kMime)));
+    EXPECT_FALSE(QFile::exists(data.filePath(kDesktop)));
+    EXPECT_FALSE(vd::removeFileClasses(false));
+}
+
+TEST_F(FileClassesTest, RefreshBuildsTheMimeDatabase) {
+    if (QStandardPaths::findExecutable("update-mime-database").isEmpty())
+        GTEST_SKIP() << "update-mime-database not installed";
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(vd::registerFileClasses("/usr/bin/velmora-dazivedi", true));
+    EXPECT_LT(t.elapsed(), 500); // the refresh runs detached
+    // The database is rebuilt from the package in the background.
+    QByteArray globs;
+    while (t.elapsed() < 20000) {
+        globs = read("mime/globs2");
+        if (globs.contains("application/x-velmora-settings:*.kbxe") && read("mime/version") != "")
+            break;
+        QThread::msleep(50);
+    }
+    EXPECT_TRUE(globs.contains("application/x-velmora-tasks:*.kbe"));
+    EXPECT_TRUE(globs.contains("application/x-velmora-settings:*.kbxe"));
+}

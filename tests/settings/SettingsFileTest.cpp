@@ -1,0 +1,216 @@
+#include "settings/SettingsFile.h"
+#include "settings/ProfileFile.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+using vd::OptionValues;
+using vd::ProfileFile;
+
+namespace {
+
+struct SettingsFileTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString path(const QString& name = "s.kbxe") const { return dir.filePath(name); }
+    void put(const QByteArray& text, const QString& name = "s.kbxe") const {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray get(const QString& name = "s.kbxe") const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// Every value away from both the window's and the loading defaults.
+OptionValues unusualValues() {
+    OptionValues v;
+    v.device = "Archos AV500/Gmini500 series";
+    v.orientation = "Gauche";
+    v.archosScreen = 2;
+    v.videoQuality = 3;
+    v.audioQuality = 7;
+    v.audioFrequency = 0;
+    v.audioBitrate = 17;
+    v.audioChannels = 9999;
+    v.brightness = -4;
+    v.saturation = 71;
+    v.contrast = 33;
+    v.sound = 360;
+    v.twoPass = v.framerate = v.noAudio = v.audioCopy = v.ivtc = v.deinterlace = true;
+    v.vhq = false;
+    v.xvid = v.bFrames = v.videoCopy = v.live = true;
+    v.volnorm = false;
+    v.fps = "29.970 = ntsc";
+    return v;
+}
+
+} // namespace
+
+TEST_F(SettingsFileTest, NewFileHasTheKeysInOrderWithCrLf) {
+    OptionValues v;
+    v.brightness = 6;
+    v.saturation = 36;
+    v.audioQuality = 1;
+    v.audioFrequency = 5;
+    v.audioBitrate = 58;
+    v.vhq = true;
+    vd::writeSettingsFile(path(), v);
+    EXPECT_EQ(get(), QByteArray("[Options]\r\nVideoQuality=12\r\nAudioQuality=1\r\n"
+                                "AudioFrequency=5\r\nAudioBitrate=58\r\nAudioChannels=100\r\n"
+                                "Brightness=6\r\nSaturation=36\r\nContrast=0\r\nSound=0\r\n"
+                                "[AdvancedOptions]\r\nDevice=Vorlin\r\nOrientation=Normal\r\n"
+                                "ArchosScreen=0\r\n2pass=0\r\nDeinterlace=0\r\nVHQ=1\r\n"
+                                "DirectAudioStreamCopy=0\r\nDirectVideoStreamCopy=0\r\n"
+                                "NoAudio=0\r\nFramerate=0\r\nFPS=25.000\r\nIVTC=0\r\n"
+                                "BFrames=0\r\nXviD=0\r\nvolnorm=1\r\nlive=0\r\n"));
+}
+
+TEST_F(SettingsFileTest, SavedFileReadsBackWithEveryValue) {
+    const OptionValues v = unusualValues();
+    vd::writeSettingsFile(path(), v);
+    EXPECT_EQ(vd::readSettingsFile(path()), v);
+    // Saving again over it changes nothing.
+    const QByteArray first = get();
+    vd::writeSettingsFile(path(), v);
+    EXPECT_EQ(get(), first);
+}
+
+TEST_F(SettingsFileTest, SaveKeepsForeignLinesAndReplacesKeysInPlace) {
+    put("; my preset\n"
+        "[Mine]\n"
+        "VideoQuality=1\n"
+        "[options]\n"
+        "  videoquality = 2\n"
+        "Other=kept\n"
+        "\n"
+        "[AdvancedOptions]\n"
+        "FPS=10\n"
+        "; trailing note\n");
+    OptionValues v = unusualValues();
+    vd::writeSettingsFile(path(), v);
+    const QString text = QString::fromUtf8(get());
+    const QStringList lines = text.split('\n');
+    // LF line ends stay; foreign section, comment and blank line are kept.
+    EXPECT_FALSE(text.contains('\r'));
+    EXPECT_EQ(lines.mid(0, 5), QStringList({"; my preset", "[Mine]", "VideoQuality=1", "[options]",
+                                            "  videoquality=3"}));
+    // Missing keys follow the section's last key line, before its blank line.
+    EXPECT_EQ(lines[5], "Other=kept");
+    EXPECT_EQ(lines[6], "AudioQuality=7");
+    EXPECT_EQ(lines[13], "Sound=360");
+    EXPECT_EQ(lines[14], "");
+    EXPECT_EQ(lines[15], "[AdvancedOptions]");
+    EXPECT_EQ(lines[16], "FPS=29.970 = ntsc");
+    EXPECT_EQ(lines[17], "Device=Archos AV500/Gmini500 series");
+    EXPECT_EQ(text.count("; trailing note"), 1);
+    EXPECT_TRUE(text.endsWith("live=1\n; trailing note\n"));
+    EXPECT_EQ(vd::readSettingsFile(path()), v);
+    ProfileFile f(path());
+    EXPECT_EQ(f.readInt("Mine", "VideoQuality", 0), 1);
+    EXPECT_EQ(f.readString("Options", "Other", ""), "kept");
+}
+
+TEST_F(SettingsFileTest, MissingSectionIsAppendedAtTheEnd) {
+    put("[A]\r\nx=1\r\n");
+    ProfileFile f(path());
+    f.writeString("B", "y", "2");
+    f.writeString("a", "z", "3");
+    f.save();
+    EXPECT_EQ(get(), QByteArray("[A]\r\nx=1\r\nz=3\r\n[B]\r\ny=2\r\n"));
+}
+
+TEST_F(SettingsFileTest, ReadingRules) {
+    put("[AdvancedOptions]\n"
+        "Dec= -3 \n"
+        "Hex=0x10\n"
+        "HexUpper=0X1f\n"
+        "Word=abc\n"
+        "Trailing=12abc\n"
+        "Empty=\n"
+        "BareHex=0x\n"
+        "Spaced=1 2\n"
+        "Two=2\n"
+        "Yes=yes\n"
+        "Eq= a = b \n"
+        "[Options]\n"
+        "Dec=99\n");
+    ProfileFile f(path());
+    struct Case {
+        const char* key;
+        int expected;
+    };
+    for (const Case& c : {Case{"Dec", -3}, Case{"Hex", 16}, Case{"HexUpper", 31}, Case{"Word", 77},
+                          Case{"Trailing", 77}, Case{"Empty", 77}, Case{"BareHex", 77},
+                          Case{"Spaced", 77}, Case{"Missing", 77}})
+        EXPECT_EQ(f.readInt("advancedoptions", c.key, 77), c.expected) << c.key;
+    EXPECT_TRUE(f.readBool("AdvancedOptions", "Two", false));
+    EXPECT_TRUE(f.readBool("AdvancedOptions", "Yes", true));
+    EXPECT_FALSE(f.readBool("AdvancedOptions", "Yes", false));
+    EXPECT_EQ(f.value("ADVANCEDOPTIONS", "eq").value(), "a = b");
+    EXPECT_EQ(f.value("AdvancedOptions", "Empty").value(), "");
+    EXPECT_FALSE(f.value("Nowhere", "Dec"));
+    EXPECT_EQ(f.readInt("Options", "Dec", 0), 99); // same key, its own section
+}
+
+TEST_F(SettingsFileTest, LongValueIsCutAt2047) {
+    put("[S]\nK=" + QByteArray(3000, 'x') + "\n");
+    EXPECT_EQ(ProfileFile(path()).value("S", "K")->size(), 2047);
+}
+
+TEST_F(SettingsFileTest, LoadingDefaults) {
+    OptionValues defaults;
+    defaults.videoQuality = 12;
+    defaults.audioQuality = 1;
+    defaults.audioFrequency = 5;
+    defaults.audioBitrate = 58;
+    defaults.audioChannels = 100;
+    defaults.brightness = 16;
+    defaults.saturation = 42;
+    defaults.contrast = 0;
+    defaults.sound = 0;
+    defaults.device = "Vorlin";
+    defaults.orientation = "Normal";
+    defaults.archosScreen = 0;
+    defaults.vhq = true;
+    defaults.fps = "25.000";
+    defaults.twoPass = defaults.deinterlace = defaults.audioCopy = defaults.videoCopy = false;
+    defaults.noAudio = defaults.framerate = defaults.ivtc = defaults.bFrames = false;
+    defaults.xvid = defaults.volnorm = defaults.live = false;
+
+    EXPECT_EQ(vd::readSettingsFile(path("missing.kbxe")), defaults);
+    put("no sections here\nVideoQuality=3\n");
+    EXPECT_EQ(vd::readSettingsFile(path()), defaults);
+    // Non-numbers take the default; an out-of-range quality is kept for the slider to clamp.
+    put("[Options]\nVideoQuality=99\nBrightness=bright\n"
+        "[AdvancedOptions]\nVHQ=yes\nvolnorm=0x1\nDevice=PDA\nOrientation=Upside\n");
+    OptionValues v = vd::readSettingsFile(path());
+    EXPECT_EQ(v.videoQuality, 99);
+    EXPECT_EQ(v.brightness, 16);
+    EXPECT_TRUE(v.vhq);
+    EXPECT_TRUE(v.volnorm);
+    EXPECT_EQ(v.device, "PDA");
+    EXPECT_EQ(v.orientation, "Upside");
+    put("[AdvancedOptions]\nVHQ=0\n");
+    EXPECT_FALSE(vd::readSettingsFile(path()).vhq);
+}
+
+TEST_F(SettingsFileTest, UnwritableFileThrows) {
+    EXPECT_THROW(vd::writeSettingsFile(dir.filePath("no/such/folder/s.kbxe"), OptionValues()),
+                 std::runtime_error);
+}
+
+TEST(SettingsExtension, NameWithoutExtensionGetsKbxe) {
+    const std::pair<QString, QString> cases[] = {
+        {"/home/a/preset", "/home/a/preset.kbxe"},
+        {"/home/a/preset.kbxe", "/home/a/preset.kbxe"},
+        {"/home/a/preset.ini", "/home/a/preset.ini"},
+        {"/home/a.b/preset", "/home/a.b/preset.kbxe"},
+        {"preset", "preset.kbxe"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(vd::withSettingsExtension(in), out) << in.toStdString();
+}
