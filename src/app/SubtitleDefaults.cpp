@@ -1,10 +1,8 @@
 #include "app/SubtitleDefaults.h"
 
-#include "app/SystemUtils.h"
 #include "platform/CodePage.h"
 #include "platform/Store.h"
 
-#include <QFileInfo>
 
 namespace vd {
 
@@ -21,33 +19,6 @@ QString encodingFromLocale() {
     if (cs.startsWith("CP"))
         return "cp" + cs.mid(2);
     return cs.toLower();
-}
-
-QString subtitleFont(const Store& store, const QString& workFolder) {
-    if (auto f = store.readString(kProgramKey, "FontFile2")) {
-        const QString stored = QString::fromStdString(*f);
-        if (QFileInfo::exists(stored))
-            return stored;
-    }
-    const QString fonts = WindowsFolder();
-    const QStringList candidates = {
-        workFolder + "/Vera.ttf",
-        fonts + "truetype/ttf-bitstream-vera/Vera.ttf",
-        fonts + "truetype/dejavu/DejaVuSans.ttf",
-        fonts + "truetype/liberation/LiberationSans-Regular.ttf",
-        fonts + "truetype/liberation2/LiberationSans-Regular.ttf",
-        fonts + "truetype/freefont/FreeSans.ttf",
-    };
-    for (const QString& c : candidates)
-        if (QFileInfo::exists(c))
-            return c;
-    return {};
-}
-
-QString subtitleSize(const Store& store) {
-    if (auto s = store.readString(kProgramKey, "Subsize"); s && !s->empty())
-        return QString::fromStdString(*s);
-    return "auto";
 }
 
 QString storedOrientation(const Store& store) {

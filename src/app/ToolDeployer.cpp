@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace vd {
 
@@ -28,43 +29,51 @@ bool upToDate(const QFileInfo& from, const QFileInfo& to) {
 
 } // namespace
 
+bool deployHelper(const QString& workFolder, const QString& name, const QString& fromFolder) {
+    const QFileInfo from(fromFolder + "/" + name);
+    if (!from.isFile())
+        return false;
+    const QString dest = workFolder + "/" + name;
+    if (upToDate(from, QFileInfo(dest)))
+        return true;
+    const QString tmp = dest + ".new";
+    QFile::remove(tmp);
+    if (!QFile::copy(from.filePath(), tmp) ||
+        !QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::ExeGroup)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    // rename() replaces the old file even while a run still executes it.
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dest).constData()) != 0) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+bool deployLink(const QString& workFolder, const QString& name, const QString& program) {
+    const QString target = QStandardPaths::findExecutable(program);
+    if (target.isEmpty())
+        return false;
+    const QString dest = workFolder + "/" + name;
+    if (QFileInfo(dest).symLinkTarget() == target)
+        return true;
+    QFile::remove(dest);
+    return QFile::link(target, dest);
+}
+
 QStringList deployTools(const QString& workFolder, const QString& fromFolder) {
     QStringList failed;
     for (const QString& name : helperPrograms()) {
-        const QFileInfo from(fromFolder + "/" + name);
-        if (!from.exists())
+        if (!QFileInfo(fromFolder + "/" + name).exists())
             continue; // optional helper not built in this configuration
-        const QString dest = workFolder + "/" + name;
-        if (upToDate(from, QFileInfo(dest)))
-            continue;
-        const QString tmp = dest + ".new";
-        QFile::remove(tmp);
-        if (!QFile::copy(from.filePath(), tmp) ||
-            !QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                            QFile::ReadGroup | QFile::ExeGroup)) {
-            QFile::remove(tmp);
-            failed << name;
-            continue;
-        }
-        // rename() replaces the old file even while a run still executes it.
-        if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dest).constData()) != 0) {
-            QFile::remove(tmp);
-            failed << name;
-        }
-    }
-    for (const auto& [name, program] : systemLinks()) {
-        const QString target = QStandardPaths::findExecutable(program);
-        const QString dest = workFolder + "/" + name;
-        if (target.isEmpty()) {
-            failed << name;
-            continue;
-        }
-        if (QFileInfo(dest).symLinkTarget() == target)
-            continue;
-        QFile::remove(dest);
-        if (!QFile::link(target, dest))
+        if (!deployHelper(workFolder, name, fromFolder))
             failed << name;
     }
+    for (const auto& [name, program] : systemLinks())
+        if (!deployLink(workFolder, name, program))
+            failed << name;
     return failed;
 }
 

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
 #include <QTemporaryFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vd {
 
@@ -20,6 +22,23 @@ bool isSharedTempFolder(const QString& folder) {
     return folder == "/tmp" || folder == "/tmp/";
 }
 
+bool isPrivateFolder(const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return true; // not there yet: we create it ourselves, private
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & S_IWOTH) == 0;
+}
+
+bool makePrivateFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    // Made with its final mode, so there is no moment in which others could enter it.
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
 bool isWritableFolder(const QString& folder) {
     QTemporaryFile probe(folder + "/.write-probe-XXXXXX");
     return probe.open();
@@ -31,10 +50,11 @@ QString chooseWorkFolder(Store& store) {
         folder = QString::fromStdString(*s);
     while (folder.size() > 1 && folder.endsWith('/'))
         folder.chop(1);
-    const bool usable = !folder.isEmpty() && folder.startsWith('/') && !isSharedTempFolder(folder);
+    const bool usable = folder.startsWith('/') && !isSharedTempFolder(folder) &&
+                        isPrivateFolder(folder);
     if (!usable)
         folder = defaultWorkFolder();
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolder(folder))
         return {};
     if (folder == defaultWorkFolder())
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -14,9 +14,17 @@ QString defaultWorkFolder();
 // True for the shared temporary folder ("/tmp" or "/tmp/"), which is never used.
 bool isSharedTempFolder(const QString& folder);
 
-// The folder to use: the stored TempRep unless missing or shared, else the default.
-// The result is created with mode 0700 and stored as TempRep when it was not.
-// Returns an empty text when no usable folder could be made.
+// False for an existing folder that another user owns or that everyone may write
+// (such as "/var/tmp"): a tool placed there could be swapped under us.
+bool isPrivateFolder(const QString& folder);
+
+// Creates the folder (and its parents) when missing; the folder itself gets mode 0700.
+bool makePrivateFolder(const QString& folder);
+
+// The folder to use: the stored TempRep unless missing, relative, shared or not private,
+// else the default. The stored text is kept as it is (with or without a final "/") when
+// it is used; the default is stored back when it replaces it. The result has no final
+// "/" and exists. Returns an empty text when no usable folder could be made.
 QString chooseWorkFolder(Store& store);
 
 // Whether a file can be created in the folder.

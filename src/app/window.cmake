@@ -1,4 +1,7 @@
-# The windows.
+# The main window.
 target_sources(vd_gui PRIVATE
-    app/Placeholder.cpp
+    app/MainWindow.cpp
+    app/MainWindowLayout.cpp
+    app/MainWindowOptions.cpp
+    app/MainWindowWidgets.cpp
 )

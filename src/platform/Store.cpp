@@ -81,8 +81,14 @@ Store::Store(const std::string& dbPath) {
     }
     ::chmod(dbPath.c_str(), 0600);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    // Changing the journal mode needs a short exclusive lock; the busy timeout covers it.
-    exec("PRAGMA journal_mode=WAL");
+    // The launcher and the encoder front open the store for a single write: a checkpoint
+    // (and its fsyncs) on every close would cost more than the write. The WAL is
+    // checkpointed automatically as it grows.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // WAL mode is kept in the file; set it only on the first open. Changing it needs a
+    // short exclusive lock, which the busy timeout covers.
+    if (!isWal())
+        exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     bool schema = exec("CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE)") &&
                   exec("CREATE TABLE IF NOT EXISTS vals(key TEXT COLLATE NOCASE, "
@@ -95,6 +101,14 @@ Store::Store(const std::string& dbPath) {
 }
 
 Store::~Store() { sqlite3_close(db_); }
+
+bool Store::isWal() {
+    Stmt s(db_, "PRAGMA journal_mode");
+    if (s.step() != SQLITE_ROW)
+        return false;
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+    return mode && std::string(mode) == "wal";
+}
 
 bool Store::exec(const char* sql) {
     return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -55,6 +55,7 @@ public:
 
 private:
     bool exec(const char* sql);
+    bool isWal();
     bool ensureKey(const std::string& key);
     sqlite3* db_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "run/HeadlessBatch.h"
 
+#include "app/Deployment.h"
 #include "app/SubtitleDefaults.h"
 #include "app/SystemUtils.h"
 #include "app/ToolDeployer.h"
@@ -65,8 +66,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
 
     MainState state;
     state.ctx.orientation = storedOrientation(store);
-    state.ctx.fontFile = subtitleFont(store, work);
-    state.ctx.subSize = subtitleSize(store);
+    state.ctx.fontFile = FntFile(store, work, &state.ctx.subSize);
     state.ctx.encoding = encodingFromLocale();
     state.taskList = lines;
     for (const QString& l : lines)

@@ -1,5 +1,6 @@
 #include "settings/ProfileFile.h"
 
+#include <cctype>
 #include <QFile>
 #include <stdexcept>
 

@@ -136,7 +136,7 @@ void backdrop(QPainter& p, const QRectF& r, qreal glowX = 0.78, qreal glowY = 0.
         wave.cubicTo(r.left() + r.width() * 0.30, y0 - r.height() * (0.30 - 0.02 * i),
                      r.left() + r.width() * 0.62, y0 + r.height() * (0.22 + 0.01 * i),
                      r.right() + 20, y0 - r.height() * (0.16 + 0.03 * i));
-        p.setPen(QPen(withAlpha(kGlow, 16 - i * 2 + 4), 1.2 + 0.25 * i));
+        p.setPen(QPen(withAlpha(kGlow, 14 - i * 2 + 2), 1.0 + 0.3 * i));
         p.drawPath(wave);
     }
     p.restore();
@@ -169,8 +169,8 @@ void glassPanel(QPainter& p, const QRectF& r, QColor tint, qreal radius) {
                  top.bottom() - r.height() * 0.02);
     gloss.closeSubpath();
     QLinearGradient g(top.topLeft(), top.bottomLeft());
-    g.setColorAt(0, QColor(255, 255, 255, 46));
-    g.setColorAt(1, QColor(255, 255, 255, 6));
+    g.setColorAt(0, QColor(255, 255, 255, 36));
+    g.setColorAt(1, QColor(255, 255, 255, 4));
     p.setClipPath(shape);
     p.fillPath(gloss, g);
     p.setClipping(false);
@@ -368,11 +368,11 @@ QImage orientationButton(qreal angle, bool hover) {
     buttonTile(p, img.rect(), hover);
     p.translate(32, 32);
     p.rotate(angle);
-    const qreal s = 0.105;
+    const qreal s = 0.125;
     PlayerGeometry g = playerAround(QRectF(-80 * s, -92 * s, 160 * s, 128 * s));
     g.body.translate(0, -(g.body.center().y()));
-    g.screen.translate(0, -(g.screen.center().y()) - 10.5);
-    g.pad = QPointF(0, 9.5);
+    g.screen.translate(0, -(g.screen.center().y()) - 12.5);
+    g.pad = QPointF(0, 11.5);
     drawPlayer(p, g, true, hover);
     p.resetTransform();
     if (angle != 0) {
@@ -380,11 +380,11 @@ QImage orientationButton(qreal angle, bool hover) {
         const bool right = angle > 0;
         p.setPen(QPen(hover ? kGlow : withAlpha(kInk, 200), 1.6, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
-        const QRectF arc(8, 8, 48, 48);
+        const QRectF arc(5, 5, 54, 54);
         const int start = right ? 60 * 16 : 120 * 16, span = right ? -40 * 16 : 40 * 16;
         p.drawArc(arc, start, span);
         const qreal endDeg = (start + span) / 16.0 * M_PI / 180.0;
-        const QPointF tip(32 + 24 * std::cos(endDeg), 32 - 24 * std::sin(endDeg));
+        const QPointF tip(32 + 27 * std::cos(endDeg), 32 - 27 * std::sin(endDeg));
         const qreal dir = right ? 1 : -1;
         QPainterPath head;
         head.moveTo(tip + QPointF(dir * 3.5, 1.5));
@@ -552,12 +552,21 @@ QImage mainBackground() {
     p.setRenderHint(QPainter::Antialiasing);
     backdrop(p, img.rect());
 
-    // A faint silhouette of the player on the right, part of the mood, not a control.
-    p.save();
-    p.setOpacity(0.10);
-    const PlayerGeometry g = playerAround(QRectF(640, 150, 112, 89.6));
-    drawPlayer(p, g, true);
-    p.restore();
+    // A few soft out-of-focus lights in the upper right.
+    const struct {
+        qreal x, y, r;
+        int a;
+    } lights[] = {{690, 70, 46, 22}, {612, 132, 26, 16}, {752, 168, 34, 14}, {540, 48, 18, 12},
+                  {470, 120, 12, 10}};
+    for (const auto& l : lights) {
+        QRadialGradient b(QPointF(l.x, l.y), l.r);
+        b.setColorAt(0, withAlpha(kGlow, l.a));
+        b.setColorAt(0.75, withAlpha(kGlow, l.a / 2));
+        b.setColorAt(1, withAlpha(kGlow, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(b);
+        p.drawEllipse(QPointF(l.x, l.y), l.r, l.r);
+    }
 
     // Brand mark in the lower right, under the click area that leads to the web page.
     const QRectF mark = vd::artwork::kBrandMark;
@@ -689,10 +698,11 @@ QImage screenPicture() {
     p.setFont(f);
     p.setPen(withAlpha(kInk, 170));
     p.drawText(QRectF(0, 84, 160, 16), Qt::AlignCenter, "VORLIN");
-    QPolygonF glare;
-    glare << QPointF(0, 0) << QPointF(100, 0) << QPointF(40, 128) << QPointF(0, 128);
-    p.setBrush(QColor(255, 255, 255, 14));
-    p.drawPolygon(glare);
+    QLinearGradient glare(QPointF(0, 0), QPointF(160, 128));
+    glare.setColorAt(0, QColor(255, 255, 255, 28));
+    glare.setColorAt(0.45, QColor(255, 255, 255, 8));
+    glare.setColorAt(0.46, QColor(255, 255, 255, 0));
+    p.fillRect(r, glare);
     return img;
 }
 
