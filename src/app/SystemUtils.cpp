@@ -3,6 +3,7 @@
 #include "platform/ProcessScan.h"
 #include "platform/Store.h"
 
+#include <csignal>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QStorageInfo>
 #include <QUrl>
-#include <csignal>
 
 namespace vd {
 
@@ -52,7 +52,9 @@ qint32 FreeSpaceMB(const QString& path) {
     return mb > INT32_MAX ? INT32_MAX : static_cast<qint32>(mb);
 }
 
-QString WindowsFolder() { return QStringLiteral("/usr/share/fonts/"); }
+QString WindowsFolder() {
+    return QStringLiteral("/usr/share/fonts/");
+}
 
 void CreateShortcut(const QString& target, const QString& arguments, QString linkFile,
                     const QString& description, const QString& workingFolder,
@@ -76,8 +78,9 @@ void CreateShortcut(const QString& target, const QString& arguments, QString lin
     QFile f(linkFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    QString text = "[Desktop Entry]\nType=Application\nName=" + QFileInfo(linkFile).completeBaseName() +
-                   "\nComment=" + description + "\nExec=" + exec + "\n";
+    QString text =
+        "[Desktop Entry]\nType=Application\nName=" + QFileInfo(linkFile).completeBaseName() +
+        "\nComment=" + description + "\nExec=" + exec + "\n";
     if (!workingFolder.isEmpty())
         text += "Path=" + workingFolder + "\n";
     if (!icon.isEmpty())

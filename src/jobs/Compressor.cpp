@@ -92,7 +92,8 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
 
     // 5. A script that cannot be replaced stops the run.
     if (!deleteOldScript()) {
-        out.error = "Unable to delete temporary file " + workFolder_ + "/temp.bat.\nEncoding stopped.";
+        out.error =
+            "Unable to delete temporary file " + workFolder_ + "/temp.bat.\nEncoding stopped.";
         return out;
     }
 

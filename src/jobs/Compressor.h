@@ -5,10 +5,10 @@
 
 #include "jobs/EncoderOptions.h"
 
-#include <QString>
-#include <QStringList>
 #include <array>
 #include <functional>
+#include <QString>
+#include <QStringList>
 
 namespace vd {
 

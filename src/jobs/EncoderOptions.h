@@ -15,8 +15,8 @@ struct EncoderContext {
     QString fontFile;               // subtitle font file
     QString encoding;               // subtitle text encoding
     QString subSize = "auto";
-    QString audioFormatTag;         // of the file identified last
-    bool audioPreload = true;       // the device asks for audio preload
+    QString audioFormatTag;   // of the file identified last
+    bool audioPreload = true; // the device asks for audio preload
 };
 
 // A non-numeric step in a hand-edited line.

@@ -4,9 +4,9 @@
 
 #include "jobs/EncoderOptions.h"
 
+#include <functional>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace vd {
 

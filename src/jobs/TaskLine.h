@@ -29,27 +29,27 @@ bool flagValue(const QString& text);
 // The choices that one task line freezes (what the add-task command reads from the
 // main window). Texts are stored as written; paths are unescaped here.
 struct TaskChoices {
-    QString source;       // normal: source path. DVD: unused
-    QString destination;  // output path
+    QString source;      // normal: source path. DVD: unused
+    QString destination; // output path
     // DVD only
     int nbVobs = 0;
-    QString vobBase;      // path of the first VOB without "_1.vob"
+    QString vobBase; // path of the first VOB without "_1.vob"
     // F3
     int videoStep = 12;
     QString sampleRate = "44100";
     QString audioBitrate = "96";
     QString subtitleOptions = " "; // unescaped; " " when none
     QString channels = "Stereo";
-    qint64 durationMs = 0;         // Vidsize
+    qint64 durationMs = 0; // Vidsize
     QString framerate = "25.000";
     QString fourCC = "none";
-    QString audioStream = "0";     // nb_audio
+    QString audioStream = "0"; // nb_audio
     int volumeStep = 0;
     int saturationStep = 36;
-    int vidL = 160, vidH = 120;    // final size
+    int vidL = 160, vidH = 120; // final size
     QString cutStart = " ", cutLength = " ";
     int contrastStep = 0;
-    int crop1 = 160, crop2 = 120;  // scaled size
+    int crop1 = 160, crop2 = 120; // scaled size
     // F5
     int brightnessStep = 6;
     bool videoCopy = false, bFrames = false, twoPass = false, deinterlace = false, vhq = false,

@@ -10,8 +10,8 @@ namespace vd {
 namespace {
 
 bool isUtf8OrAscii(const std::string& cs) {
-    return cs.empty() || cs == "UTF-8" || cs == "utf8" || cs == "UTF8" ||
-           cs == "ANSI_X3.4-1968" || cs == "ASCII" || cs == "US-ASCII";
+    return cs.empty() || cs == "UTF-8" || cs == "utf8" || cs == "UTF8" || cs == "ANSI_X3.4-1968" ||
+           cs == "ASCII" || cs == "US-ASCII";
 }
 
 std::string convert(const std::string& in, const char* to, const char* from) {

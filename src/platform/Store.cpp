@@ -100,7 +100,9 @@ Store::Store(const std::string& dbPath) {
     }
 }
 
-Store::~Store() { sqlite3_close(db_); }
+Store::~Store() {
+    sqlite3_close(db_);
+}
 
 bool Store::isWal() {
     Stmt s(db_, "PRAGMA journal_mode");
@@ -194,8 +196,7 @@ std::optional<std::int32_t> Store::readInt(const std::string& key, const std::st
     return static_cast<std::int32_t>(sqlite3_column_int64(s.get(), 0));
 }
 
-bool Store::writeString(const std::string& key, const std::string& name,
-                        const std::string& value) {
+bool Store::writeString(const std::string& key, const std::string& name, const std::string& value) {
     if (!exec("BEGIN IMMEDIATE"))
         return false;
     Stmt s(db_, "INSERT OR REPLACE INTO vals(key, name, kind, s, n) VALUES(?, ?, 1, ?, NULL)");

@@ -2,9 +2,9 @@
 
 #include "platform/ProcessScan.h"
 
-#include <QDir>
 #include <algorithm>
 #include <cctype>
+#include <QDir>
 #include <sys/resource.h>
 
 namespace vd {

@@ -6,9 +6,9 @@
 
 #include "run/StepState.h"
 
-#include <QString>
 #include <array>
 #include <optional>
+#include <QString>
 
 namespace vd {
 

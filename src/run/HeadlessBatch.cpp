@@ -13,21 +13,25 @@
 #include "run/BatchQueue.h"
 #include "run/StepState.h"
 
+#include <atomic>
+#include <csignal>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <atomic>
-#include <csignal>
 #include <sys/types.h>
 
 namespace vd {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
-extern "C" void onSignal(int) { g_interrupted = true; }
+extern "C" void onSignal(int) {
+    g_interrupted = true;
+}
 
-bool processAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+bool processAlive(qint64 pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
 
 struct TaskReport {
     QString output;

@@ -35,9 +35,13 @@ void deleteEtatNumEtape(Store& store) {
     store.deleteValue(kProgramKey, "NumEtape");
 }
 
-void deleteEtapeEnCours(Store& store) { store.deleteValue(kProgramKey, "EtapeEnCours"); }
+void deleteEtapeEnCours(Store& store) {
+    store.deleteValue(kProgramKey, "EtapeEnCours");
+}
 
-void markStopped(Store& store) { store.writeString(kProgramKey, "Stopper", "oui"); }
+void markStopped(Store& store) {
+    store.writeString(kProgramKey, "Stopper", "oui");
+}
 
 void clearBatchStart(Store& store) {
     store.deleteValue(kProgramKey, "NumEtape");

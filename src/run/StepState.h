@@ -2,8 +2,8 @@
 // What one polling tick reads from the store: the step state that the launcher writes
 // and the encoder values that the encoder front writes.
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 namespace vd {
 
@@ -23,7 +23,7 @@ StepSnapshot readStepSnapshot(const Store& store);
 // Step-state and encoder values: removed at the start of a batch and at exit.
 void deleteEtatNumEtape(Store& store);
 void deleteEtapeEnCours(Store& store);
-void markStopped(Store& store); // Stopper = "oui"
+void markStopped(Store& store);     // Stopper = "oui"
 void clearBatchStart(Store& store); // NumEtape and Stopper
 void clearEncoderValues(Store& store);
 

@@ -8,6 +8,7 @@
 #include "support/Media.h"
 #include "support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 using namespace vd;
 using vdtest::ClipSpec;
@@ -27,7 +27,7 @@ struct Expect {
     int width, height;
     QString fourCC = "DX50";
     bool audio = true;
-    double seconds = 3.0; // expected video length
+    double seconds = 3.0;    // expected video length
     double audioSlack = 0.2; // allowed difference between audio and video length
 };
 
@@ -38,7 +38,9 @@ struct Case {
     Expect expect;
 };
 
-QString app() { return vdtest::binDir() + "/velmora-dazivedi"; }
+QString app() {
+    return vdtest::binDir() + "/velmora-dazivedi";
+}
 
 class HeadlessEncode : public ::testing::Test {
 protected:
@@ -67,15 +69,19 @@ protected:
         EXPECT_EQ(id.videoFormat, e.fourCC);
         EXPECT_NEAR(id.videoSeconds, e.seconds, 0.35);
         if (e.audio) {
-            EXPECT_EQ(id.audioFormat, "85") << "MP3 audio expected, got " << id.audioCodec.toStdString();
-            EXPECT_NEAR(id.audioSeconds, id.videoSeconds, e.audioSlack) << "audio must last as long as the video";
+            EXPECT_EQ(id.audioFormat, "85")
+                << "MP3 audio expected, got " << id.audioCodec.toStdString();
+            EXPECT_NEAR(id.audioSeconds, id.videoSeconds, e.audioSlack)
+                << "audio must last as long as the video";
         } else {
             EXPECT_TRUE(id.audioCodec.isEmpty());
         }
     }
 };
 
-TaskChoices base(TaskChoices c) { return c; }
+TaskChoices base(TaskChoices c) {
+    return c;
+}
 
 const Case kCases[] = {
     {"mp3_4x3_single_pass", {}, base, {160, 120}},
@@ -153,13 +159,14 @@ TEST_F(HeadlessEncode, BatchOfEveryKindProducesPlayableFiles) {
         checkOutput(outputs[i], kCases[i].expect, kCases[i].name);
     }
     // The forced frame rate reached the file.
-    vdtest::RunResult id = vdtest::run("mplayer", {"-frames", "0", "-vo", "null", "-ao", "null",
-                                                   "-identify", outputs[4]});
+    vdtest::RunResult id = vdtest::run(
+        "mplayer", {"-frames", "0", "-vo", "null", "-ao", "null", "-identify", outputs[4]});
     EXPECT_TRUE(id.out.contains("ID_VIDEO_FPS=15.000")) << id.out.toStdString();
 
     // The batch ended: no resume file, no step state left behind.
     Store store;
-    const QString work = QString::fromStdString(store.readString(kProgramKey, "TempRep").value_or(""));
+    const QString work =
+        QString::fromStdString(store.readString(kProgramKey, "TempRep").value_or(""));
     EXPECT_FALSE(QFile::exists(work + "/korbTaches.txt"));
     EXPECT_FALSE(store.valueExists(kProgramKey, "Etat"));
     EXPECT_FALSE(store.valueExists(kProgramKey, "NumEtape"));

@@ -1,7 +1,7 @@
 #include "platform/Store.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -2,20 +2,22 @@
 #include "app/WorkFolder.h"
 #include "platform/Store.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 using namespace vd;
 
 TEST(SystemUtils, FormatSeconds) {
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "00:00:00"}, {59, "00:00:59"}, {3600, "01:00:00"}, {3725, "01:02:05"},
-        {360000, "100:00:00"}};
+    const std::pair<qint64, const char*> cases[] = {{0, "00:00:00"},
+                                                    {59, "00:00:59"},
+                                                    {3600, "01:00:00"},
+                                                    {3725, "01:02:05"},
+                                                    {360000, "100:00:00"}};
     for (auto [secs, text] : cases)
         EXPECT_EQ(FormatSeconds(secs), text) << secs;
 }
@@ -42,8 +44,8 @@ TEST(SystemUtils, CreateShortcutAddsTheExtensionOnce) {
         {"C.DeskTop", "C.DeskTop"},
     };
     for (const auto& [name, expected] : cases) {
-        CreateShortcut("/opt/app/velmora dazivedi", "", dir.filePath(name), "Converter",
-                       dir.path(), "", 0);
+        CreateShortcut("/opt/app/velmora dazivedi", "", dir.filePath(name), "Converter", dir.path(),
+                       "", 0);
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(expected))) << expected.toStdString();
     }
     QFile f(dir.filePath("Velmora.desktop"));
@@ -108,8 +110,8 @@ TEST(WorkFolder, PrivateDefaultAndNeverTmp) {
 
     EXPECT_EQ(chooseWorkFolder(store), def);
     EXPECT_EQ(store.readString(kProgramKey, "TempRep").value(), def.toStdString());
-    EXPECT_EQ(QFileInfo(def).permissions() & (QFile::ReadOther | QFile::WriteOther |
-                                               QFile::WriteGroup | QFile::ReadGroup),
+    EXPECT_EQ(QFileInfo(def).permissions() &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::WriteGroup | QFile::ReadGroup),
               QFile::Permissions());
 
     for (const char* shared : {"/tmp", "/tmp/"}) {

@@ -56,9 +56,9 @@ TEST(BatchLogic, GaugeFollowsStateThenEncoderPosition) {
 }
 
 TEST(BatchLogic, IntervalsFollowTheGauge) {
-    const std::tuple<int, int, int> cases[] = {
-        {0, 200, 3600}, {1, 360, 3600}, {3, 360, 3600}, {4, 600, 400},
-        {8, 600, 400},  {9, 1000, 400}, {20, 1000, 400}, {21, 1600, 600}};
+    const std::tuple<int, int, int> cases[] = {{0, 200, 3600},  {1, 360, 3600}, {3, 360, 3600},
+                                               {4, 600, 400},   {8, 600, 400},  {9, 1000, 400},
+                                               {20, 1000, 400}, {21, 1600, 600}};
     for (auto [gauge, t1, t3] : cases) {
         BatchState s = running();
         s.gauge = gauge;

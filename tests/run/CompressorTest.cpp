@@ -3,10 +3,10 @@
 #include "jobs/TaskLine.h"
 #include "run/BatchQueue.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace vd;
 

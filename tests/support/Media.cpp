@@ -2,28 +2,39 @@
 
 #include "support/TestEnv.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace vdtest {
 
 void makeClip(const QString& path, const ClipSpec& s) {
-    QStringList a{"-v", "error", "-y", "-f", "lavfi", "-i",
+    QStringList a{"-v",
+                  "error",
+                  "-y",
+                  "-f",
+                  "lavfi",
+                  "-i",
                   QString("testsrc=size=%1x%2:rate=%3").arg(s.width).arg(s.height).arg(s.fps)};
     for (int i = 0; !s.audioCodec.isEmpty() && i < s.audioStreams; ++i)
-        a << "-f" << "lavfi" << "-i" << QString("sine=frequency=%1:sample_rate=44100").arg(440 + 220 * i);
-    a << "-map" << "0:v";
+        a << "-f"
+          << "lavfi"
+          << "-i" << QString("sine=frequency=%1:sample_rate=44100").arg(440 + 220 * i);
+    a << "-map"
+      << "0:v";
     for (int i = 0; !s.audioCodec.isEmpty() && i < s.audioStreams; ++i)
         a << "-map" << QString("%1:a").arg(i + 1);
     a << "-t" << QString::number(s.seconds) << "-c:v" << s.videoCodec;
     if (s.videoCodec == "mpeg2video")
-        a << "-b:v" << "2M";
+        a << "-b:v"
+          << "2M";
     if (!s.audioCodec.isEmpty()) {
-        a << "-c:a" << s.audioCodec << "-ac" << "2";
+        a << "-c:a" << s.audioCodec << "-ac"
+          << "2";
         if (s.audioCodec == "libvorbis" || s.audioCodec == "aac" || s.audioCodec == "libmp3lame" ||
             s.audioCodec == "mp2")
-            a << "-b:a" << "128k";
+            a << "-b:a"
+              << "128k";
     }
     a << path;
     RunResult r = run("ffmpeg", a);
@@ -61,20 +72,26 @@ Identity identify(const QString& path) {
         if (!line.startsWith("ID_") || eq < 0)
             continue;
         const QString k = line.left(eq), v = line.mid(eq + 1);
-        if (k == "ID_VIDEO_WIDTH") id.width = v.toInt();
-        else if (k == "ID_VIDEO_HEIGHT") id.height = v.toInt();
-        else if (k == "ID_VIDEO_FORMAT") id.videoFormat = v;
-        else if (k == "ID_AUDIO_CODEC") id.audioCodec = v;
-        else if (k == "ID_AUDIO_FORMAT") id.audioFormat = v;
-        else if (k == "ID_LENGTH") id.length = v.toDouble();
+        if (k == "ID_VIDEO_WIDTH")
+            id.width = v.toInt();
+        else if (k == "ID_VIDEO_HEIGHT")
+            id.height = v.toInt();
+        else if (k == "ID_VIDEO_FORMAT")
+            id.videoFormat = v;
+        else if (k == "ID_AUDIO_CODEC")
+            id.audioCodec = v;
+        else if (k == "ID_AUDIO_FORMAT")
+            id.audioFormat = v;
+        else if (k == "ID_LENGTH")
+            id.length = v.toDouble();
     }
     id.ok = id.width > 0;
     id.videoSeconds = id.length;
     if (!id.audioCodec.isEmpty()) {
         QTemporaryDir tmp;
         const QString wav = tmp.path() + "/a.wav";
-        run("mplayer", {"-really-quiet", "-vo", "null", "-vc", "null", "-ao",
-                        "pcm:fast:file=" + wav, path});
+        run("mplayer",
+            {"-really-quiet", "-vo", "null", "-vc", "null", "-ao", "pcm:fast:file=" + wav, path});
         id.audioSeconds = wavSeconds(wav);
     }
     return id;

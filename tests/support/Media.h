@@ -9,7 +9,7 @@ struct ClipSpec {
     int width = 320, height = 240;
     double seconds = 3.0;
     int fps = 25;
-    QString videoCodec = "mpeg4";  // ffmpeg encoder name
+    QString videoCodec = "mpeg4";      // ffmpeg encoder name
     QString audioCodec = "libmp3lame"; // "" for no audio; aac, libvorbis, pcm_s16le, mp2
     QString container = "avi";         // file extension
     int audioStreams = 1;
@@ -20,10 +20,10 @@ void makeClip(const QString& path, const ClipSpec& spec = {});
 
 struct Identity {
     int width = 0, height = 0;
-    QString videoFormat;  // ID_VIDEO_FORMAT (the FourCC)
-    QString audioCodec;   // ID_AUDIO_CODEC
-    QString audioFormat;  // ID_AUDIO_FORMAT
-    double length = 0;    // ID_LENGTH
+    QString videoFormat;     // ID_VIDEO_FORMAT (the FourCC)
+    QString audioCodec;      // ID_AUDIO_CODEC
+    QString audioFormat;     // ID_AUDIO_FORMAT
+    double length = 0;       // ID_LENGTH
     double videoSeconds = 0; // frames / fps from a full decode
     double audioSeconds = 0; // decoded audio length
     bool ok = false;

@@ -4,9 +4,13 @@
 
 namespace vdtest {
 
-QString binDir() { return QStringLiteral(VD_BIN_DIR); }
+QString binDir() {
+    return QStringLiteral(VD_BIN_DIR);
+}
 
-QString dataFile(const QString& name) { return QStringLiteral(VD_TEST_DATA) + "/" + name; }
+QString dataFile(const QString& name) {
+    return QStringLiteral(VD_TEST_DATA) + "/" + name;
+}
 
 RunResult run(const QString& program, const QStringList& args, const QString& workDir,
               int timeoutMs, const QByteArray& input) {
@@ -31,8 +35,7 @@ RunResult run(const QString& program, const QStringList& args, const QString& wo
 }
 
 QString hostileName(const QString& stem, const QString& ext) {
-    return stem + QString::fromUtf8(" it's \"q\" $(touch PWNED) `touch PWNED2` 50% a,b;c é") +
-           ext;
+    return stem + QString::fromUtf8(" it's \"q\" $(touch PWNED) `touch PWNED2` 50% a,b;c é") + ext;
 }
 
 } // namespace vdtest
