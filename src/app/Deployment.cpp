@@ -5,12 +5,12 @@
 #include "app/WorkFolder.h"
 #include "platform/Store.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QResource>
-#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +20,7 @@ namespace {
 const QString kResourceRoot = QStringLiteral(":/carried");
 
 // Language files are written in this order; a language added later follows them.
-const QStringList kLanguageOrder = {"cz", "ja", "he", "de", "en", "es", "fr", "hu", "ko",
+const QStringList kLanguageOrder = {"cz", "ja", "he", "de", "en",    "es", "fr", "hu", "ko",
                                     "du", "it", "sr", "pt", "pt_br", "ru", "th", "tr"};
 
 enum class Kind { Languages, Data, Helper, Link };
@@ -96,53 +96,33 @@ const Carried kCarried[] = {
     {Kind::Data, "Guide.html"},
 };
 
-// Deleted at exit before the "mplayer" sub-folder is removed.
-const char* const kExitBefore[] = {
-    "Log.txt",          "input.ini",        "mplayer",          "mplayer.ini",
-    "changelog.txt",    "PDA_droite.bmp",   "PDA_droite_over.bmp", "PDA_gauche.bmp",
-    "PDA_gauche_over.bmp", "PDA_normal.bmp", "PDA_normal_over.bmp", "Smartphone.bmp",
-    "Smartphone_over.bmp", "PMP.bmp",       "PMP_over.bmp",     "H340.bmp",
-    "H340_over.bmp",    "Archos.bmp",       "Archos_over.bmp",  "Palm.bmp",
-    "Palm_over.bmp",    "Screen.bmp",       "Screen_over.bmp",  "HomeCinema.bmp",
-    "HomeCinema_over.bmp", "HighDefinitionTV.bmp", "HighDefinitionTV_over.bmp", "VGA.bmp",
-    "VGA_over.bmp",     "EcranPDA.jpg",     "AV300.bmp",        "AV300_over.bmp",
-    "AV400.bmp",        "AV400_over.bmp",   "ArchosTV.bmp",     "ArchosTV_over.bmp",
-    "Projo.bmp",        "Projo_over.bmp",   "AV500.bmp",        "AV500_over.bmp",
-    "AV700.bmp",        "AV700_over.bmp",   "A404.bmp",         "A404_over.bmp",
-    "A504.bmp",         "A504_over.bmp",    "A604.bmp",         "A604_over.bmp",
-    "Gmini400.bmp",     "Gmini400_over.bmp", "test.avi",        "xvid-twopass.stats",
-    "mplayer/config",   "pthreadGC2.dll",
-};
+// Deleted at exit, blank-separated, before the "mplayer" sub-folder is removed.
+const char* const kExitBefore =
+    "Log.txt input.ini mplayer mplayer.ini changelog.txt PDA_droite.bmp PDA_droite_over.bmp "
+    "PDA_gauche.bmp PDA_gauche_over.bmp PDA_normal.bmp PDA_normal_over.bmp Smartphone.bmp "
+    "Smartphone_over.bmp PMP.bmp PMP_over.bmp H340.bmp H340_over.bmp Archos.bmp "
+    "Archos_over.bmp Palm.bmp Palm_over.bmp Screen.bmp Screen_over.bmp HomeCinema.bmp "
+    "HomeCinema_over.bmp HighDefinitionTV.bmp HighDefinitionTV_over.bmp VGA.bmp VGA_over.bmp "
+    "EcranPDA.jpg AV300.bmp AV300_over.bmp AV400.bmp AV400_over.bmp ArchosTV.bmp "
+    "ArchosTV_over.bmp Projo.bmp Projo_over.bmp AV500.bmp AV500_over.bmp AV700.bmp "
+    "AV700_over.bmp A404.bmp A404_over.bmp A504.bmp A504_over.bmp A604.bmp A604_over.bmp "
+    "Gmini400.bmp Gmini400_over.bmp test.avi xvid-twopass.stats mplayer/config pthreadGC2.dll";
 
 // Deleted at exit after it.
-const char* const kExitAfter[] = {
-    "vstrip",           "LauMin",           "mencoder",         "mencodersh",
-    "cat",              "Fond.jpg",         "Form1_glassy.jpg", "Form6_glassy.jpg",
-    "Form7_glassy1.jpg", "Form7_glassy2.jpg", "Form7_glassy3.jpg", "Fond_AV300.jpg",
-    "Fond_AV400.jpg",   "Fond_AV500.jpg",   "Fond_AV700.jpg",   "Fond_404.jpg",
-    "Fond_504_604.jpg", "Fond_Gmini400.jpg", "Fond_PC.jpg",     "Fond_HomeCinema.jpg",
-    "Fond_iRiver.jpg",  "Fond_PDA_VGA.jpg", "Fond_PocketPC.jpg", "Fond_Smartphone.jpg",
-    "Fond_Tungsten.jpg", "divx2pass.log",   "1.txt",            "2.txt",
-    "temp.bat",         "EncodePPC.bat",    "temp.txt",         "temp.sh",
-    "preview.avi",      "avifix",           "Script.vcf",       "qtmlclient.dll",
-    "cz.ini",           "ja.ini",           "he.ini",           "de.ini",
-    "en.ini",           "es.ini",           "fr.ini",           "hu.ini",
-    "ko.ini",           "du.ini",           "it.ini",           "sr.ini",
-    "pt.ini",           "pt_br.ini",        "ru.ini",           "th.ini",
-    "tr.ini",           "0.bmp",            "1.bmp",            "10.bmp",
-    "2.bmp",            "3.bmp",            "3_1.bmp",          "4.bmp",
-    "4_1.bmp",          "4_2.bmp",          "4_3.bmp",          "4_4.bmp",
-    "4_5.bmp",          "5.bmp",            "5_1.bmp",          "5_2.bmp",
-    "6.bmp",            "6_1.bmp",          "7.bmp",            "8.bmp",
-    "8_2.bmp",          "8_3.bmp",          "8_6.bmp",          "9.bmp",
-    "Button1.bmp",      "Form12.bmp",       "Help.htm",         "Guide.html",
-    "KBE.txt",          "KBEen.txt",        "Vera.ttf",         "astuce.gif",
-    "attention.gif",    "deinterlace.gif",  "dxButton1.bmp",    "dxButton11.bmp",
-    "dxButton16.bmp",   "dxButton17.bmp",   "dxButton21.bmp",   "dxButton3.bmp",
-    "dxButton6.bmp",    "gohome.gif",       "kbe.gif",          "puce1.gif",
-    "puce2.gif",        "puce3.gif",        "puce4.gif",        "puce5.gif",
-    "smiley.gif",
-};
+const char* const kExitAfter =
+    "vstrip LauMin mencoder mencodersh cat Fond.jpg Form1_glassy.jpg Form6_glassy.jpg "
+    "Form7_glassy1.jpg Form7_glassy2.jpg Form7_glassy3.jpg Fond_AV300.jpg Fond_AV400.jpg "
+    "Fond_AV500.jpg Fond_AV700.jpg Fond_404.jpg Fond_504_604.jpg Fond_Gmini400.jpg "
+    "Fond_PC.jpg Fond_HomeCinema.jpg Fond_iRiver.jpg Fond_PDA_VGA.jpg Fond_PocketPC.jpg "
+    "Fond_Smartphone.jpg Fond_Tungsten.jpg divx2pass.log 1.txt 2.txt temp.bat EncodePPC.bat "
+    "temp.txt temp.sh preview.avi avifix Script.vcf qtmlclient.dll cz.ini ja.ini he.ini "
+    "de.ini en.ini es.ini fr.ini hu.ini ko.ini du.ini it.ini sr.ini pt.ini pt_br.ini ru.ini "
+    "th.ini tr.ini 0.bmp 1.bmp 10.bmp 2.bmp 3.bmp 3_1.bmp 4.bmp 4_1.bmp 4_2.bmp 4_3.bmp "
+    "4_4.bmp 4_5.bmp 5.bmp 5_1.bmp 5_2.bmp 6.bmp 6_1.bmp 7.bmp 8.bmp 8_2.bmp 8_3.bmp 8_6.bmp "
+    "9.bmp Button1.bmp Form12.bmp Help.htm Guide.html KBE.txt KBEen.txt Vera.ttf astuce.gif "
+    "attention.gif deinterlace.gif dxButton1.bmp dxButton11.bmp dxButton16.bmp dxButton17.bmp "
+    "dxButton21.bmp dxButton3.bmp dxButton6.bmp gohome.gif kbe.gif puce1.gif puce2.gif "
+    "puce3.gif puce4.gif puce5.gif smiley.gif";
 
 // System fonts tried after the working folder's "Vera.ttf", relative to the fonts folder.
 const char* const kSystemFonts[] = {
@@ -161,8 +141,8 @@ const char* const kSystemFonts[] = {
 class FolderIndex {
 public:
     explicit FolderIndex(const QString& folder) : folder_(folder) {
-        const QStringList names = QDir(folder).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                         QDir::System | QDir::NoDotAndDotDot);
         for (const QString& n : names)
             byLower_[n.toLower()] << n;
     }
@@ -225,9 +205,10 @@ QStringList carriedDataFiles() {
 bool decompresserFichier(const QString& folder, const QString& resource, const QString& fileName) {
     const QString path = folder + "/" + fileName;
     ::unlink(QFile::encodeName(path).constData()); // a reader keeps the old file whole
-    const QResource res(resource.startsWith(":/") ? resource : kResourceRoot + "/" + resource);
-    if (!res.isValid() || res.isDir())
+    const QString source = resource.startsWith(":/") ? resource : kResourceRoot + "/" + resource;
+    if (!QFileInfo(source).isFile())
         return false;
+    const QResource res(source);
     const QByteArray bytes = res.uncompressedData();
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -301,14 +282,14 @@ QString relocateWorkFolder(Store& store, const QString& chosenFolder) {
 
 bool effacerFichiers(const QString& folder) {
     const FolderIndex index(folder);
-    for (const char* name : kExitBefore)
-        removeIgnoringCase(index, QString::fromLatin1(name));
+    for (const QString& name : QString::fromLatin1(kExitBefore).split(' '))
+        removeIgnoringCase(index, name);
     for (const QString& sub : index.paths("mplayer")) {
         if (isRealDir(sub) && ::rmdir(QFile::encodeName(sub).constData()) != 0)
             return false;
     }
-    for (const char* name : kExitAfter)
-        removeIgnoringCase(index, QString::fromLatin1(name));
+    for (const QString& name : QString::fromLatin1(kExitAfter).split(' '))
+        removeIgnoringCase(index, name);
     return true;
 }
 

@@ -14,9 +14,9 @@ namespace vd {
 class Store;
 
 struct DeployResult {
-    QString workFolder; // without trailing "/"; empty when none could be made
-    QString fontFile;   // FontFile (subtitle font), "" when none
-    QString subSize;    // SubSize, "auto" unless stored
+    QString workFolder;    // without trailing "/"; empty when none could be made
+    QString fontFile;      // FontFile (subtitle font), "" when none
+    QString subSize;       // SubSize, "auto" unless stored
     bool complete = false; // "PDA_Gauche.bmp" is there: the folder was writable
 };
 

@@ -150,8 +150,8 @@ TForm1::TForm1(const vd::StartRequest& request, QWidget* parent)
         const QString title = "Select a temporary directory for extracting files";
         const QString chosen = pickStartFolder ? pickStartFolder(title)
                                                : QFileDialog::getExistingDirectory(this, title);
-        const QString moved = chosen.isEmpty() ? QString()
-                                               : vd::relocateWorkFolder(*store_, chosen);
+        const QString moved =
+            chosen.isEmpty() ? QString() : vd::relocateWorkFolder(*store_, chosen);
         if (moved.isEmpty()) {
             startAborted_ = true;
             cz();
@@ -181,8 +181,10 @@ void TForm1::loadPictures() {
     const struct {
         vd::RollOverPicture* pic;
         const char* name;
-    } pictures[] = {{futureImage4, "PDA_Gauche"}, {futureImage5, "PDA_Normal"},
-                    {futureImage6, "PDA_Droite"}, {futureImage18, "ArchosTV"},
+    } pictures[] = {{futureImage4, "PDA_Gauche"},
+                    {futureImage5, "PDA_Normal"},
+                    {futureImage6, "PDA_Droite"},
+                    {futureImage18, "ArchosTV"},
                     {futureImage19, "Projo"}};
     for (const auto& p : pictures)
         p.pic->loadPictures(fileNoCase(TempRep, QString(p.name) + ".bmp"),
@@ -196,8 +198,11 @@ void TForm1::loadPictures() {
         if (!fond.isNull())
             Image1->setPixmap(fond);
         const QPixmap glassy(fileNoCase(TempRep, "Form1_glassy.jpg"));
-        if (!glassy.isNull())
+        if (!glassy.isNull()) {
             Image2->setPixmap(glassy);
+            // The task lines stand on a dark picture.
+            ListBox4->setStyleSheet(ListBox4->styleSheet() + "QListWidget { color: #f2f5fa; }");
+        }
     }
 }
 
@@ -219,7 +224,8 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
         {"dxButton20.Caption", "Save settings"},
         {"dxButton20.Hint", "Save some preset parameters to a file"},
         {"dxCheckbox1.Caption", "2 - pass encoding"},
-        {"dxCheckbox1.Hint", "Two passes give a better picture at the same size, in twice the time"},
+        {"dxCheckbox1.Hint",
+         "Two passes give a better picture at the same size, in twice the time"},
         {"dxCheckbox2.Caption", "Framerate (fps) :"},
         {"dxCheckbox2.Hint", "Force the frame rate of the output file"},
         {"dxCheckbox3.Caption", "No Audio"},
@@ -257,9 +263,7 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
 
 void TForm1::languageApplied() {
     Label27->setText(lang("Lang_DeviceType") + " " + Device);
-    const QString level = ArchosScreen == 1   ? "High"
-                          : ArchosScreen == 2 ? "VeryHigh"
-                                              : "Medium";
+    const QString level = ArchosScreen == 1 ? "High" : ArchosScreen == 2 ? "VeryHigh" : "Medium";
     Label15->setText(lang("Lang_MaximumResolution") + " : " + lang("Lang_" + level + "Resolution"));
     QString hint = lang("Lang_" + level + "Resolution_Hint");
     hint.replace("Archos", getShortDevice(), Qt::CaseInsensitive);
@@ -336,9 +340,13 @@ void TForm1::applyRestore(const vd::OptionValues& v) {
     MAJCheckboxes();
 }
 
-void TForm1::SaveConfig() { vd::SaveConfig(*store_, optionValues()); }
+void TForm1::SaveConfig() {
+    vd::SaveConfig(*store_, optionValues());
+}
 
-void TForm1::RestoreConfig() { applyRestore(vd::RestoreConfig(*store_, optionValues())); }
+void TForm1::RestoreConfig() {
+    applyRestore(vd::RestoreConfig(*store_, optionValues()));
+}
 
 // --- Settings files -------------------------------------------------------------------
 
@@ -386,9 +394,9 @@ void TForm1::ReadConfig(const QString& Fichier) {
 }
 
 void TForm1::dxButton20Click() {
-    QString name = askSaveFile("Save Velmora Dazivedi settings",
-                               "Settings Velmora Dazivedi (*.kbxe)",
-                               "Settings_VelmoraDazivedi.kbxe");
+    QString name =
+        askSaveFile("Save Velmora Dazivedi settings", "Settings Velmora Dazivedi (*.kbxe)",
+                    "Settings_VelmoraDazivedi.kbxe");
     if (name.isEmpty())
         return;
     name = vd::withSettingsExtension(name);
@@ -443,7 +451,9 @@ QStringList TForm1::taskView() const {
 
 // --- Small handlers -----------------------------------------------------------------------
 
-void TForm1::dxButton5Click() { close(); }
+void TForm1::dxButton5Click() {
+    close();
+}
 
 void TForm1::dxButton15Click() {
     auto* help = qobject_cast<TForm6*>(Form6);
@@ -489,6 +499,10 @@ void TForm1::showEvent(QShowEvent* e) {
     if (!Timer1->isActive() && !Timer2->isActive())
         ChangerListBox4();
     Tag = 0;
+    // Without a window manager the window is never activated; the first showing then
+    // stands for the first activation.
+    if (Fois != 2)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
 void TForm1::paintEvent(QPaintEvent* e) {

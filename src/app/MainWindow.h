@@ -10,11 +10,11 @@
 #include "lang/LanguagePass.h"
 #include "settings/OptionValues.h"
 
+#include <functional>
+#include <memory>
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
-#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -37,10 +37,10 @@ public:
     ~TForm1() override;
 
     // --- Used by the start-up code -------------------------------------------------
-    QString Langue = "en";              // interface language code
-    QHash<QString, QString> langTexts;  // "Lang_*" and dialog texts of the language pass
+    QString Langue = "en";             // interface language code
+    QHash<QString, QString> langTexts; // "Lang_*" and dialog texts of the language pass
     static vd::LanguageFallbacks languageFallbacks(); // [Form1] keys absent from a file
-    void languageApplied();             // recompose the texts built from langTexts
+    void languageApplied();                           // recompose the texts built from langTexts
     bool playOnly() const { return playOnly_; }
     bool startAborted() const { return startAborted_; }
     QWidget* Form2 = nullptr; // progress window
@@ -51,7 +51,7 @@ public:
     // Seams for tests: message boxes and file dialogs (default: the Qt dialogs).
     std::function<bool(const QString& title, const QString& text)> askYesNo;
     std::function<void(const QString& title, const QString& text)> showMessage;
-    std::function<QString(const QString& title, const QString& filter, const QString& name)>
+    std::function<QString(const QString&title, const QString&filter, const QString&name)>
         askSaveFile, askOpenFile; // "" = cancelled
     // The folder picker of the start, used inside the constructor; "" = cancelled.
     static std::function<QString(const QString& title)> pickStartFolder;
@@ -78,14 +78,14 @@ public:
     QString sub = " ";
     QString nb_audio = "0";
     bool modeDVD = false;
-    bool previewRun = false;  // a preview keeps the task view during its run
+    bool previewRun = false; // a preview keeps the task view during its run
     double Taille_estimee = 0;
     qint32 dsMediaFileSize = 0; // of the source description, whole MiB
     QString audioFormatTag;     // of the source description
     QString lastFichier;        // output name of the task started last
 
     // Hidden lists used as data.
-    QStringList ListBox1; // task lines, head = next task
+    QStringList ListBox1;           // task lines, head = next task
     QStringList ListBox2, ListBox3; // scratch
     QStringList ListBox5, ListBox6; // sources and destinations
     QStringList ListBox7;           // task list kept aside during a preview
@@ -134,8 +134,7 @@ public:
     QListWidget* ListBox4 = nullptr;
     QPushButton *dxButton4 = nullptr, *dxButton14 = nullptr;
     QLabel *Label27 = nullptr, *Label28 = nullptr;
-    vd::RollOverPicture *futureImage4 = nullptr, *futureImage5 = nullptr,
-                       *futureImage6 = nullptr;
+    vd::RollOverPicture *futureImage4 = nullptr, *futureImage5 = nullptr, *futureImage6 = nullptr;
     vd::RollOverPicture *futureImage18 = nullptr, *futureImage19 = nullptr; // screen choice
     QLabel *Label15 = nullptr, *Label36 = nullptr; // screen choice, hidden with this device
     QLabel* Label34 = nullptr;

@@ -47,8 +47,8 @@ QPushButton* iconButton(QWidget* parent, const char* name, QStyle::StandardPixma
     return b;
 }
 
-QScrollBar* slider(QWidget* parent, const char* name, Qt::Orientation o, int min, int max,
-                   int pos, int x, int y, int w, int h) {
+QScrollBar* slider(QWidget* parent, const char* name, Qt::Orientation o, int min, int max, int pos,
+                   int x, int y, int w, int h) {
     auto* s = new QScrollBar(o, parent);
     s->setObjectName(name);
     s->setRange(min, max);
@@ -114,10 +114,10 @@ void TForm1::buildControls() {
     Edit1->setObjectName("Edit1");
     Edit1->hide();
     Button1 = iconButton(this, "Button1", QStyle::SP_DirOpenIcon, "Parcourir", 276, 24, 24);
-    dxButton21 = iconButton(this, "dxButton21", QStyle::SP_FileDialogDetailedView, "Subtitles",
-                            316, 24, 24);
-    dxButton17 = iconButton(this, "dxButton17", QStyle::SP_MessageBoxInformation, "Info", 344,
-                            24, 24);
+    dxButton21 =
+        iconButton(this, "dxButton21", QStyle::SP_FileDialogDetailedView, "Subtitles", 316, 24, 24);
+    dxButton17 =
+        iconButton(this, "dxButton17", QStyle::SP_MessageBoxInformation, "Info", 344, 24, 24);
     dxButton21->setEnabled(false);
     dxButton17->setEnabled(false);
 
@@ -149,26 +149,26 @@ void TForm1::buildControls() {
     label8Left_ = Label8->x();
 
     // Picture adjustment rows; the advanced audio panel slides over them.
-    const int sx = 122, sw = 186, vx = 318;
+    const int sx = 122, sw = 180, vx = 304; // within the 357 pixels of the audio panel
     Label10 = label(this, "Label10", "Lumiere : +", 16, 214, 104);
     ScrollBar2 = slider(this, "ScrollBar2", Qt::Horizontal, 0, 80, 6, sx, 214, sw, 16);
-    Label9 = value(this, "Label9", "6", vx + 8, 214, 26);
-    Label11 = label(this, "Label11", "%", 354, 214, 16);
+    Label9 = value(this, "Label9", "6", vx + 8, 214, 28);
+    Label11 = label(this, "Label11", "%", vx + 38, 214, 14);
     Label19 = label(this, "Label19", "Volume : +", 16, 238, 104);
     label19Left_ = Label19->x();
     ScrollBar5 = slider(this, "ScrollBar5", Qt::Horizontal, 0, 360, 0, sx, 238, sw, 16);
-    Label18 = value(this, "Label18", "0", vx + 8, 238, 26);
-    Label20 = label(this, "Label20", "%", 354, 238, 16);
+    Label18 = value(this, "Label18", "0", vx + 8, 238, 28);
+    Label20 = label(this, "Label20", "%", vx + 38, 238, 14);
     Label22 = label(this, "Label22", "Couleurs :", 16, 262, 104);
     ScrollBar6 = slider(this, "ScrollBar6", Qt::Horizontal, 0, 72, 36, sx, 262, sw, 16);
     Label29 = value(this, "Label29", "+", vx, 262, 10);
-    Label21 = value(this, "Label21", "0", vx + 8, 262, 26);
-    Label23 = label(this, "Label23", "%", 354, 262, 16);
+    Label21 = value(this, "Label21", "0", vx + 8, 262, 28);
+    Label23 = label(this, "Label23", "%", vx + 38, 262, 14);
     Label24 = label(this, "Label24", "Contrast :", 16, 286, 104);
     ScrollBar7 = slider(this, "ScrollBar7", Qt::Horizontal, 0, 60, 0, sx, 286, sw, 16);
     Label31 = value(this, "Label31", "+", vx, 286, 10);
-    Label25 = value(this, "Label25", "0", vx + 8, 286, 26);
-    Label26 = label(this, "Label26", "%", 354, 286, 16);
+    Label25 = value(this, "Label25", "0", vx + 8, 286, 28);
+    Label26 = label(this, "Label26", "%", vx + 38, 286, 14);
 
     Panel8 = new QFrame(this);
     Panel8->setObjectName("Panel8");
@@ -201,7 +201,7 @@ void TForm1::buildControls() {
     // 4 - folded away: device, orientation and advanced options
     Label27 = title(this, "Label27", "Type de materiel : PDA", 398, 12, 396);
     Label27->hide();
-    Label28 = label(this, "Label28", "Orientation :", 398, 40, 92);
+    Label28 = label(this, "Label28", "Orientation :", 398, 96, 92);
     futureImage4 = new vd::RollOverPicture(this);
     futureImage5 = new vd::RollOverPicture(this);
     futureImage6 = new vd::RollOverPicture(this);
@@ -213,48 +213,47 @@ void TForm1::buildControls() {
                                    futureImage19};
     for (int i = 0; i < 5; ++i) {
         pics[i]->setObjectName(names[i]);
-        pics[i]->setGeometry(400, 60, 88, 100);
+        pics[i]->setGeometry(400, 116, 88, 100);
         pics[i]->hide();
     }
     futureImage4->setFallbackTurn(-1);
     futureImage6->setFallbackTurn(1);
-    Label15 = label(this, "Label15", QString(), 398, 170, 92);
-    Label36 = label(this, "Label36", QString(), 398, 188, 92);
+    Label15 = label(this, "Label15", QString(), 398, 226, 92);
+    Label36 = label(this, "Label36", QString(), 398, 244, 92);
     Label15->hide();
     Label36->hide();
 
-    Label34 = label(this, "Label34", QString::fromUtf8("Options vidéo avancées :"), 500, 40, 290);
+    Label34 = label(this, "Label34", QString::fromUtf8("Options vidéo avancées :"), 500, 96, 290);
     Label34->setStyleSheet("font-weight: bold; color: #1b2f5c;");
-    const int ca = 500, cb = 666;
-    sCheckBox1 = checkBox(this, "sCheckBox1", "Video Direct Stream Copy", ca, 60, 164);
-    dxCheckbox12 = checkBox(this, "dxCheckbox12", "B-Frames", cb, 60, 128);
-    dxCheckbox1 = checkBox(this, "dxCheckbox1", "2 - pass encoding", ca, 82, 164);
-    dxCheckbox8 = checkBox(this, "dxCheckbox8", "Deinterlace", cb, 82, 128);
-    dxCheckbox9 = checkBox(this, "dxCheckbox9", "VHQ", ca, 104, 164);
-    dxCheckbox7 = checkBox(this, "dxCheckbox7", "IVTC", cb, 104, 128);
-    dxCheckbox2 = checkBox(this, "dxCheckbox2", "Framerate (fps) :", ca, 126, 112);
+    const int ca = 500, cb = 674;
+    sCheckBox1 = checkBox(this, "sCheckBox1", "Video Direct Stream Copy", ca, 116, 164);
+    dxCheckbox12 = checkBox(this, "dxCheckbox12", "B-Frames", cb, 116, 118);
+    dxCheckbox1 = checkBox(this, "dxCheckbox1", "2 - pass encoding", ca, 138, 164);
+    dxCheckbox8 = checkBox(this, "dxCheckbox8", "Deinterlace", cb, 138, 118);
+    dxCheckbox9 = checkBox(this, "dxCheckbox9", "VHQ", ca, 160, 164);
+    dxCheckbox7 = checkBox(this, "dxCheckbox7", "IVTC", cb, 160, 118);
+    dxCheckbox2 = checkBox(this, "dxCheckbox2", "Framerate (fps) :", ca, 182, 114);
     Edit3 = new QLineEdit("20,00000", this);
     Edit3->setObjectName("Edit3");
-    Edit3->setGeometry(ca + 112, 126, 50, 20);
+    Edit3->setGeometry(ca + 114, 182, 58, 20);
     Edit3->hide();
-    dxCheckbox10 = checkBox(this, "dxCheckbox10", "XviD", cb, 126, 128);
-    Label35 = label(this, "Label35", QString::fromUtf8("Options audio avancées :"), 500, 160, 290);
+    dxCheckbox10 = checkBox(this, "dxCheckbox10", "XviD", cb, 182, 118);
+    Label35 = label(this, "Label35", QString::fromUtf8("Options audio avancées :"), 500, 216, 290);
     Label35->setStyleSheet("font-weight: bold; color: #1b2f5c;");
-    dxCheckbox6 = checkBox(this, "dxCheckbox6", "Audio Direct Stream Copy", ca, 180, 164);
-    dxCheckbox3 = checkBox(this, "dxCheckbox3", "No Audio", cb, 180, 128);
-    sCheckBox2 = checkBox(this, "sCheckBox2", "Live effect", ca, 202, 164);
-    sCheckBox3 = checkBox(this, "sCheckBox3", "Normalize audio", cb, 202, 128);
+    dxCheckbox6 = checkBox(this, "dxCheckbox6", "Audio Direct Stream Copy", ca, 236, 164);
+    dxCheckbox3 = checkBox(this, "dxCheckbox3", "No Audio", cb, 236, 118);
+    sCheckBox2 = checkBox(this, "sCheckBox2", "Live effect", ca, 258, 164);
+    sCheckBox3 = checkBox(this, "sCheckBox3", "Normalize audio", cb, 258, 118);
     sCheckBox3->setChecked(true);
-    dxButton20 = button(this, "dxButton20", "Save settings", QString(), ca, 240, 160, 26);
-    dxButton19 = button(this, "dxButton19", "Open settings", QString(), cb, 240, 128, 26);
+    dxButton20 = button(this, "dxButton20", "Save settings", QString(), ca, 300, 160, 26);
+    dxButton19 = button(this, "dxButton19", "Open settings", QString(), cb, 300, 118, 26);
 
     // 4 - task list (covers the options above while unfolded)
     Label17 = title(this, "Label17", "4  -  Gestion des taches d'encodage", 398, 12, 396);
-    dxButton7 =
-        iconButton(this, "dxButton7", QStyle::SP_DialogOpenButton, "Ouvrir un fichier liste",
-                   398, 42, 36);
-    dxButton10 = iconButton(this, "dxButton10", QStyle::SP_DialogSaveButton,
-                            "Enregister la liste", 438, 42, 36);
+    dxButton7 = iconButton(this, "dxButton7", QStyle::SP_DialogOpenButton,
+                           "Ouvrir un fichier liste", 398, 42, 36);
+    dxButton10 = iconButton(this, "dxButton10", QStyle::SP_DialogSaveButton, "Enregister la liste",
+                            438, 42, 36);
     dxButton8 =
         iconButton(this, "dxButton8", QStyle::SP_TrashIcon, "Supprimer la ligne", 478, 42, 36);
     dxButton9 = iconButton(this, "dxButton9", QStyle::SP_DialogResetButton, "Reinitialiser tout",
@@ -279,6 +278,7 @@ void TForm1::buildControls() {
     ListBox4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox4->setUniformItemSizes(true);
+    ListBox4->setTextElideMode(Qt::ElideNone); // long lines scroll, as the view widens
     ListBox4->setStyleSheet("QListWidget { background: transparent; font-size: 11px; }"
                             "QListWidget::item { height: 13px; padding: 0px; }"
                             "QListWidget::item:selected { background: #3d5a99; color: white; }");
@@ -294,8 +294,8 @@ void TForm1::buildControls() {
     // 5 - finishing tools
     Label1 = title(this, "Label1", "5  -  Options de finition de l'encodage", 14, 381, 360);
     dxButton12 =
-        button(this, "dxButton12", "Corriger la synchro Son/Video", QString(), 14, 402, 178, 28);
-    dxButton13 = button(this, "dxButton13", "Lire un fichier encode", QString(), 196, 402, 178, 28);
+        button(this, "dxButton12", "Corriger la synchro Son/Video", QString(), 14, 402, 226, 28);
+    dxButton13 = button(this, "dxButton13", "Lire un fichier encode", QString(), 244, 402, 130, 28);
     dxButton15 = button(this, "dxButton15", "Aide", QString(), 14, 436, 178, 28);
     dxButton5 = button(this, "dxButton5", "Quitter", QString(), 196, 436, 178, 28);
 
@@ -348,9 +348,9 @@ void TForm1::connectControls() {
     connect(Edit3, &QLineEdit::textChanged, this, [this] { Edit3Change(); });
     Edit3->installEventFilter(this);
 
-    for (QCheckBox* box : {sCheckBox1, dxCheckbox12, dxCheckbox1, dxCheckbox8, dxCheckbox9,
-                           dxCheckbox2, dxCheckbox7, dxCheckbox10, dxCheckbox6, dxCheckbox3,
-                           sCheckBox2, sCheckBox3})
+    for (QCheckBox* box :
+         {sCheckBox1, dxCheckbox12, dxCheckbox1, dxCheckbox8, dxCheckbox9, dxCheckbox2, dxCheckbox7,
+          dxCheckbox10, dxCheckbox6, dxCheckbox3, sCheckBox2, sCheckBox3})
         connect(box, &QCheckBox::clicked, this, [this, box] { checkBoxClicked(box); });
 
     connect(Label30, &vd::ClickLabel::clicked, this, [this] { Label30Click(); });

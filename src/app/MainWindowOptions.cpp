@@ -18,9 +18,13 @@
 
 // --- Device profile -----------------------------------------------------------------
 
-QString TForm1::getShortDevice() { return vd::getShortDevice(Device); }
+QString TForm1::getShortDevice() {
+    return vd::getShortDevice(Device);
+}
 
-QString TForm1::getResolution() { return vd::getResolution(Device); }
+QString TForm1::getResolution() {
+    return vd::getResolution(Device);
+}
 
 void TForm1::MAJDevice(bool) {
     if (Tag == 1)
@@ -201,7 +205,8 @@ void TForm1::refreshStatusBar() {
         if (i == 4)
             StatusBar1->setPanel(i, StatusBar1->panelText(i), p.width[4]);
         else
-            StatusBar1->setPanel(i, p.text[static_cast<size_t>(i)], p.width[static_cast<size_t>(i)]);
+            StatusBar1->setPanel(i, p.text[static_cast<size_t>(i)],
+                                 p.width[static_cast<size_t>(i)]);
     }
     ScrollBar1->setToolTip(p.text[2]);
 }
@@ -212,16 +217,15 @@ void TForm1::MAJCheckboxes() {
     if (Tag == 1)
         return;
     const bool videoCopy = sCheckBox1->isChecked();
-    QWidget* const videoControls[] = {ScrollBar1,   ScrollBar2,  ScrollBar6,  ScrollBar7,
-                                      dxCheckbox1,  dxCheckbox9, dxCheckbox7, dxCheckbox10,
-                                      dxCheckbox12, dxCheckbox8, dxCheckbox2, Edit3,
-                                      dxButton6};
+    QWidget* const videoControls[] = {
+        ScrollBar1,   ScrollBar2,   ScrollBar6,  ScrollBar7,  dxCheckbox1, dxCheckbox9, dxCheckbox7,
+        dxCheckbox10, dxCheckbox12, dxCheckbox8, dxCheckbox2, Edit3,       dxButton6};
     for (QWidget* w : videoControls)
         w->setEnabled(!videoCopy);
     if (videoCopy) {
         dxButton21->setEnabled(false);
-        Label8->setText(vd::finalSizeLabel(lang("Lang_Finalsize"),
-                                           QString::number(dsMediaFileSize), Langue));
+        Label8->setText(
+            vd::finalSizeLabel(lang("Lang_Finalsize"), QString::number(dsMediaFileSize), Langue));
     } else if (!Edit1->text().isEmpty()) {
         dxButton21->setEnabled(true);
     }
@@ -338,8 +342,7 @@ void TForm1::ChangerListBox4() {
     ListBox4->resize(ListBox4->width(), 13 * ListBox4->count());
     Image2->move(0, 0);
     QWidget* contents = Panel10->widget();
-    contents->resize(qMax(ListBox4->width(), Panel10->width() - 4),
-                     qMax(ListBox4->height(), 312));
+    contents->resize(qMax(ListBox4->width(), Panel10->width() - 4), qMax(ListBox4->height(), 312));
     listBox4ChangeLock_ = false;
     const bool hBar = Panel10->horizontalScrollBar()->isVisible();
     Image2->resize(contents->width(), hBar ? 295 : 312);

@@ -90,10 +90,15 @@ int StatusPanels::panelWidth(int index) const {
 }
 
 void StatusPanels::relayout() {
+    // The last panel takes the rest of the bar; panels past the right edge are clipped.
+    size_t last = 0;
+    for (size_t i = 0; i < panels_.size(); ++i)
+        if (widths_[i] > 0)
+            last = i;
     int x = 0;
     for (size_t i = 0; i < panels_.size(); ++i) {
-        // Panels past the right edge are clipped, as a status bar does.
-        panels_[i]->setGeometry(x, 0, widths_[i], height() > 0 ? height() : 20);
+        const int w = i == last ? qMax(widths_[i], width() - x) : widths_[i];
+        panels_[i]->setGeometry(x, 0, w, height() > 0 ? height() : 20);
         panels_[i]->setVisible(widths_[i] > 0);
         x += widths_[i];
     }

@@ -2,11 +2,11 @@
 // Small widgets of the main window: a clickable label, a picture button that swaps to
 // its roll-over picture under the mouse, and the ten-panel status bar.
 
+#include <array>
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
-#include <array>
 
 namespace vd {
 

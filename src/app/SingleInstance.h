@@ -1,9 +1,9 @@
 #pragma once
 // One running instance per user: a lock file in $XDG_RUNTIME_DIR (else the config folder).
 
+#include <memory>
 #include <QLockFile>
 #include <QString>
-#include <memory>
 
 namespace vd {
 

@@ -47,7 +47,9 @@ ExportResult exportSourceBundle() {
         return r;
     }
     if (!failed.isEmpty()) {
-        r.error = "Cannot write in " + r.folder + ": " + failed.join(", ");
+        r.error = "Cannot write in " + r.folder + ": " + failed.mid(0, 5).join(", ");
+        if (failed.size() > 5)
+            r.error += QString(" and %1 more").arg(failed.size() - 5);
         return r;
     }
     r.ok = true;

@@ -3,7 +3,6 @@
 #include "platform/CodePage.h"
 #include "platform/Store.h"
 
-
 namespace vd {
 
 QString encodingFromLocale() {

@@ -1,17 +1,21 @@
 #include "app/ToolDeployer.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
 
 namespace vd {
 
-QStringList helperPrograms() { return {"LauMin", "mencodersh", "mencoder", "vstrip"}; }
+QStringList helperPrograms() {
+    return {"LauMin", "mencodersh", "mencoder", "vstrip"};
+}
 
-QList<QPair<QString, QString>> systemLinks() { return {{"mplayer", "mplayer"}, {"cat", "cat"}}; }
+QList<QPair<QString, QString>> systemLinks() {
+    return {{"mplayer", "mplayer"}, {"cat", "cat"}};
+}
 
 QString helperSourceFolder() {
     const QString env = qEnvironmentVariable("VD_HELPER_DIR");

@@ -28,7 +28,8 @@ bool deployLink(const QString& workFolder, const QString& name, const QString& p
 
 // Copies the helpers and makes the links. Returns the names that could not be deployed;
 // a helper that this build does not make (vstrip) is not counted.
-QStringList deployTools(const QString& workFolder, const QString& fromFolder = helperSourceFolder());
+QStringList deployTools(const QString& workFolder,
+                        const QString& fromFolder = helperSourceFolder());
 
 // Removes what deployTools wrote.
 void removeTools(const QString& workFolder);

@@ -50,8 +50,8 @@ QString chooseWorkFolder(Store& store) {
         folder = QString::fromStdString(*s);
     while (folder.size() > 1 && folder.endsWith('/'))
         folder.chop(1);
-    const bool usable = folder.startsWith('/') && !isSharedTempFolder(folder) &&
-                        isPrivateFolder(folder);
+    const bool usable =
+        folder.startsWith('/') && !isSharedTempFolder(folder) && isPrivateFolder(folder);
     if (!usable)
         folder = defaultWorkFolder();
     if (!makePrivateFolder(folder))

@@ -37,28 +37,30 @@ add_custom_command(OUTPUT ${vd_pictures}
 set(vd_carried_built ${vd_pictures})
 
 # The subtitle font, taken from Debian's ttf-bitstream-vera when the build runs.
+set(vd_carried_copies)
 if(EXISTS ${vd_font_dir}/Vera.ttf)
-    add_custom_command(OUTPUT ${vd_carried_dir}/Vera.ttf
-        COMMAND ${CMAKE_COMMAND} -E copy ${vd_font_dir}/Vera.ttf ${vd_carried_dir}/Vera.ttf
-        DEPENDS ${vd_font_dir}/Vera.ttf
-        VERBATIM)
-    list(APPEND vd_carried_built ${vd_carried_dir}/Vera.ttf)
+    list(APPEND vd_carried_copies ${vd_font_dir}/Vera.ttf)
 else()
     message(WARNING "ttf-bitstream-vera is not installed: Vera.ttf is not carried, "
                     "subtitles use a system font")
 endif()
+file(GLOB vd_languages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/lang/*.ini)
+list(APPEND vd_carried_copies ${vd_languages}
+    ${PROJECT_SOURCE_DIR}/resources/Changelog.txt ${PROJECT_SOURCE_DIR}/resources/Guide.html)
+# Copied beside the pictures: the source bundle below carries the same texts under their
+# own paths, and a file takes only one name in the resources.
+foreach(file ${vd_carried_copies})
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${vd_carried_dir}/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy ${file} ${vd_carried_dir}/${name}
+        DEPENDS ${file}
+        VERBATIM)
+    list(APPEND vd_carried_built ${vd_carried_dir}/${name})
+endforeach()
 
 # Carried files are stored as they are: they are written out at every start.
-qt_add_resources(vd_core vd_carried_built PREFIX /carried BASE ${vd_carried_dir}
+qt_add_resources(vd_core vd_carried PREFIX /carried BASE ${vd_carried_dir}
     FILES ${vd_carried_built} OPTIONS --no-compress)
-qt_add_resources(vd_core vd_carried_texts PREFIX /carried BASE ${PROJECT_SOURCE_DIR}/resources
-    FILES ${PROJECT_SOURCE_DIR}/resources/Changelog.txt ${PROJECT_SOURCE_DIR}/resources/Guide.html
-    OPTIONS --no-compress)
-file(GLOB vd_languages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/lang/*.ini)
-if(vd_languages)
-    qt_add_resources(vd_core vd_carried_languages PREFIX /carried
-        BASE ${PROJECT_SOURCE_DIR}/resources/lang FILES ${vd_languages} OPTIONS --no-compress)
-endif()
 
 # The project's own files, exported on request with their relative paths.
 file(GLOB_RECURSE vd_bundle CONFIGURE_DEPENDS LIST_DIRECTORIES false

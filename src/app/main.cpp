@@ -11,14 +11,14 @@
 #include "run/ProgressWindow.h"
 #include "subtitles/StreamWindow.h"
 
+#include <cstring>
+#include <memory>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 #include <QTimer>
-#include <cstring>
-#include <memory>
 
 namespace {
 

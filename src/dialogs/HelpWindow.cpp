@@ -36,9 +36,9 @@ TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
     Panel3 = separator(this, "Panel3", 288);
     dxButton4 = button("dxButton4", "Add a right-click menu",
                        "Add a context menu in the Windows Explorer", 16, 304, 224, 32);
-    dxButton3 = button("dxButton3", "Uninstall",
-                       "Delete all registry entries changed by Velmora Dazivedi", 249, 304, 224,
-                       32);
+    dxButton3 =
+        button("dxButton3", "Uninstall", "Delete all registry entries changed by Velmora Dazivedi",
+               249, 304, 224, 32);
     dxButton5 = button("dxButton5", "Add a shortcut on your desktop", "", 16, 344, 224, 32);
     dxButton6 = button("dxButton6", "De/activate the graphical elements", "", 249, 344, 224, 32);
 
@@ -49,7 +49,7 @@ TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
 }
 
 QStringList TForm6::languageCodes() {
-    return {"cz", "de", "du", "en", "es", "fr", "he", "hu", "it",
+    return {"cz", "de", "du", "en",    "es", "fr", "he",   "hu", "it",
             "ja", "ko", "pt", "pt_br", "ru", "sr", "test", "th", "tr"};
 }
 

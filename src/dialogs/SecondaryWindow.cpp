@@ -37,8 +37,8 @@ QLabel* SecondaryWindow::label(const QString& name, const QString& text, int x, 
     return place(new QLabel(text, this), name, x, y, w, h);
 }
 
-QPushButton* SecondaryWindow::button(const QString& name, const QString& text,
-                                     const QString& hint, int x, int y, int w, int h) {
+QPushButton* SecondaryWindow::button(const QString& name, const QString& text, const QString& hint,
+                                     int x, int y, int w, int h) {
     auto* b = place(new QPushButton(text, this), name, x, y, w, h);
     b->setToolTip(hint);
     b->setAutoDefault(false);

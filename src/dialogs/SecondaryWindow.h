@@ -42,8 +42,8 @@ protected:
         return control;
     }
     QLabel* label(const QString& name, const QString& text, int x, int y, int w, int h);
-    QPushButton* button(const QString& name, const QString& text, const QString& hint, int x,
-                        int y, int w, int h);
+    QPushButton* button(const QString& name, const QString& text, const QString& hint, int x, int y,
+                        int w, int h);
     QTimer* timer(const QString& name, int intervalMs);
 
     QPointer<QWidget> Form1;

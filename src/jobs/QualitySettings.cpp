@@ -2,7 +2,9 @@
 
 namespace vd {
 
-int videoBitrate(int position) { return position * 14 + 80; }
+int videoBitrate(int position) {
+    return position * 14 + 80;
+}
 
 std::optional<AudioPreset> audioPreset(int position) {
     static const AudioPreset rows[] = {
@@ -27,9 +29,13 @@ QString sampleRateText(int position) {
     return rates[position];
 }
 
-QString sampleRateUnit(int position) { return position == 0 ? QString() : QString("Hz"); }
+QString sampleRateUnit(int position) {
+    return position == 0 ? QString() : QString("Hz");
+}
 
-QString audioBitrateText(int position) { return QString::number(256 - 4 * position); }
+QString audioBitrateText(int position) {
+    return QString::number(256 - 4 * position);
+}
 
 SaturationLabels saturationLabels(int position) {
     if (position >= 36)

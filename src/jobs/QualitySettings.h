@@ -3,9 +3,9 @@
 // the size estimate, the status-bar summary and the free-space check. Pure functions;
 // the window feeds them its control texts and shows the results.
 
-#include <QString>
 #include <array>
 #include <optional>
+#include <QString>
 
 namespace vd {
 
@@ -42,15 +42,15 @@ QString toggledChannels(const QString& channels);
 
 // Size estimate inputs, as the window holds them.
 struct SizeInput {
-    qint64 vidsize = 1;        // source duration in ms
-    QString coup2 = " ";       // cut length in whole seconds, " " for none
-    int videoQuality = 12;     // ScrollBar1 position
-    QString audioBitrate;      // StaticText2
-    int vidL = 160;            // final width
-    QString langue = "en";     // "fr" shows "Mo"
-    QString finalsize;         // Lang_Finalsize
-    bool videoCopy = false;    // sCheckBox1
-    int sourceSizeMB = 0;      // dsMediaFileSize
+    qint64 vidsize = 1;     // source duration in ms
+    QString coup2 = " ";    // cut length in whole seconds, " " for none
+    int videoQuality = 12;  // ScrollBar1 position
+    QString audioBitrate;   // StaticText2
+    int vidL = 160;         // final width
+    QString langue = "en";  // "fr" shows "Mo"
+    QString finalsize;      // Lang_Finalsize
+    bool videoCopy = false; // sCheckBox1
+    int sourceSizeMB = 0;   // dsMediaFileSize
 };
 struct SizeEstimate {
     std::optional<double> taille; // empty: duration unknown, keep the last estimate
@@ -68,9 +68,9 @@ struct StatusInput {
     int videoQuality = 12;
     bool fixedFramerate = false; // dxCheckbox2
     QString framerate;
-    QString frequencyCaption = "Frequency :"; // file-information window, Label11
-    QString sampleRate, sampleRateUnit;       // StaticText1, Label32
-    QString channels;                         // StaticText3
+    QString frequencyCaption = "Frequency :";   // file-information window, Label11
+    QString sampleRate, sampleRateUnit;         // StaticText1, Label32
+    QString channels;                           // StaticText3
     QString audioBitrate, kbpsCaption = "kbps"; // StaticText2, Label33
     QString compressorCaption = "Compressor :"; // file-information window, Label10
     bool videoCopy = false, audioCopy = false, noAudio = false;

@@ -1,10 +1,10 @@
 #include "lang/LanguagePass.h"
 
+#include <algorithm>
 #include <QObject>
 #include <QSet>
 #include <QVariant>
 #include <QWidget>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -17,13 +17,13 @@ struct Key {
     Key(QString n) : name(std::move(n)) {}
     Key(const char* n) : name(QString::fromLatin1(n)) {}
     QString name;
-    bool textOnly = false;    // names a control of another window: kept in the texts only
-    bool breaks = false;      // "'#13'" becomes a line break
-    QString alsoCaption;      // a second control that takes the same text as caption
-    QString alsoHint;         // ... or as hint
-    QString alsoText;         // a second text name for the same value
-    bool alsoTitle = false;   // the window title too
-    QString fallbackFrom;     // absent: fallbackPrefix + the text just read for this key
+    bool textOnly = false;  // names a control of another window: kept in the texts only
+    bool breaks = false;    // "'#13'" becomes a line break
+    QString alsoCaption;    // a second control that takes the same text as caption
+    QString alsoHint;       // ... or as hint
+    QString alsoText;       // a second text name for the same value
+    bool alsoTitle = false; // the window title too
+    QString fallbackFrom;   // absent: fallbackPrefix + the text just read for this key
     QString fallbackPrefix;
 };
 
@@ -50,20 +50,20 @@ std::vector<Key> sectionKeys(const QString& section) {
                  {"Label1", "Label2", "Label3", "Label4", "Label6", "Label7", "Label10", "Label12",
                   "Label16", "Label17", "Label19", "Label22", "Label24", "Label28"},
                  ".Caption");
-        addCaptionAndHint(k, {"Button1", "dxButton1", "dxButton2", "dxButton3", "dxButton4",
-                              "dxButton5", "dxButton6", "dxButton7", "dxButton8", "dxButton9",
-                              "dxButton10", "dxButton11", "dxButton12", "dxButton13",
-                              "dxButton14", "dxButton15", "dxButton16", "dxButton17",
-                              "dxButton19", "dxButton20", "dxButton21", "dxCheckbox1",
-                              "dxCheckbox2", "dxCheckbox3", "dxCheckbox6", "dxCheckbox7",
-                              "dxCheckbox8"});
+        addCaptionAndHint(k, {"Button1",     "dxButton1",   "dxButton2",   "dxButton3",
+                              "dxButton4",   "dxButton5",   "dxButton6",   "dxButton7",
+                              "dxButton8",   "dxButton9",   "dxButton10",  "dxButton11",
+                              "dxButton12",  "dxButton13",  "dxButton14",  "dxButton15",
+                              "dxButton16",  "dxButton17",  "dxButton19",  "dxButton20",
+                              "dxButton21",  "dxCheckbox1", "dxCheckbox2", "dxCheckbox3",
+                              "dxCheckbox6", "dxCheckbox7", "dxCheckbox8"});
         k.push_back({"dxCheckbox9.Caption"});
         Key vhqHint{"dxCheckbox9.Hint"};
         vhqHint.fallbackFrom = "dxCheckbox1.Hint";
         vhqHint.fallbackPrefix = "Very High Quality - ";
         k.push_back(vhqHint);
-        addCaptionAndHint(k, {"dxCheckbox10", "dxCheckbox12", "sCheckbox1", "sCheckbox2",
-                              "sCheckbox3"});
+        addCaptionAndHint(
+            k, {"dxCheckbox10", "dxCheckbox12", "sCheckbox1", "sCheckbox2", "sCheckbox3"});
         addPlain(k, {"SaveDialog1.Title", "OpenDialog2.Filter", "OpenDialog2.Title",
                      "SaveDialog2.FileName", "SaveDialog2.Filter", "SaveDialog2.Title",
                      "OpenDialog3.Filter", "OpenDialog3.Title"});
@@ -75,11 +75,10 @@ std::vector<Key> sectionKeys(const QString& section) {
         existing.breaks = true;
         k.push_back(existing);
         addPlain(k, {"Lang_notEnoughFreeSpace", "Lang_FreeSpace", "Lang_NeededSpace",
-                     "Lang_VideoSize", "Lang_RemainingTask", "Lang_DeviceType",
-                     "Lang_Dimensions", "Lang_MaximumResolution", "Lang_MediumResolution",
-                     "Lang_HighResolution", "Lang_VeryHighResolution",
-                     "Lang_MediumResolution_Hint", "Lang_HighResolution_Hint",
-                     "Lang_VeryHighResolution_Hint"});
+                     "Lang_VideoSize", "Lang_RemainingTask", "Lang_DeviceType", "Lang_Dimensions",
+                     "Lang_MaximumResolution", "Lang_MediumResolution", "Lang_HighResolution",
+                     "Lang_VeryHighResolution", "Lang_MediumResolution_Hint",
+                     "Lang_HighResolution_Hint", "Lang_VeryHighResolution_Hint"});
     } else if (s == "form2") {
         addPlain(k, {"Caption", "Label3.Caption", "Label1.Caption"});
         addCaptionAndHint(k, {"Button1", "dxCheckbox3"});

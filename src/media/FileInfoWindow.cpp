@@ -16,10 +16,11 @@ struct Field {
 
 // Per panel, top to bottom.
 constexpr Field kVideo[] = {
-    {2, 2, "Media Major Type :"}, {9, 9, "Compressor :"},   {5, 5, "FourCC :"},
-    {6, 6, "Width :"},            {7, 7, "Height :"},       {4, 4, "Duration :"},
-    {12, 12, "Framerate :"},      {14, 14, "Bitrate :"},    {16, 16, "Pixels/second :"},
-    {17, 17, "Aspect Ratio :"},
+    {2, 2, "Media Major Type :"}, {9, 9, "Compressor :"},
+    {5, 5, "FourCC :"},           {6, 6, "Width :"},
+    {7, 7, "Height :"},           {4, 4, "Duration :"},
+    {12, 12, "Framerate :"},      {14, 14, "Bitrate :"},
+    {16, 16, "Pixels/second :"},  {17, 17, "Aspect Ratio :"},
 };
 constexpr Field kAudio[] = {
     {23, 25, "Media Major Type :"}, {10, 10, "Audio Format :"}, {15, 15, "Bitrate :"},
@@ -43,8 +44,8 @@ TForm7::TForm7(QWidget* parent) : SecondaryWindow("Form7", 658, 362, parent) {
     for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3})
         g->hide();
 
-    auto panel = [this](const QString& name, const QString& titleName, int x, int y, int w,
-                        int h, const auto& fields, QLabel*& title) {
+    auto panel = [this](const QString& name, const QString& titleName, int x, int y, int w, int h,
+                        const auto& fields, QLabel*& title) {
         auto* frame = place(new QFrame(this), name, x, y, w, h);
         frame->setFrameShape(QFrame::StyledPanel);
         title = place(new QLabel(frame), titleName, 8, 4, w - 16, 20);
@@ -55,8 +56,8 @@ TForm7::TForm7(QWidget* parent) : SecondaryWindow("Form7", 658, 362, parent) {
         for (const Field& f : fields) {
             labels_[f.label] = place(new QLabel(QString::fromUtf8(f.caption), frame),
                                      QString("Label%1").arg(f.label), 8, top, 130, 22);
-            auto* e = place(new QLineEdit(frame), QString("Edit%1").arg(f.edit), 140, top,
-                            w - 148, 22);
+            auto* e =
+                place(new QLineEdit(frame), QString("Edit%1").arg(f.edit), 140, top, w - 148, 22);
             e->setReadOnly(true);
             edits_[f.edit] = e;
             top += 26;

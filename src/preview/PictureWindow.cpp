@@ -28,8 +28,8 @@ TForm12::TForm12(QWidget* parent) : SecondaryWindow("Form12", 648, 589, parent) 
     Image1 = place(new QLabel(this), "Image1", 125, 60, 398, 240);
     Panel3 = place(panel(this, "Panel3", Qt::white), "Panel3", 125, 60, 398, 240);
     Image11 = place(new QLabel(Panel3), "Image11", 0, 0, 398, 240);
-    Panel2 = place(panel(this, "Panel2", Qt::darkBlue), "Panel2", kScreenArea.x(),
-                   kScreenArea.y(), kScreenArea.width(), kScreenArea.height());
+    Panel2 = place(panel(this, "Panel2", Qt::darkBlue), "Panel2", kScreenArea.x(), kScreenArea.y(),
+                   kScreenArea.width(), kScreenArea.height());
     Panel4 = place(panel(Panel2, "Panel4", Qt::darkBlue), "Panel4", 0, 0, 160, 128);
     Panel1 = place(panel(Panel4, "Panel1", Qt::black), "Panel1", 0, 0, 160, 128);
 
@@ -56,16 +56,16 @@ TForm12::TForm12(QWidget* parent) : SecondaryWindow("Form12", 648, 589, parent) 
     Timer3 = timer("Timer3", 100);
     Timer4 = timer("Timer4", 100);
 
-    dxCheckbox1 = place(new QCheckBox("Verouiller les proportions", this), "dxCheckbox1", 125,
-                        384, 250, 24);
+    dxCheckbox1 =
+        place(new QCheckBox("Verouiller les proportions", this), "dxCheckbox1", 125, 384, 250, 24);
     dxButton4 = button("dxButton4", "Maximiser l'image",
-                       "Couper les bordures de l'image pour que celle-ci prenne tout l'écran",
-                       385, 380, 200, 30);
+                       "Couper les bordures de l'image pour que celle-ci prenne tout l'écran", 385,
+                       380, 200, 30);
     dxButton1 = button("dxButton1", "Valider cette résolution de sortie",
                        "Valider cette résolution pour la vidéo encodée", 125, 420, 300, 30);
 
-    SeekBarFrame = place(panel(this, "SeekBarFrame", QColor(0xA0, 0xA0, 0xA0)), "SeekBarFrame",
-                         125, 463, 290, 21);
+    SeekBarFrame = place(panel(this, "SeekBarFrame", QColor(0xA0, 0xA0, 0xA0)), "SeekBarFrame", 125,
+                         463, 290, 21);
     SeekBarFrame->setFrameShape(QFrame::Box);
     Panel5 = place(panel(SeekBarFrame, "Panel5", Qt::darkBlue), "Panel5", -1, 2, 0, 17);
     SeekBarSlider = place(new QFrame(SeekBarFrame), "SeekBarSlider", 0, 2, 12, 17);
@@ -80,8 +80,7 @@ TForm12::TForm12(QWidget* parent) : SecondaryWindow("Form12", 648, 589, parent) 
     futureImage12 = arrow("futureImage12", QStyle::SP_MediaSeekForward, 528, 465);
     Label8 = label("Label8", "00:00:00", 566, 464, 70, 24);
 
-    dxButton2 = button("dxButton2", "Ajouter maintenant", "Ajouter le chapitre", 125, 504, 200,
-                       32);
+    dxButton2 = button("dxButton2", "Ajouter maintenant", "Ajouter le chapitre", 125, 504, 200, 32);
     dxButton2->hide();
     dxButton3 = button("dxButton3", "Annuler", "", 385, 504, 200, 32);
     connect(dxButton3, &QPushButton::clicked, this, &QDialog::close);

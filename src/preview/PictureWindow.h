@@ -21,13 +21,13 @@ public:
     // The device's screen area in client pixels (over the device picture).
     static constexpr QRect kScreenArea{344, 94, 160, 128};
 
-    QLabel* Image2;    // window background
-    QLabel* Image1;    // device picture
-    QLabel* Image11;   // dimmed device picture around the screen area
+    QLabel* Image2;  // window background
+    QLabel* Image1;  // device picture
+    QLabel* Image11; // dimmed device picture around the screen area
     QFrame* Panel3;
-    QFrame* Panel2;    // screen area
-    QFrame* Panel4;    // visible frame
-    QFrame* Panel1;    // scaled picture; the player draws here
+    QFrame* Panel2;     // screen area
+    QFrame* Panel4;     // visible frame
+    QFrame* Panel1;     // scaled picture; the player draws here
     QSlider* TrackBar1; // half the scaled width
     QSlider* TrackBar2; // half the scaled height
     QLabel* Label1;

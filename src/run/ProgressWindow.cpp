@@ -23,8 +23,8 @@ TForm2::TForm2(QWidget* parent) : SecondaryWindow("Form2", 563, 275, parent) {
     dxCheckbox3->setToolTip("Met l'ordinateur hors-tension quand l'encodage est fini");
     Label1 = label("Label1", "Priorité du processus :", 16, 150, 200, 22);
     ComboBox1 = place(new QComboBox(this), "ComboBox1", 220, 148, 180, 26);
-    Button1 = button("Button1", "Stopper l'encodage", "Arrêter l'encodage en cours...", 16, 196,
-                     220, 32);
+    Button1 =
+        button("Button1", "Stopper l'encodage", "Arrêter l'encodage en cours...", 16, 196, 220, 32);
     futureImage16 = button("futureImage16", "", "Minimize Velmora Dazivedi...", 491, 184, 56, 48);
     futureImage16->setFlat(true);
     futureImage16->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));

@@ -33,8 +33,8 @@ public:
     QPushButton* Button1;
     QPushButton* futureImage16;
     QStatusBar* StatusBar1;
-    QTimer* Timer1; // polling tick
-    QTimer* Timer3; // remaining-time tick
+    QTimer* Timer1;       // polling tick
+    QTimer* Timer3;       // remaining-time tick
     QStringList ListBox2; // scratch list of the window scan
 
     // Run state.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 TForm5::TForm5(QWidget* parent) : SecondaryWindow("Form5", 296, 266, parent) {
     Image1 = makeBackground("Image1");
@@ -35,8 +36,8 @@ TForm5::TForm5(QWidget* parent) : SecondaryWindow("Form5", 296, 266, parent) {
     Label2 = label("Label2", "CP:", 140, 244, 30, 20);
     ComboBox2 = place(new QComboBox(this), "ComboBox2", 170, 242, 103, 24);
     ComboBox2->addItems(codePages());
-    for (QWidget* w : std::initializer_list<QWidget*>{Label11, Edit1, dxButton5, Label12,
-                                                      ComboBox3, Label2, ComboBox2})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label11, Edit1, dxButton5, Label12, ComboBox3,
+                                                      Label2, ComboBox2})
         w->hide();
 
     Timer1 = timer("Timer1", 800);
@@ -44,14 +45,14 @@ TForm5::TForm5(QWidget* parent) : SecondaryWindow("Form5", 296, 266, parent) {
 }
 
 QStringList TForm5::codePages() {
-    return {"cp437",       "cp737",      "cp850",      "cp852",      "cp855",      "cp857",
-            "cp866",       "cp874",      "cp932",      "cp936",      "cp942",      "cp949",
-            "cp950",       "cp1250",     "cp1251",     "cp1252",     "cp1253",     "cp1254",
-            "cp1255",      "cp1255-i",   "cp1256",     "cp1257",     "cp1258",     "cp1259",
-            "cp1381",      "iso8859-1",  "iso8859-2",  "iso8859-3",  "iso8859-4",  "iso8859-5",
-            "iso8859-6",   "iso8859-7",  "iso8859-8",  "iso8859-8-i", "iso8859-9", "iso8859-10",
-            "iso8859-11",  "iso8859-12", "iso8859-13", "iso8859-14", "iso8859-15", "latin1",
-            "latin2",      "unicode",    "utf8"};
+    return {"cp437",      "cp737",      "cp850",      "cp852",       "cp855",      "cp857",
+            "cp866",      "cp874",      "cp932",      "cp936",       "cp942",      "cp949",
+            "cp950",      "cp1250",     "cp1251",     "cp1252",      "cp1253",     "cp1254",
+            "cp1255",     "cp1255-i",   "cp1256",     "cp1257",      "cp1258",     "cp1259",
+            "cp1381",     "iso8859-1",  "iso8859-2",  "iso8859-3",   "iso8859-4",  "iso8859-5",
+            "iso8859-6",  "iso8859-7",  "iso8859-8",  "iso8859-8-i", "iso8859-9",  "iso8859-10",
+            "iso8859-11", "iso8859-12", "iso8859-13", "iso8859-14",  "iso8859-15", "latin1",
+            "latin2",     "unicode",    "utf8"};
 }
 
 vd::LanguageFallbacks TForm5::languageFallbacks() {

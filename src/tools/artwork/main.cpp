@@ -8,6 +8,8 @@
 
 #include "tools/artwork/Artwork.h"
 
+#include <cmath>
+#include <functional>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -18,8 +20,6 @@
 #include <QRadialGradient>
 #include <QTextStream>
 #include <QTransform>
-#include <cmath>
-#include <functional>
 
 namespace {
 
@@ -91,8 +91,8 @@ QImage blurred(QImage img, int radius) {
 
 // A soft shadow under a shape.
 void dropShadow(QPainter& p, const QPainterPath& shape, QPointF offset, int radius, int alpha) {
-    const QRectF r = shape.boundingRect().adjusted(-3 * radius, -3 * radius, 3 * radius,
-                                                   3 * radius);
+    const QRectF r =
+        shape.boundingRect().adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius);
     QImage layer(r.size().toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
@@ -120,11 +120,10 @@ void backdrop(QPainter& p, const QRectF& r, qreal glowX = 0.78, qreal glowY = 0.
         p.fillRect(r, g);
     };
     const qreal d = std::hypot(r.width(), r.height());
-    glow(QPointF(r.left() + glowX * r.width(), r.top() + glowY * r.height()), 0.55 * d, kTeal,
-         90);
+    glow(QPointF(r.left() + glowX * r.width(), r.top() + glowY * r.height()), 0.55 * d, kTeal, 90);
     glow(QPointF(r.left() + 0.12 * r.width(), r.bottom()), 0.45 * d, kBlue, 110);
-    glow(QPointF(r.left() + 0.35 * r.width(), r.top() + 0.05 * r.height()), 0.30 * d,
-         kTealLight, 26);
+    glow(QPointF(r.left() + 0.35 * r.width(), r.top() + 0.05 * r.height()), 0.30 * d, kTealLight,
+         26);
 
     // Long flowing curves, barely visible, give depth without drawing the eye.
     p.save();
@@ -356,9 +355,15 @@ void buttonTile(QPainter& p, const QRectF& r, bool hover) {
 }
 
 // Stroke and fill used by the small icon drawings.
-QPen iconPen(bool hover, qreal w = 1.6) { return QPen(hover ? kGlow : kTealLight.lighter(115), w); }
-QBrush iconFill(bool hover) { return hover ? QColor(34, 74, 106) : QColor(20, 44, 70); }
-QColor iconScreen(bool hover) { return hover ? QColor(70, 170, 196) : QColor(36, 110, 138); }
+QPen iconPen(bool hover, qreal w = 1.6) {
+    return QPen(hover ? kGlow : kTealLight.lighter(115), w);
+}
+QBrush iconFill(bool hover) {
+    return hover ? QColor(34, 74, 106) : QColor(20, 44, 70);
+}
+QColor iconScreen(bool hover) {
+    return hover ? QColor(70, 170, 196) : QColor(36, 110, 138);
+}
 
 // The upright player as a 64x64 button; angle 90 turns it right, -90 left.
 QImage orientationButton(qreal angle, bool hover) {
@@ -398,8 +403,18 @@ QImage orientationButton(qreal angle, bool hover) {
     return img;
 }
 
-enum class Icon { Pda, PdaVga, Phone, WheelPlayer, MediaPlayer, Monitor, HomeCinema, HdTv, Tv,
-                  Projector };
+enum class Icon {
+    Pda,
+    PdaVga,
+    Phone,
+    WheelPlayer,
+    MediaPlayer,
+    Monitor,
+    HomeCinema,
+    HdTv,
+    Tv,
+    Projector
+};
 
 struct IconSpec {
     QString name;
@@ -556,7 +571,10 @@ QImage mainBackground() {
     const struct {
         qreal x, y, r;
         int a;
-    } lights[] = {{690, 70, 46, 22}, {612, 132, 26, 16}, {752, 168, 34, 14}, {540, 48, 18, 12},
+    } lights[] = {{690, 70, 46, 22},
+                  {612, 132, 26, 16},
+                  {752, 168, 34, 14},
+                  {540, 48, 18, 12},
                   {470, 120, 12, 10}};
     for (const auto& l : lights) {
         QRadialGradient b(QPointF(l.x, l.y), l.r);
@@ -635,8 +653,8 @@ void soundMark(QPainter& p, QSize s) {
     p.setPen(QPen(QColor(255, 255, 255, 34), 1.5));
     p.setBrush(QColor(255, 255, 255, 12));
     QPolygonF spk;
-    spk << c + QPointF(-12, -5) << c + QPointF(-6, -5) << c + QPointF(2, -12)
-        << c + QPointF(2, 12) << c + QPointF(-6, 5) << c + QPointF(-12, 5);
+    spk << c + QPointF(-12, -5) << c + QPointF(-6, -5) << c + QPointF(2, -12) << c + QPointF(2, 12)
+        << c + QPointF(-6, 5) << c + QPointF(-12, 5);
     p.drawPolygon(spk);
     p.setBrush(Qt::NoBrush);
     for (int i = 1; i <= 3; ++i)

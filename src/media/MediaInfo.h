@@ -1,0 +1,110 @@
+#pragma once
+// Media identification: the player's identify run describes a source, and its log is read
+// line by line into the media description. The reading is a pure function of the log text;
+// the run is a thin layer over the working folder's script interpreter.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace vd {
+
+// What the player reports of the current source (held by the main window as VidInfo).
+// Text fields keep the player's value unchanged unless noted.
+struct EnumVid {
+    QString dsMediaVideoMajorType = "Video";
+    qint32 dsMediaDuration = 60;            // whole seconds
+    QString dsMediaVideoFourCC = "UNKNOWN"; // "XVID", "DX50", "0x10000002", ...
+    QString dsMediaVideoWidth = "720";
+    QString dsMediaVideoHeight = "576";   // square-pixel height when an aspect is known
+    QString dsMediaVideoComp = "UNKNOWN"; // EvalFourCC of the FourCC
+    QString dsMediaAudioMajorType = "Audio";
+    QString dsMediaAudioFormatTag = "UNKNOWN"; // the player's audio decoder, upper case
+    QString dsMediaAudioHertz = "48000";
+    qint32 dsMediaAudioBitrate = 320; // kbit/s
+    QString dsMediaAudioChannels = "2";
+    qint32 dsMediaAudioStreams = 0;
+    qint32 dsMediaSubStreams = 0;
+    qint64 dsMediaBitrate = 9999; // video, kbit/s
+    bool dsMediaAudioVBR = true;  // false when the audio bit rate is a whole kbit/s
+    double FPS = 25.0;
+    double dsMediaVideoAspect = 0.0; // display aspect; 0 when the player gives none
+    qint32 dsMediaFileSize = 0;      // MiB
+    qint32 dsMediaTimeShift = -1;    // set by the embedded player, never here
+};
+
+// A value in the identify log or the DVD listing that is not the number it must be.
+// The identification stops at that line; what was read before stays.
+class MediaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One identification: the description and the values the main window derives from it.
+struct SourceDescription {
+    EnumVid VidInfo;
+    QStringList audioStreams;    // stream window's audio list: "Stream 1", "Stream 2: en"
+    QStringList subtitleStreams; // stream window's file subtitle list: "Subtitle 0: fr"
+    QString nb_audio = "0";      // the player chooses until the user does
+    qint32 Vidsize = 60000;      // playing time, ms
+    qint32 VidsizeDVD = 60;      // playing time, s
+    QString FourCC = "UNKNOWN";
+    QString Framerate = "25.000";
+};
+
+// Codec description of a FourCC, compared without case; "Unknown Codec" for the rest.
+QString EvalFourCC(const QString& SrcFourCC);
+
+// `value` rounded to five significant digits, then written with exactly `decimals`
+// decimals and "." ("23.976", "29.970", "1.7778").
+QString roundedFixed(double value, int decimals);
+
+// Reads one log line into `d` (the first key that the line holds decides). Throws
+// MediaError when the value is not a number where one is needed.
+void applyIdentifyLine(const QString& line, SourceDescription& d);
+// Every line of the log in order, so a key printed twice ends with its last value.
+void applyIdentifyLog(const QString& logText, SourceDescription& d);
+// Vidsize, VidsizeDVD, FourCC and Framerate from the description.
+void deriveWindowValues(SourceDescription& d);
+// The defaults, the log, the derived values. Throws MediaError as applyIdentifyLine.
+SourceDescription describeFromLog(const QString& logText);
+
+// The player's MPEG program-stream reader gives no usable length ("ID_LENGTH=0.00"):
+// true when the log comes from it.
+bool isProgramStreamLog(const QString& logText);
+// The whole seconds of the last ID_LENGTH line; -1 when there is none.
+qint32 lengthFromLog(const QString& logText);
+
+// The one script line of the identify run, and of the second run for program streams.
+QString identifyCommand(const QString& source);
+QString lengthCommand(const QString& source); // writes "loglength.txt"
+
+// The audio sliders the identification moves, in order, each later move overriding:
+// "ScrollBar4" (audio quality) and "ScrollBar9" (sample rate). The window keeps each
+// position within the slider's range and runs its change rule.
+struct SliderMove {
+    QString slider;
+    int position = 0;
+    bool operator==(const SliderMove&) const = default;
+};
+QList<SliderMove> audioSliderMoves(const EnumVid& v);
+
+// Whole MiB of a file; 0 when it cannot be opened.
+qint32 fileSizeMB(const QString& path);
+
+// Writes "temp.bat" (replacing it) in the working folder and runs the script interpreter
+// on it there, waiting at most timeoutMs; the interpreter and the player it started are
+// ended past that. False when it could not start or was ended.
+bool runToolScript(const QString& workFolder, const QStringList& lines, int timeoutMs);
+
+constexpr int kToolTimeoutMs = 300000;
+
+// The identification of a source through "./mplayer" in the working folder: "log.txt" stays
+// there, "Temp.txt" (the last DVD listing) is removed. Without a log every default stays.
+// Throws MediaError as applyIdentifyLine, or when the script cannot be written. The window
+// does the rest: its buttons, the audio chooser for several streams, audioSliderMoves.
+SourceDescription mplayer_VidInfo(const QString& Fichier, const QString& workFolder,
+                                  int timeoutMs = kToolTimeoutMs);
+
+} // namespace vd
