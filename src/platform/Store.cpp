@@ -90,6 +90,10 @@ Store::Store(const std::string& dbPath) {
     if (!isWal())
         exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
+    // Each short-lived process opens the store alone and must first read the whole WAL:
+    // checkpoint often so that the WAL stays a few pages long.
+    exec("PRAGMA wal_autocheckpoint=16");
+    exec("PRAGMA journal_size_limit=65536");
     bool schema = exec("CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE)") &&
                   exec("CREATE TABLE IF NOT EXISTS vals(key TEXT COLLATE NOCASE, "
                        "name TEXT COLLATE NOCASE, kind INTEGER, s TEXT, n INTEGER, "
