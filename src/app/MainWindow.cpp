@@ -12,6 +12,7 @@
 #include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
+#include "run/ProgressWindow.h"
 #include "run/StepState.h"
 #include "settings/RegistryConfig.h"
 #include "settings/SettingsFile.h"
@@ -110,6 +111,10 @@ TForm1::TForm1(const vd::StartRequest& request, QWidget* parent)
     askOpenFile = [this](const QString& title, const QString& filter, const QString& name) {
         return QFileDialog::getOpenFileName(this, title, name, filter);
     };
+    askOpenFiles = [this](const QString& title, const QString& filter, const QString& name) {
+        return QFileDialog::getOpenFileNames(this, title, name, filter);
+    };
+    chooseAudioStream = [this](const QStringList& entries) { return defaultAudioChooser(entries); };
 
     buildControls();
     connectControls();
@@ -413,25 +418,6 @@ void TForm1::dxButton19Click() {
         ReadConfig(name);
 }
 
-// --- Source and destination fields --------------------------------------------------------
-
-void TForm1::Edit1Change() {
-    if (Tag == 1)
-        return;
-    dxButton11->setEnabled(true);
-    if (Edit1->text().isEmpty()) {
-        Edit4->clear();
-        ListBox5.clear();
-    }
-}
-
-void TForm1::Edit2Change() {
-    if (Tag == 1)
-        return;
-    if (Edit2->text().size() < 2)
-        Edit5->clear();
-}
-
 // --- Task view ----------------------------------------------------------------------------
 
 void TForm1::setTaskView(const QStringList& lines) {
@@ -593,8 +579,17 @@ void TForm1::handleCommandLine() {
             showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
         }
     } else if (request_.kind == Kind::Source && !arg.isEmpty()) {
+        selectingSources_ = true;
         Edit1->setText(arg);
+        selectingSources_ = false;
+        if (Lockage || sourceRefused_) {
+            if (!sourceRefused_)
+                showMessage("Velmora Dazivedi",
+                            "Sorry, can't open this file : file format not recognized.");
+            return;
+        }
         ListBox5 = QStringList{arg};
+        sourceDurations_ = {Vidsize};
         Edit4->setText(arg);
         Edit2->setText(vd::destinationForSource(arg, Edit2->text(), getShortDevice()));
         if (Edit2->text().size() < 3) {
@@ -608,6 +603,7 @@ void TForm1::handleCommandLine() {
             ListBox6 = QStringList{entry};
             Edit5->setText(entry);
         }
+        chooseAudio();
     }
 }
 
@@ -692,9 +688,11 @@ vd::BuildOutcome TForm1::toutCompresser() {
     vd::Compressor compressor(TempRep, launcherStart);
     const vd::BuildOutcome out = compressor.toutCompresser(st);
     applyMainState(st);
-    if (out.started)
+    if (out.started) {
         lastFichier = out.fichier;
-    else if (!out.error.isEmpty())
+        if (auto* progress = qobject_cast<TForm2*>(Form2))
+            progress->Fichier = out.fichier;
+    } else if (!out.error.isEmpty())
         showMessage("Velmora Dazivedi", out.error);
     ChangerListBox4();
     return out;

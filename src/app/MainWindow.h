@@ -7,7 +7,9 @@
 #include "app/CommandLine.h"
 #include "app/MainWindowWidgets.h"
 #include "jobs/Compressor.h"
+#include "jobs/TaskLine.h"
 #include "lang/LanguagePass.h"
+#include "media/MediaInfo.h"
 #include "settings/OptionValues.h"
 
 #include <functional>
@@ -53,6 +55,13 @@ public:
     std::function<void(const QString& title, const QString& text)> showMessage;
     std::function<QString(const QString&title, const QString&filter, const QString&name)>
         askSaveFile, askOpenFile; // "" = cancelled
+    // Several files at once (the source dialog); empty = cancelled.
+    std::function<QStringList(const QString& title, const QString& filter, const QString& name)>
+        askOpenFiles;
+    // The audio chooser of a source with several audio streams: gets the stream entries,
+    // returns the chosen one ("" = closed without a choice). Default: the stream window.
+    std::function<QString(const QStringList& entries)> chooseAudioStream;
+    QString defaultAudioChooser(const QStringList& entries); // the stream window, modal
     // The folder picker of the start, used inside the constructor; "" = cancelled.
     static std::function<QString(const QString& title)> pickStartFolder;
     // Starts the launcher of a task; tests replace it.
@@ -83,6 +92,15 @@ public:
     qint32 dsMediaFileSize = 0; // of the source description, whole MiB
     QString audioFormatTag;     // of the source description
     QString lastFichier;        // output name of the task started last
+    int nbTaches = 0;           // tasks of the batch when it started
+
+    // Source description and source selection.
+    vd::EnumVid VidInfo;
+    qint32 VidsizeDVD = 0; // playing time in seconds, for the preview
+    bool Lockage = false;  // a source change is running, or ended by an error
+    QString fich_vob;      // VOB base path of a DVD title
+    int nbVobs = 0;
+    QString Repertoire_sortie; // folder of the last destination chosen in this run
 
     // Hidden lists used as data.
     QStringList ListBox1;           // task lines, head = next task
@@ -185,6 +203,19 @@ public:
     void Edit1Change();
     void Edit2Change();
 
+    // Source selection.
+    void Button1Click();   // browse sources
+    void dxButton2Click(); // browse destination
+
+    // Task queue.
+    void dxButton3Click();  // add the current choices as tasks
+    void dxButton1Click();  // encode the current choices now
+    void dxButton4Click();  // encode all tasks
+    void dxButton7Click();  // open a task-list file
+    void dxButton10Click(); // save the task list
+    void dxButton8Click();  // delete the selected task
+    void dxButton9Click();  // clear the task list
+
     // Stored choices and settings files.
     vd::OptionValues optionValues() const;
     void applyRestore(const vd::OptionValues& v);
@@ -243,6 +274,12 @@ private:
     vd::MainState mainState() const;
     void applyMainState(const vd::MainState& st);
     QString formCaption(QWidget* form, const char* name, const QString& fallback) const;
+    // Source selection helpers.
+    QString sourceProblem(const QString& path);
+    void describeSource(const QString& path);
+    void chooseAudio(); // the chooser, when the last source change asked for it
+    void rebuildTaskView();
+    vd::TaskChoices taskChoices() const;
 
     std::unique_ptr<vd::Store> store_;
     vd::StartRequest request_;
@@ -254,4 +291,12 @@ private:
     bool dxButton14ShowHint_ = true;
     int label19Left_ = 0;
     int label8Left_ = 0;
+    // The identification of a source checked before it was put into Edit1, used once.
+    QString probedPath_;
+    vd::SourceDescription probed_;
+    bool sourceRefused_ = false;      // the last source change refused its file
+    QString acceptedSource_;          // Edit1 of the last source change that went through
+    QList<qint64> sourceDurations_;   // ms, one per entry of ListBox5
+    bool selectingSources_ = false;   // a browse or the command line is filling the fields
+    bool audioChoicePending_ = false; // the new source has several audio streams
 };

@@ -346,6 +346,12 @@ void TForm1::connectControls() {
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
     connect(Edit3, &QLineEdit::textChanged, this, [this] { Edit3Change(); });
+    // Long path lists: the first name stays in sight, the whole list is the hint.
+    for (QLineEdit* shown : {Edit4, Edit5})
+        connect(shown, &QLineEdit::textChanged, this, [shown](const QString& text) {
+            shown->setCursorPosition(0);
+            shown->setToolTip(text);
+        });
     Edit3->installEventFilter(this);
 
     for (QCheckBox* box :
@@ -359,6 +365,15 @@ void TForm1::connectControls() {
     for (vd::RollOverPicture* p : {futureImage4, futureImage5, futureImage6})
         connect(p, &QAbstractButton::clicked, this, [this] { futureImageClick(); });
 
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(dxButton2, &QPushButton::clicked, this, [this] { dxButton2Click(); });
+    connect(dxButton3, &QPushButton::clicked, this, [this] { dxButton3Click(); });
+    connect(dxButton1, &QPushButton::clicked, this, [this] { dxButton1Click(); });
+    connect(dxButton4, &QPushButton::clicked, this, [this] { dxButton4Click(); });
+    connect(dxButton7, &QPushButton::clicked, this, [this] { dxButton7Click(); });
+    connect(dxButton10, &QPushButton::clicked, this, [this] { dxButton10Click(); });
+    connect(dxButton8, &QPushButton::clicked, this, [this] { dxButton8Click(); });
+    connect(dxButton9, &QPushButton::clicked, this, [this] { dxButton9Click(); });
     connect(dxButton14, &QPushButton::clicked, this, [this] { dxButton14Click(); });
     dxButton14->installEventFilter(this);
     connect(dxButton5, &QPushButton::clicked, this, [this] { dxButton5Click(); });

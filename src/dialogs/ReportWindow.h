@@ -4,6 +4,8 @@
 
 #include "dialogs/SecondaryWindow.h"
 
+#include <QStringList>
+
 class QPlainTextEdit;
 
 class TForm8 : public SecondaryWindow {
@@ -15,6 +17,14 @@ public:
     // The progress window, closed together with this one.
     void setProgressWindow(QWidget* progress) { Form2 = progress; }
 
+    // End of an ordinary batch: the compact layout at the top-left corner of the screen,
+    // the summary line for `nbTaches` tasks and the run log behind the log button.
+    void showRunReport(int nbTaches, const QStringList& log);
+
+    void dxButton17Click(); // the full log
+    void dxButton5Click();  // close
+    void Timer1Timer();     // once, after activation
+
     QLabel* Image1;
     QLabel* Label1;        // summary line
     QPlainTextEdit* Memo1; // run log
@@ -24,7 +34,9 @@ public:
 
 protected:
     void windowClosed() override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void loadBackground();
     QPointer<QWidget> Form2;
 };

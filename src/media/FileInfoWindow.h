@@ -3,8 +3,11 @@
 // audio) and two facts about the machine, with a button that plays the source.
 
 #include "dialogs/SecondaryWindow.h"
+#include "media/FileInfo.h"
 
-class QFrame;
+#include <functional>
+#include <QStringList>
+
 class QGroupBox;
 class QLineEdit;
 
@@ -18,10 +21,37 @@ public:
     QLineEdit* edit(int number) const { return edits_.value(number); }
     QLabel* fieldLabel(int number) const { return labels_.value(number); }
 
+    // The pictures of the working folder ("Fond.jpg", "Form7_glassy1.jpg" to
+    // "Form7_glassy3.jpg"), shown only when the graphical interface is on. Runs once: the
+    // first show calls it with the main window's folder and choice; later calls do nothing.
+    void loadPictures(const QString& workFolder, bool graphicsOn);
+
+    // Fills every field from the main window's description (VidInfo), and the panel titles
+    // from the group boxes. Runs whenever the window becomes active.
+    void FormActivate();
+    // Plays the main window's source (its Edit1) in the player's own window and waits for
+    // it; the window is not kept on top meanwhile and takes no input.
+    void dxButton13Click();
+
+    struct PlayCommand {
+        QString program;
+        QStringList args;
+        bool operator==(const PlayCommand&) const = default;
+    };
+    // "mplayer" of the working folder with the video outputs X11 offers and the picture
+    // stretched to the player's window.
+    static PlayCommand playCommand(const QString& workFolder, const QString& source);
+
+    // Starts the program and runs the event loop until it ends, so windows still paint;
+    // returns at once when it cannot start. The player's output goes nowhere.
+    static void waitForPlayer(const QString& program, const QStringList& args);
+    // How dxButton13Click runs the player; tests replace it.
+    std::function<void(const QString& program, const QStringList& args)> runPlayer = waitForPlayer;
+
     QLabel* Image17; // window background
-    QFrame* Image20; // video panel
-    QFrame* Image19; // audio panel
-    QFrame* Image18; // system panel
+    QLabel* Image20; // video panel
+    QLabel* Image19; // audio panel
+    QLabel* Image18; // system panel
     QGroupBox* GroupBox1;
     QGroupBox* GroupBox2;
     QGroupBox* GroupBox3;
@@ -37,9 +67,17 @@ public:
     QLabel* Label11 = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void setStaysOnTop(bool on);
+    void showFields(const vd::FileInfoFields& f);
+
     QHash<int, QLineEdit*> edits_;
     QHash<int, QLabel*> labels_;
+    vd::FileInfoFields shown_;
+    bool picturesLoaded_ = false;
+    bool playing_ = false;
 };

@@ -4,6 +4,7 @@
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
+#include "support/Media.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -451,6 +452,7 @@ TEST_F(WindowTest, CommandLineForms) {
     EXPECT_EQ(t.ListBox4->count(), 2);
 
     const QString source = files.filePath("clip.avi");
+    vdtest::makeClip(source, {.seconds = 1.0});
     const QString destination = files.filePath("clip_Vorlin.avi");
     writeFile(destination, "old");
     TForm1& c = open({Kind::Source, source});

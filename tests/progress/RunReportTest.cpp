@@ -1,0 +1,172 @@
+// The run report read back from the working folder: fixture scripts and logs in a
+// temporary folder, the whole report compared line by line.
+#include "run/RunReport.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+const QString kTildes(55, '~');
+
+// The fixed head of every report.
+QStringList head() {
+    return {"Velmora Dazivedi", "", "    Template selected : Vorlin", ""};
+}
+QStringList separator() {
+    return {"", kTildes, kTildes, ""};
+}
+
+struct RunReportTest : ::testing::Test {
+    QTemporaryDir dir;
+    vd::RunReportInput input() const {
+        vd::RunReportInput in;
+        in.caption = "Velmora Dazivedi";
+        in.device = "Vorlin";
+        in.workFolder = dir.path();
+        return in;
+    }
+    QString file(const char* name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
+TEST(SplitTextLines, EveryLineBreakKindEndsALine) {
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"Pos: 1s\rPos: 2s\rdone\n", {"Pos: 1s", "Pos: 2s", "done"}}, // encoder status lines
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"\n", {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vd::splitTextLines(c.text), c.lines) << c.text;
+}
+
+TEST_F(RunReportTest, ScriptAndLogsWithTheirTrailersCutAndNoiseBlanked) {
+    writeFile(file("temp.bat"), "./LauMin 50 1 \"Encoding streams\"\r\n"
+                                "echo RIEN >> 1.txt 2>> 2.txt\r\n"
+                                "./mencoder \"/v/a b.avi\" -ovc lavc >> 1.txt 2>> 2.txt\r\n"
+                                "./mencoder x.avi -oac copy >> 1.TXT 2>> 2.Txt\r\n"
+                                "ECHO kept, the filter is case-exact\r\n"
+                                "./cat a.vob | ./mencoder - -o frameno.avi\r\n"
+                                "./lauMin 100 5 \"/v/a_Vorlin.avi\"\r\n"
+                                "echo ~~~ >> 1.txt\r\n");
+    writeFile(file("1.txt"), "MEncoder 1.5\nRIEN\nPos: 1.0s\rPos: 2.0s rien\r\n"
+                             "Video stream: 1 fps\nx\ny\nz\n");
+    writeFile(file("2.txt"), "Warning codecs.conf not found\n"
+                             ": No such file or directory\n"
+                             "real error: No such file or directory\n"
+                             "Rienzi\n1\n2\n3\n4\n");
+    vd::RunReportInput in = input();
+    in.stopped = true;
+
+    const QStringList expected =
+        head() +
+        QStringList{">  ./mencoder \"/v/a b.avi\" -ovc lavc", ">  ./mencoder x.avi -oac copy",
+                    ">  ECHO kept, the filter is case-exact", "",
+                    ">  ./lauMin 100 5 \"/v/a_Vorlin.avi\""} +
+        separator() +
+        QStringList{"MEncoder 1.5", "", "Pos: 1.0s", "Pos: 2.0s ", "Video stream: 1 fps"} +
+        separator() +
+        QStringList{"", "", "real error: No such file or directory", "zi",
+                    "The encoding process was stopped before the end..."};
+    int retries = 0;
+    EXPECT_EQ(vd::buildRunReport(in, [&] { ++retries; }), expected);
+    EXPECT_EQ(retries, 0);
+}
+
+TEST_F(RunReportTest, ShortMissingAndUnreadableFiles) {
+    // Each row: what 1.txt and 2.txt are, and what stands for them in the report.
+    enum Kind { Missing, Text, Folder };
+    const struct {
+        const char* name;
+        bool script;
+        Kind log1;
+        QByteArray text1;
+        Kind log2;
+        QByteArray text2;
+        QStringList part1, part2;
+        int retries;
+    } cases[] = {
+        {"fewer lines than cut", true, Text, "a\nb\n", Text, "1\n2\n3\n", {}, {}, 0},
+        {"exactly the lines cut", true, Text, "a\nb\nc\n", Text, "1\n2\n3\n4", {}, {}, 0},
+        {"one line kept", true, Text, "a\nb\nc\nd", Text, "0\n1\n2\n3\n4\n", {"a"}, {"0"}, 0},
+        {"no logs at all", true, Missing, "", Missing, "", {}, {}, 0},
+        {"no script", false, Missing, "", Missing, "", {}, {}, 0},
+        {"a log that cannot be read",
+         true,
+         Folder,
+         "",
+         Text,
+         "0\n1\n2\n3\n4\n",
+         {"WARNING: Unable to load \"@/1.txt\""},
+         {"0"},
+         3},
+        {"both unreadable",
+         true,
+         Folder,
+         "",
+         Folder,
+         "",
+         {"WARNING: Unable to load \"@/1.txt\""},
+         {"WARNING: Unable to load \"@/2.txt\""},
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir d;
+        auto make = [&](const char* name, Kind kind, const QByteArray& text) {
+            if (kind == Text)
+                writeFile(d.filePath(name), text);
+            else if (kind == Folder)
+                QDir(d.path()).mkdir(name); // exists, yet no file can be read from it
+        };
+        if (c.script)
+            writeFile(d.filePath("temp.bat"), "./mencoder a.avi >> 1.txt 2>> 2.txt\n");
+        make("1.txt", c.log1, c.text1);
+        make("2.txt", c.log2, c.text2);
+        vd::RunReportInput in = input();
+        in.workFolder = d.path();
+        auto withPath = [&](QStringList l) {
+            l.replaceInStrings("@", d.path());
+            return l;
+        };
+        const QStringList script =
+            c.script ? QStringList{">  ./mencoder a.avi"}
+                     : QStringList{"WARNING: Unable to load \"" + d.filePath("temp.bat") + "\""};
+        int retries = 0;
+        EXPECT_EQ(vd::buildRunReport(in, [&] { ++retries; }), head() + script + separator() +
+                                                                  withPath(c.part1) + separator() +
+                                                                  withPath(c.part2));
+        EXPECT_EQ(retries, c.retries);
+    }
+}
+
+TEST_F(RunReportTest, ALogFreedDuringTheRetriesIsReadAfterThem) {
+    writeFile(file("temp.bat"), "");
+    QDir(dir.path()).mkdir("2.txt");
+    int retries = 0;
+    const QStringList report = vd::buildRunReport(input(), [&] {
+        // The encoder lets go of the log on the last round.
+        if (++retries == 3) {
+            QDir(dir.path()).rmdir("2.txt");
+            writeFile(file("2.txt"), "kept\n1\n2\n3\n4\n");
+        }
+    });
+    EXPECT_EQ(retries, 3);
+    EXPECT_EQ(report, head() + separator() + separator() + QStringList{"kept"});
+}
