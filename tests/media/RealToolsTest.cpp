@@ -72,35 +72,7 @@ TEST_F(RealTools, IdentifiesAnAviWithAHostileName) {
 
 TEST_F(RealTools, ListsBothAudioStreamsOfAMatroskaFile) {
     const QString clip = media + "/two.mkv";
-    ffmpeg({"-f",
-            "lavfi",
-            "-i",
-            "testsrc=size=640x360:rate=30",
-            "-f",
-            "lavfi",
-            "-i",
-            "sine=frequency=440:sample_rate=48000",
-            "-f",
-            "lavfi",
-            "-i",
-            "sine=frequency=660:sample_rate=22050",
-            "-map",
-            "0:v",
-            "-map",
-            "1:a",
-            "-map",
-            "2:a",
-            "-metadata:s:a:0",
-            "language=fra",
-            "-metadata:s:a:1",
-            "language=eng",
-            "-t",
-            "2",
-            "-c:v",
-            "mpeg4",
-            "-c:a",
-            "libvorbis",
-            clip});
+    vdtest::makeTwoAudioMatroska(clip);
     const SourceDescription d = mplayer_VidInfo(clip, work);
     EXPECT_EQ(d.audioStreams, (QStringList{"Stream 0: fra", "Stream 1: eng"}));
     EXPECT_EQ(d.VidInfo.dsMediaAudioStreams, 2);
@@ -178,59 +150,7 @@ protected:
         RealTools::SetUp();
         if (HasFatalFailure())
             return;
-        const QString mpg = media + "/title.mpg", withSub = media + "/titlesub.mpg";
-        ffmpeg({"-f",      "lavfi",   "-i",      "testsrc=size=720x576:rate=25",
-                "-f",      "lavfi",   "-i",      "sine=frequency=440:sample_rate=48000",
-                "-f",      "lavfi",   "-i",      "sine=frequency=660:sample_rate=48000",
-                "-f",      "lavfi",   "-i",      "sine=frequency=880:sample_rate=48000",
-                "-map",    "0:v",     "-map",    "1:a",
-                "-map",    "2:a",     "-map",    "3:a",
-                "-target", "pal-dvd", "-aspect", "16:9",
-                "-c:a:0",  "ac3",     "-c:a:1",  "mp2",
-                "-c:a:2",  "ac3",     "-b:a",    "192k",
-                "-ac",     "2",       "-t",      "4",
-                "-b:v",    "1500k",   mpg});
-        if (HasFatalFailure())
-            return;
-        // One subtitle picture from 1 s to 3 s, in the colours spumux accepts.
-        const QString png = media + "/sub.png", xml = media + "/sub.xml";
-        ffmpeg({"-f", "lavfi", "-i",
-                "color=c=black:s=720x576,drawbox=x=100:y=400:w=300:h=40:color=white:t=fill",
-                "-frames", "1", "-pix_fmt", "pal8", png});
-        if (HasFatalFailure())
-            return;
-        QFile x(xml);
-        ASSERT_TRUE(x.open(QIODevice::WriteOnly));
-        x.write("<subpictures format=\"PAL\"><stream><spu start=\"00:00:01.00\" "
-                "end=\"00:00:03.00\" image=\"" +
-                png.toUtf8() + "\" transparent=\"000000\" force=\"yes\"/></stream></subpictures>");
-        x.close();
-        const vdtest::RunResult spu = vdtest::run(
-            "sh", {"-c", "spumux -s 0 \"$1\" < \"$2\" > \"$3\"", "sh", xml, mpg, withSub});
-        ASSERT_EQ(spu.exitCode, 0) << spu.err.toStdString();
-
-        const QString dvd = media + "/dvd";
-        qputenv("VIDEO_FORMAT", "PAL");
-        const vdtest::RunResult da =
-            vdtest::run("dvdauthor",
-                        {"-o", dvd, "-t", "-a", "ac3+en,mp2+fr,ac3+de", "-s", "en", "-f", withSub});
-        ASSERT_EQ(da.exitCode, 0) << da.err.toStdString();
-        ASSERT_EQ(vdtest::run("dvdauthor", {"-o", dvd, "-T"}).exitCode, 0);
-        vts = dvd + "/VIDEO_TS";
-
-        QFile whole(vts + "/VTS_01_1.VOB");
-        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-        const QByteArray bytes = whole.readAll();
-        whole.close();
-        const qsizetype part = (bytes.size() / 3 / 2048) * 2048; // at pack boundaries
-        const QList<QPair<QString, QByteArray>> parts{{"VTS_01_1.VOB", bytes.left(part)},
-                                                      {"VTS_01_2.VOB", bytes.mid(part, part)},
-                                                      {"VTS_01_4.VOB", bytes.mid(2 * part)}};
-        for (const auto& [name, data] : parts) {
-            QFile out(vts + "/" + name);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(data);
-        }
+        vts = vdtest::makeDvdTitle(media);
     }
 };
 

@@ -41,6 +41,109 @@ void makeClip(const QString& path, const ClipSpec& s) {
     ASSERT_EQ(r.exitCode, 0) << "ffmpeg failed: " << r.err.toStdString();
 }
 
+void ffmpeg(const QStringList& args) {
+    const RunResult r = run("ffmpeg", QStringList{"-v", "error", "-y"} + args);
+    ASSERT_EQ(r.exitCode, 0) << "ffmpeg failed: " << r.err.toStdString();
+}
+
+void makeTwoAudioMatroska(const QString& path) {
+    ffmpeg({"-f",
+            "lavfi",
+            "-i",
+            "testsrc=size=640x360:rate=30",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=440:sample_rate=48000",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=660:sample_rate=22050",
+            "-map",
+            "0:v",
+            "-map",
+            "1:a",
+            "-map",
+            "2:a",
+            "-metadata:s:a:0",
+            "language=fra",
+            "-metadata:s:a:1",
+            "language=eng",
+            "-t",
+            "2",
+            "-c:v",
+            "mpeg4",
+            "-c:a",
+            "libvorbis",
+            path});
+}
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(data);
+}
+
+void buildDvdTitle(const QString& folder, QString& vts) {
+    const QString mpg = folder + "/title.mpg", withSub = folder + "/titlesub.mpg";
+    ffmpeg({"-f",      "lavfi",   "-i",      "testsrc=size=720x576:rate=25",
+            "-f",      "lavfi",   "-i",      "sine=frequency=440:sample_rate=48000",
+            "-f",      "lavfi",   "-i",      "sine=frequency=660:sample_rate=48000",
+            "-f",      "lavfi",   "-i",      "sine=frequency=880:sample_rate=48000",
+            "-map",    "0:v",     "-map",    "1:a",
+            "-map",    "2:a",     "-map",    "3:a",
+            "-target", "pal-dvd", "-aspect", "16:9",
+            "-c:a:0",  "ac3",     "-c:a:1",  "mp2",
+            "-c:a:2",  "ac3",     "-b:a",    "192k",
+            "-ac",     "2",       "-t",      "4",
+            "-b:v",    "1500k",   mpg});
+    if (::testing::Test::HasFatalFailure())
+        return;
+    // One subtitle picture from 1 s to 3 s, in the colours spumux accepts.
+    const QString png = folder + "/sub.png", xml = folder + "/sub.xml";
+    ffmpeg({"-f", "lavfi", "-i",
+            "color=c=black:s=720x576,drawbox=x=100:y=400:w=300:h=40:color=white:t=fill", "-frames",
+            "1", "-pix_fmt", "pal8", png});
+    if (::testing::Test::HasFatalFailure())
+        return;
+    writeBytes(xml, "<subpictures format=\"PAL\"><stream><spu start=\"00:00:01.00\" "
+                    "end=\"00:00:03.00\" image=\"" +
+                        png.toUtf8() +
+                        "\" transparent=\"000000\" force=\"yes\"/></stream></subpictures>");
+    const RunResult spu =
+        run("sh", {"-c", "spumux -s 0 \"$1\" < \"$2\" > \"$3\"", "sh", xml, mpg, withSub});
+    ASSERT_EQ(spu.exitCode, 0) << spu.err.toStdString();
+
+    const QString dvd = folder + "/dvd";
+    qputenv("VIDEO_FORMAT", "PAL"); // dvdauthor's menu table needs it
+    const RunResult da = run(
+        "dvdauthor", {"-o", dvd, "-t", "-a", "ac3+en,mp2+fr,ac3+de", "-s", "en", "-f", withSub});
+    ASSERT_EQ(da.exitCode, 0) << da.err.toStdString();
+    ASSERT_EQ(run("dvdauthor", {"-o", dvd, "-T"}).exitCode, 0);
+
+    // Cut at pack boundaries into the files 1, 2 and 4, as a disc's VOB files are cut.
+    const QString title = dvd + "/VIDEO_TS";
+    QFile whole(title + "/VTS_01_1.VOB");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    const qsizetype part = (bytes.size() / 3 / 2048) * 2048;
+    writeBytes(title + "/VTS_01_1.VOB", bytes.left(part));
+    writeBytes(title + "/VTS_01_2.VOB", bytes.mid(part, part));
+    writeBytes(title + "/VTS_01_4.VOB", bytes.mid(2 * part));
+    vts = title;
+}
+
+} // namespace
+
+QString makeDvdTitle(const QString& folder) {
+    QString vts;
+    buildDvdTitle(folder, vts);
+    return vts;
+}
+
 namespace {
 
 double wavSeconds(const QString& wav) {

@@ -2,6 +2,7 @@
 // Sample clips made with ffmpeg, and what the player's identify run says of a file.
 
 #include <QString>
+#include <QStringList>
 
 namespace vdtest {
 
@@ -17,6 +18,18 @@ struct ClipSpec {
 
 // Makes the clip at `path`; fails the current test when ffmpeg fails.
 void makeClip(const QString& path, const ClipSpec& spec = {});
+
+// Runs ffmpeg quietly with these arguments; fails the current test when it fails.
+void ffmpeg(const QStringList& args);
+
+// A 2 s Matroska clip, 640x360 at 30 fps, with two Vorbis audio streams (fra, eng).
+void makeTwoAudioMatroska(const QString& path);
+
+// A DVD title made by dvdauthor under `folder`/dvd: 4 s of PAL 16:9 video, audio AC3 (en),
+// MP2 (fr) and AC3 (de), one subpicture stream from 1 s to 3 s; its VOB cut at pack
+// boundaries into VTS_01_1, VTS_01_2 and VTS_01_4. Also leaves `folder`/title.mpg.
+// Returns the VIDEO_TS folder; fails the current test (and returns "") on failure.
+QString makeDvdTitle(const QString& folder);
 
 struct Identity {
     int width = 0, height = 0;

@@ -289,48 +289,7 @@ protected:
         Road::SetUp();
         if (HasFatalFailure())
             return;
-        const QString mpg = media + "/title.mpg", withSub = media + "/titlesub.mpg";
-        ffmpeg({"-f",      "lavfi",   "-i",      "testsrc=size=720x576:rate=25",
-                "-f",      "lavfi",   "-i",      "sine=frequency=440:sample_rate=48000",
-                "-f",      "lavfi",   "-i",      "sine=frequency=660:sample_rate=48000",
-                "-f",      "lavfi",   "-i",      "sine=frequency=880:sample_rate=48000",
-                "-map",    "0:v",     "-map",    "1:a",
-                "-map",    "2:a",     "-map",    "3:a",
-                "-target", "pal-dvd", "-aspect", "16:9",
-                "-c:a:0",  "ac3",     "-c:a:1",  "mp2",
-                "-c:a:2",  "ac3",     "-b:a",    "192k",
-                "-ac",     "2",       "-t",      "4",
-                "-b:v",    "1500k",   mpg});
-        if (HasFatalFailure())
-            return;
-        const QString png = media + "/sub.png", xml = media + "/sub.xml";
-        ffmpeg({"-f", "lavfi", "-i",
-                "color=c=black:s=720x576,drawbox=x=100:y=400:w=300:h=40:color=white:t=fill",
-                "-frames", "1", "-pix_fmt", "pal8", png});
-        if (HasFatalFailure())
-            return;
-        writeFile(xml, "<subpictures format=\"PAL\"><stream><spu start=\"00:00:01.00\" "
-                       "end=\"00:00:03.00\" image=\"" +
-                           png.toUtf8() +
-                           "\" transparent=\"000000\" force=\"yes\"/></stream></subpictures>");
-        const vdtest::RunResult spu = vdtest::run(
-            "sh", {"-c", "spumux -s 0 \"$1\" < \"$2\" > \"$3\"", "sh", xml, mpg, withSub});
-        ASSERT_EQ(spu.exitCode, 0) << spu.err.toStdString();
-        const QString dvd = media + "/dvd";
-        qputenv("VIDEO_FORMAT", "PAL");
-        const vdtest::RunResult da =
-            vdtest::run("dvdauthor",
-                        {"-o", dvd, "-t", "-a", "ac3+en,mp2+fr,ac3+de", "-s", "en", "-f", withSub});
-        ASSERT_EQ(da.exitCode, 0) << da.err.toStdString();
-        ASSERT_EQ(vdtest::run("dvdauthor", {"-o", dvd, "-T"}).exitCode, 0);
-        vts = dvd + "/VIDEO_TS";
-
-        // Cut at pack boundaries into the files 1, 2 and 4: the gap is closed on choosing.
-        const QByteArray bytes = readFile(vts + "/VTS_01_1.VOB");
-        const qsizetype part = (bytes.size() / 3 / 2048) * 2048;
-        writeFile(vts + "/VTS_01_1.VOB", bytes.left(part));
-        writeFile(vts + "/VTS_01_2.VOB", bytes.mid(part, part));
-        writeFile(vts + "/VTS_01_4.VOB", bytes.mid(2 * part));
+        vts = vdtest::makeDvdTitle(media);
     }
 };
 
@@ -380,35 +339,7 @@ TEST_F(DvdRoad, TitleListedAndEncodedWithTheChosenAudioStream) {
 // A Matroska file with two audio streams opens the stream window as the audio chooser.
 TEST_F(Road, TwoAudioStreamsOpenTheChooser) {
     const QString mkv = media + "/two.mkv";
-    ffmpeg({"-f",
-            "lavfi",
-            "-i",
-            "testsrc=size=640x360:rate=30",
-            "-f",
-            "lavfi",
-            "-i",
-            "sine=frequency=440:sample_rate=48000",
-            "-f",
-            "lavfi",
-            "-i",
-            "sine=frequency=660:sample_rate=22050",
-            "-map",
-            "0:v",
-            "-map",
-            "1:a",
-            "-map",
-            "2:a",
-            "-metadata:s:a:0",
-            "language=fra",
-            "-metadata:s:a:1",
-            "language=eng",
-            "-t",
-            "2",
-            "-c:v",
-            "mpeg4",
-            "-c:a",
-            "libvorbis",
-            mkv});
+    vdtest::makeTwoAudioMatroska(mkv);
     w->chooseAudioStream = [this](const QStringList& e) {
         chooserSeen << e;
         return w->defaultAudioChooser(e);
