@@ -41,7 +41,8 @@ namespace {
 
 const char* const kDefaultWebPage = "https://velmora-dazivedi.invalid/";
 
-// English texts for the "Lang_" keys, used until a language file has filled them.
+// English texts for the "Lang_" keys without a fallback, used until a language file has
+// filled them.
 const QHash<QString, QString>& englishTexts() {
     static const QHash<QString, QString> t = {
         {"Lang_Finalsize", "Final size"},
@@ -55,15 +56,6 @@ const QHash<QString, QString>& englishTexts() {
         {"Lang_VideoSize", "Output dimensions"},
         {"Lang_RemainingTask",
          "Last time, a task didn't reach its end. Do you want to reload it ?"},
-        {"Lang_DeviceType", "Select Your Target Device Below : "},
-        {"Lang_Dimensions", "Size : "},
-        {"Lang_MaximumResolution", "Maximum resolution"},
-        {"Lang_MediumResolution", "Medium"},
-        {"Lang_HighResolution", "High"},
-        {"Lang_VeryHighResolution", "Very high"},
-        {"Lang_MediumResolution_Hint", "(for viewing movies on the Archos screen)"},
-        {"Lang_HighResolution_Hint", "(for viewing movies on a TV through the Archos)"},
-        {"Lang_VeryHighResolution_Hint", "(for viewing movies on a large TV through the Archos)"},
         {"Lang_ChooseSubtitles", "Select a subtitle file"},
     };
     return t;
@@ -217,7 +209,10 @@ QString TForm1::lang(const QString& key) const {
     const auto it = langTexts.constFind(key);
     if (it != langTexts.constEnd())
         return *it;
-    return englishTexts().value(key);
+    // The keys with a fallback read it; the others have an English default here.
+    static const vd::LanguageFallbacks fallbacks = languageFallbacks();
+    const auto fb = fallbacks.constFind(key);
+    return fb != fallbacks.constEnd() ? *fb : englishTexts().value(key);
 }
 
 vd::LanguageFallbacks TForm1::languageFallbacks() {

@@ -4,6 +4,7 @@
 #include "media/FileInfoWindow.h"
 #include "app/MainWindow.h"
 #include "support/Media.h"
+#include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,6 @@ void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace {
-
-struct QtApplication : ::testing::Environment {
-    int argc = 1;
-    char arg0[14] = "test_fileinfo";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QApplication> app;
-    void SetUp() override { app = std::make_unique<QApplication>(argc, argv); }
-    void TearDown() override { app.reset(); }
-};
-[[maybe_unused]] auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 // The video and audio fields in the order of the panels.
 constexpr int kFields[] = {2, 9, 5, 6, 7, 4, 12, 14, 16, 17, 23, 10, 15, 13, 8, 11};

@@ -37,10 +37,7 @@ protected:
             << failed.join(",").toStdString();
     }
 
-    void ffmpeg(const QStringList& args) {
-        const vdtest::RunResult r = vdtest::run("ffmpeg", QStringList{"-v", "error", "-y"} + args);
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    }
+    static void ffmpeg(const QStringList& args) { vdtest::ffmpeg(args); }
 };
 
 // A hostile name goes through the script and the interpreter as one word.

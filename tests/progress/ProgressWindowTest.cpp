@@ -12,6 +12,7 @@
 #include "run/BatchQueue.h"
 #include "run/StepState.h"
 #include "support/Media.h"
+#include "support/QtApplicationEnv.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -39,16 +40,6 @@ void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace {
-
-struct QtApplication : ::testing::Environment {
-    int argc = 1;
-    char arg0[14] = "test_progress";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QApplication> app;
-    void SetUp() override { app = std::make_unique<QApplication>(argc, argv); }
-    void TearDown() override { app.reset(); }
-};
-[[maybe_unused]] auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 // What the window showed while it ran, sampled by a timer of the test's own: the samples
 // only come while the event loop runs, so their gaps show any wait inside a handler.

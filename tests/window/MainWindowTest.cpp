@@ -5,6 +5,7 @@
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
 #include "support/Media.h"
+#include "support/QtApplicationEnv.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -26,16 +27,6 @@ using vd::StartRequest;
 namespace {
 
 // One application for the whole run, ended before the program's statics are destroyed.
-struct QtApplication : ::testing::Environment {
-    int argc = 1;
-    char arg0[12] = "test_window";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QApplication> app;
-    void SetUp() override { app = std::make_unique<QApplication>(argc, argv); }
-    void TearDown() override { app.reset(); }
-};
-[[maybe_unused]] auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
-
 void writeFile(const QString& path, const QByteArray& text) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();

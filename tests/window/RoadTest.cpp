@@ -9,6 +9,7 @@
 #include "run/ProgressWindow.h"
 #include "subtitles/StreamWindow.h"
 #include "support/Media.h"
+#include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +32,7 @@
 
 namespace {
 
-struct QtApplication : ::testing::Environment {
-    int argc = 1;
-    char arg0[10] = "test_road";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QApplication> app;
-    void SetUp() override { app = std::make_unique<QApplication>(argc, argv); }
-    void TearDown() override { app.reset(); }
-};
-[[maybe_unused]] auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
-
-void ffmpeg(const QStringList& args) {
-    const vdtest::RunResult r = vdtest::run("ffmpeg", QStringList{"-v", "error", "-y"} + args);
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-}
+using vdtest::ffmpeg;
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
