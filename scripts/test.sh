@@ -3,6 +3,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh --tests
-./scripts/build.sh
+./scripts/build.sh -DVD_WERROR=ON
 ./scripts/check-format.sh
 ctest --test-dir build --output-on-failure -j2

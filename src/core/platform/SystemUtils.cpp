@@ -1,0 +1,79 @@
+#include "platform/SystemUtils.h"
+
+#include "platform/ProcessScan.h"
+#include "platform/Store.h"
+
+#include <csignal>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStorageInfo>
+
+namespace vd {
+
+void RunAndWait(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    if (!p.waitForStarted())
+        return;
+    p.waitForFinished(-1);
+}
+
+QString FormatSeconds(qint64 seconds) {
+    if (seconds < 0)
+        seconds = 0;
+    const qint64 h = seconds / 3600, m = (seconds / 60) % 60, s = seconds % 60;
+    return QString("%1:%2:%3")
+        .arg(h, 2, 10, QChar('0'))
+        .arg(m, 2, 10, QChar('0'))
+        .arg(s, 2, 10, QChar('0'));
+}
+
+qint32 FreeSpaceMB(const QString& path) {
+    if (!path.startsWith('/'))
+        return 0;
+    QFileInfo fi(path);
+    QString dir = fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath();
+    while (!QFileInfo::exists(dir) && dir != "/")
+        dir = QFileInfo(dir).absolutePath();
+    QStorageInfo st(dir);
+    if (!st.isValid())
+        return 0;
+    const qint64 mb = st.bytesAvailable() / (1024 * 1024);
+    return mb > INT32_MAX ? INT32_MAX : static_cast<qint32>(mb);
+}
+
+QString WindowsFolder() {
+    return QStringLiteral("/usr/share/fonts/");
+}
+
+bool HasSubstring(const QString& text, const QString& part) {
+    return !part.isEmpty() && text.contains(part, Qt::CaseSensitive);
+}
+
+bool KillProcess(const QString& name, const QString& workFolder) {
+    return signalProcesses(name.toStdString(), QDir(workFolder).absolutePath().toStdString(),
+                           SIGKILL);
+}
+
+QString powerOffCommand() {
+    const QByteArray env = qgetenv("VD_POWEROFF_COMMAND");
+    if (!env.isEmpty())
+        return QString::fromUtf8(env);
+    Store store;
+    if (auto s = store.readString(kProgramKey, "PowerOffCommand"); s && !s->empty())
+        return QString::fromStdString(*s);
+    return QStringLiteral("systemctl poweroff");
+}
+
+bool MyExitWindows() {
+    QStringList words = QProcess::splitCommand(powerOffCommand());
+    if (words.isEmpty())
+        return false;
+    const QString program = words.takeFirst();
+    return QProcess::execute(program, words) == 0;
+}
+
+} // namespace vd

@@ -1,0 +1,91 @@
+#include "session/ToolDeployer.h"
+
+#include <cstdio>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vd {
+
+QStringList helperPrograms() {
+    return {"LauMin", "mencodersh", "mencoder", "vstrip"};
+}
+
+QList<QPair<QString, QString>> systemLinks() {
+    return {{"mplayer", "mplayer"}, {"cat", "cat"}};
+}
+
+QString helperSourceFolder() {
+    const QString env = qEnvironmentVariable("VD_HELPER_DIR");
+    if (!env.isEmpty())
+        return env;
+    return QCoreApplication::applicationDirPath();
+}
+
+namespace {
+
+bool upToDate(const QFileInfo& from, const QFileInfo& to) {
+    return to.exists() && !to.isSymLink() && to.size() == from.size() &&
+           to.lastModified() >= from.lastModified();
+}
+
+} // namespace
+
+bool deployHelper(const QString& workFolder, const QString& name, const QString& fromFolder) {
+    const QFileInfo from(fromFolder + "/" + name);
+    if (!from.isFile())
+        return false;
+    const QString dest = workFolder + "/" + name;
+    if (upToDate(from, QFileInfo(dest)))
+        return true;
+    const QString tmp = dest + ".new";
+    QFile::remove(tmp);
+    if (!QFile::copy(from.filePath(), tmp) ||
+        !QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::ExeGroup)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    // rename() replaces the old file even while a run still executes it.
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(dest).constData()) != 0) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
+bool deployLink(const QString& workFolder, const QString& name, const QString& program) {
+    const QString target = QStandardPaths::findExecutable(program);
+    if (target.isEmpty())
+        return false;
+    const QString dest = workFolder + "/" + name;
+    if (QFileInfo(dest).symLinkTarget() == target)
+        return true;
+    QFile::remove(dest);
+    return QFile::link(target, dest);
+}
+
+QStringList deployTools(const QString& workFolder, const QString& fromFolder) {
+    QStringList failed;
+    for (const QString& name : helperPrograms()) {
+        if (!QFileInfo(fromFolder + "/" + name).exists())
+            continue; // optional helper not built in this configuration
+        if (!deployHelper(workFolder, name, fromFolder))
+            failed << name;
+    }
+    for (const auto& [name, program] : systemLinks())
+        if (!deployLink(workFolder, name, program))
+            failed << name;
+    return failed;
+}
+
+void removeTools(const QString& workFolder) {
+    for (const QString& name : helperPrograms())
+        QFile::remove(workFolder + "/" + name);
+    for (const auto& link : systemLinks())
+        QFile::remove(workFolder + "/" + link.first);
+}
+
+} // namespace vd

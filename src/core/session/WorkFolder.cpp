@@ -1,0 +1,66 @@
+#include "session/WorkFolder.h"
+
+#include "platform/Store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vd {
+
+QString defaultWorkFolder() {
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!base.startsWith('/'))
+        base = QDir::homePath() + "/.cache";
+    return base + "/velmora-dazivedi";
+}
+
+bool isSharedTempFolder(const QString& folder) {
+    return folder == "/tmp" || folder == "/tmp/";
+}
+
+bool isPrivateFolder(const QString& folder) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return true; // not there yet: we create it ourselves, private
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & S_IWOTH) == 0;
+}
+
+bool makePrivateFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    // Made with its final mode, so there is no moment in which others could enter it.
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
+bool isWritableFolder(const QString& folder) {
+    QTemporaryFile probe(folder + "/.write-probe-XXXXXX");
+    return probe.open();
+}
+
+QString chooseWorkFolder(Store& store) {
+    QString folder;
+    if (auto s = store.readString(kProgramKey, "TempRep"))
+        folder = QString::fromStdString(*s);
+    while (folder.size() > 1 && folder.endsWith('/'))
+        folder.chop(1);
+    const bool usable =
+        folder.startsWith('/') && !isSharedTempFolder(folder) && isPrivateFolder(folder);
+    if (!usable)
+        folder = defaultWorkFolder();
+    if (!makePrivateFolder(folder))
+        return {};
+    if (folder == defaultWorkFolder())
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!usable)
+        store.writeString(kProgramKey, "TempRep", folder.toStdString());
+    return folder;
+}
+
+} // namespace vd

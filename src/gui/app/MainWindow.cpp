@@ -1,0 +1,706 @@
+// The main window: creation, first activation, stored choices, settings files, the small
+// handlers and the closing sequence.
+#include "gui/app/MainWindow.h"
+
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/platform/Desktop.h"
+#include "gui/run/ProgressWindow.h"
+#include "jobs/DeviceProfile.h"
+#include "jobs/EncodingScript.h"
+#include "jobs/QWords.h"
+#include "jobs/TaskLine.h"
+#include "platform/Store.h"
+#include "platform/SystemUtils.h"
+#include "run/StepState.h"
+#include "session/Deployment.h"
+#include "session/SourceBundle.h"
+#include "session/SubtitleDefaults.h"
+#include "settings/RegistryConfig.h"
+#include "settings/SettingsFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+std::function<QString(const QString&)> TForm1::pickStartFolder;
+
+namespace {
+
+const char* const kDefaultWebPage = "https://velmora-dazivedi.invalid/";
+
+// English texts for the "Lang_" keys without a fallback, used until a language file has
+// filled them.
+const QHash<QString, QString>& englishTexts() {
+    static const QHash<QString, QString> t = {
+        {"Lang_Finalsize", "Final size"},
+        {"Lang_ExtractSources", "Sources have been extracted"},
+        {"Lang_EmptyField", "A needed field is empty !"},
+        {"Lang_ExistingFile",
+         "The output file already exists.\nIf you continue, it will be overwritten..."},
+        {"Lang_notEnoughFreeSpace", "There's not enough free space on the destination disk."},
+        {"Lang_FreeSpace", "Available free space"},
+        {"Lang_NeededSpace", "Free space needed"},
+        {"Lang_VideoSize", "Output dimensions"},
+        {"Lang_RemainingTask",
+         "Last time, a task didn't reach its end. Do you want to reload it ?"},
+        {"Lang_ChooseSubtitles", "Select a subtitle file"},
+    };
+    return t;
+}
+
+// The file of that name in the folder, its letter case ignored; "" when none.
+QString fileNoCase(const QString& folder, const QString& name) {
+    const QString exact = folder + "/" + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(folder).entryList(QDir::Files);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + "/" + e;
+    return {};
+}
+
+QString withoutExtension(const QString& name) {
+    const int dot = name.lastIndexOf('.');
+    return dot >= 0 ? name.left(dot) : name;
+}
+
+} // namespace
+
+// --- Creation -------------------------------------------------------------------------
+
+TForm1::TForm1(const vd::StartRequest& request, QWidget* parent)
+    : QWidget(parent), store_(std::make_unique<vd::Store>()), request_(request) {
+    setObjectName("Form1");
+    setWindowTitle("Velmora Dazivedi");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(810, 578);
+
+    askYesNo = [this](const QString& title, const QString& text) {
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
+    showMessage = [this](const QString& title, const QString& text) {
+        QMessageBox::information(this, title, text);
+    };
+    askSaveFile = [this](const QString& title, const QString& filter, const QString& name) {
+        return QFileDialog::getSaveFileName(this, title, name, filter);
+    };
+    askOpenFile = [this](const QString& title, const QString& filter, const QString& name) {
+        return QFileDialog::getOpenFileName(this, title, name, filter);
+    };
+    askOpenFiles = [this](const QString& title, const QString& filter, const QString& name) {
+        return QFileDialog::getOpenFileNames(this, title, name, filter);
+    };
+    chooseAudioStream = [this](const QStringList& entries) { return defaultAudioChooser(entries); };
+
+    buildControls();
+    connectControls();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // 1-3: start-up guard, texts, character set.
+    Tag = 1;
+    Coup2 = " ";
+    encoding = vd::encodingFromLocale();
+    regkey = vd::kProgramKey;
+    Vidsize = 1;
+
+    // 4: working folder and tools.
+    const vd::DeployResult deployed = vd::deployAtStart(*store_);
+    TempRep = deployed.workFolder;
+    FontFile = deployed.fontFile;
+    SubSize = deployed.subSize.isEmpty() ? QString("auto") : deployed.subSize;
+
+    // 5: output size and panels (both already placed by the layout).
+    VidL = "320";
+    VidH = "240";
+    Crop1 = 320;
+    Crop2 = 240;
+
+    // 6: play-only: the player shows the file and the program ends.
+    if (request_.kind == vd::StartRequest::Kind::Play) {
+        playOnly_ = true;
+        QDir::setCurrent(TempRep);
+        vd::RunAndWait(TempRep + "/mplayer", {request_.path});
+        hide();
+        cz();
+        return;
+    }
+
+    // 7: a folder where the tools could not be written: the user picks another.
+    if (!deployed.complete) {
+        const QString title = "Select a temporary directory for extracting files";
+        const QString chosen = pickStartFolder ? pickStartFolder(title)
+                                               : QFileDialog::getExistingDirectory(this, title);
+        const QString moved =
+            chosen.isEmpty() ? QString() : vd::relocateWorkFolder(*store_, chosen);
+        if (moved.isEmpty()) {
+            startAborted_ = true;
+            cz();
+            return;
+        }
+        TempRep = moved;
+    }
+
+    // 8, 9: pictures.
+    loadPictures();
+
+    // 10: the file kinds open in this program.
+    vd::registerFileClasses(QCoreApplication::applicationFilePath());
+
+    // 11: first run.
+    if (!store_->valueExists(vd::kProgramKey, "SeenDeviceWarning") &&
+        !request_.path.contains(".kbxe"))
+        Timer5->start();
+
+    audioPanelOut();
+    ChangerListBox4();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::loadPictures() {
+    const struct {
+        vd::RollOverPicture* pic;
+        const char* name;
+    } pictures[] = {{futureImage4, "PDA_Gauche"},
+                    {futureImage5, "PDA_Normal"},
+                    {futureImage6, "PDA_Droite"},
+                    {futureImage18, "ArchosTV"},
+                    {futureImage19, "Projo"}};
+    for (const auto& p : pictures)
+        p.pic->loadPictures(fileNoCase(TempRep, QString(p.name) + ".bmp"),
+                            fileNoCase(TempRep, QString(p.name) + "_over.bmp"));
+
+    InterfaceGraphique = true;
+    if (const auto stored = store_->readInt(vd::kProgramKey, "InterfaceGraphique"))
+        InterfaceGraphique = *stored != 0;
+    if (InterfaceGraphique) {
+        const QPixmap fond(fileNoCase(TempRep, "Fond.jpg"));
+        if (!fond.isNull())
+            Image1->setPixmap(fond);
+        const QPixmap glassy(fileNoCase(TempRep, "Form1_glassy.jpg"));
+        if (!glassy.isNull()) {
+            Image2->setPixmap(glassy);
+            // The task lines stand on a dark picture.
+            ListBox4->setStyleSheet(ListBox4->styleSheet() + "QListWidget { color: #f2f5fa; }");
+        }
+    }
+}
+
+// --- Language ---------------------------------------------------------------------------
+
+QString TForm1::lang(const QString& key) const {
+    const auto it = langTexts.constFind(key);
+    if (it != langTexts.constEnd())
+        return *it;
+    // The keys with a fallback read it; the others have an English default here.
+    static const vd::LanguageFallbacks fallbacks = languageFallbacks();
+    const auto fb = fallbacks.constFind(key);
+    return fb != fallbacks.constEnd() ? *fb : englishTexts().value(key);
+}
+
+vd::LanguageFallbacks TForm1::languageFallbacks() {
+    return {
+        {"Label24.Caption", "Contrast :"},
+        {"Label28.Caption", "Orientation : "},
+        {"dxButton19.Caption", "Load settings"},
+        {"dxButton19.Hint", "Load some preset parameters from a file"},
+        {"dxButton20.Caption", "Save settings"},
+        {"dxButton20.Hint", "Save some preset parameters to a file"},
+        {"dxCheckbox1.Caption", "2 - pass encoding"},
+        {"dxCheckbox1.Hint",
+         "Two passes give a better picture at the same size, in twice the time"},
+        {"dxCheckbox2.Caption", "Framerate (fps) :"},
+        {"dxCheckbox2.Hint", "Force the frame rate of the output file"},
+        {"dxCheckbox3.Caption", "No Audio"},
+        {"dxCheckbox3.Hint", "Encode the video without any sound"},
+        {"dxCheckbox6.Caption", "Audio Direct Stream Copy"},
+        {"dxCheckbox6.Hint", "Copy the audio stream without re-encoding it"},
+        {"dxCheckbox7.Caption", "IVTC"},
+        {"dxCheckbox7.Hint", "Inverse telecine, for NTSC film sources"},
+        {"dxCheckbox8.Caption", "Deinterlace"},
+        {"dxCheckbox8.Hint", "Remove the combing of interlaced sources"},
+        {"dxCheckbox9.Caption", "VHQ"},
+        {"dxCheckbox10.Caption", "XviD"},
+        {"dxCheckbox10.Hint", "Use the XviD encoder instead of libavcodec"},
+        {"dxCheckbox12.Caption", "B-Frames"},
+        {"dxCheckbox12.Hint", "Allow bidirectional frames (smaller files)"},
+        {"sCheckbox1.Caption", "Video Direct Stream Copy"},
+        {"sCheckbox1.Hint", "Copy the video stream without re-encoding it"},
+        {"sCheckbox2.Caption", "\"Live\" effect"},
+        {"sCheckbox2.Hint", "Widen the stereo image"},
+        {"sCheckbox3.Caption", "Normalize audio"},
+        {"sCheckbox3.Hint", "Even out the volume of the sound"},
+        {"dxButton21.Hint", "Subtitles"},
+        {"OpenDialog5.Title", "Select a subtitle file"},
+        {"Lang_DeviceType", "Select Your Target Device Below : "},
+        {"Lang_Dimensions", "Size : "},
+        {"Lang_MaximumResolution", "Maximum resolution"},
+        {"Lang_MediumResolution", "Medium"},
+        {"Lang_HighResolution", "High"},
+        {"Lang_VeryHighResolution", "Very high"},
+        {"Lang_MediumResolution_Hint", "(for viewing movies on the Archos screen)"},
+        {"Lang_HighResolution_Hint", "(for viewing movies on a TV through the Archos)"},
+        {"Lang_VeryHighResolution_Hint", "(for viewing movies on a large TV through the Archos)"},
+    };
+}
+
+void TForm1::languageApplied() {
+    Label27->setText(lang("Lang_DeviceType") + " " + Device);
+    const QString level = ArchosScreen == 1 ? "High" : ArchosScreen == 2 ? "VeryHigh" : "Medium";
+    Label15->setText(lang("Lang_MaximumResolution") + " : " + lang("Lang_" + level + "Resolution"));
+    QString hint = lang("Lang_" + level + "Resolution_Hint");
+    hint.replace("Archos", getShortDevice(), Qt::CaseInsensitive);
+    Label36->setText(hint);
+    Label7->setText(lang("Lang_VideoSize") + " : " + VidL + "x" + VidH);
+    if (Coup2.size() < 2)
+        Label14->setText(formCaption(Form7, "Label4", "Duration :") + " 00:00:00");
+    refreshStatusBar();
+}
+
+QString TForm1::formCaption(QWidget* form, const char* name, const QString& fallback) const {
+    if (form)
+        if (const auto* l = form->findChild<QLabel*>(name))
+            return l->text();
+    return fallback;
+}
+
+// --- Stored choices -------------------------------------------------------------------
+
+vd::OptionValues TForm1::optionValues() const {
+    vd::OptionValues v;
+    v.device = Device;
+    v.orientation = Orientation;
+    v.archosScreen = ArchosScreen;
+    v.videoQuality = ScrollBar1->value();
+    v.audioQuality = ScrollBar4->value();
+    v.audioFrequency = ScrollBar9->value();
+    v.audioBitrate = ScrollBar8->value();
+    v.audioChannels = ScrollBar3->value();
+    v.brightness = ScrollBar2->value();
+    v.saturation = ScrollBar6->value();
+    v.contrast = ScrollBar7->value();
+    v.sound = ScrollBar5->value();
+    v.twoPass = dxCheckbox1->isChecked();
+    v.framerate = dxCheckbox2->isChecked();
+    v.noAudio = dxCheckbox3->isChecked();
+    v.audioCopy = dxCheckbox6->isChecked();
+    v.ivtc = dxCheckbox7->isChecked();
+    v.deinterlace = dxCheckbox8->isChecked();
+    v.vhq = dxCheckbox9->isChecked();
+    v.xvid = dxCheckbox10->isChecked();
+    v.bFrames = dxCheckbox12->isChecked();
+    v.videoCopy = sCheckBox1->isChecked();
+    v.live = sCheckBox2->isChecked();
+    v.volnorm = sCheckBox3->isChecked();
+    v.fps = Edit3->text();
+    return v;
+}
+
+void TForm1::applyRestore(const vd::OptionValues& v) {
+    // Check boxes set from code run none of their click rules.
+    dxCheckbox1->setChecked(v.twoPass);
+    dxCheckbox2->setChecked(v.framerate);
+    dxCheckbox3->setChecked(v.noAudio);
+    dxCheckbox6->setChecked(v.audioCopy);
+    dxCheckbox7->setChecked(v.ivtc);
+    dxCheckbox8->setChecked(v.deinterlace);
+    dxCheckbox9->setChecked(v.vhq);
+    dxCheckbox10->setChecked(v.xvid);
+    dxCheckbox12->setChecked(v.bFrames);
+    sCheckBox1->setChecked(v.videoCopy);
+    sCheckBox2->setChecked(v.live);
+    sCheckBox3->setChecked(v.volnorm);
+    Device = v.device;
+    Orientation = v.orientation;
+    ArchosScreen = v.archosScreen;
+
+    for (QWidget* w : {static_cast<QWidget*>(futureImage4), static_cast<QWidget*>(futureImage5),
+                       static_cast<QWidget*>(futureImage6), static_cast<QWidget*>(Label28),
+                       static_cast<QWidget*>(Label15), static_cast<QWidget*>(Label36)})
+        w->hide();
+    Label28->show();
+    showOrientationPicture();
+    MAJCheckboxes();
+}
+
+void TForm1::SaveConfig() {
+    vd::SaveConfig(*store_, optionValues());
+}
+
+void TForm1::RestoreConfig() {
+    applyRestore(vd::RestoreConfig(*store_, optionValues()));
+}
+
+// --- Settings files -------------------------------------------------------------------
+
+void TForm1::ReadConfig(const QString& Fichier) {
+    const vd::OptionValues v = vd::readSettingsFile(Fichier);
+    Device = v.device;
+    SaveConfig();
+    RestoreConfig();
+    MAJDevice(false);
+    Orientation = v.orientation;
+    ArchosScreen = v.archosScreen;
+
+    dxCheckbox1->setChecked(v.twoPass);
+    dxCheckbox8->setChecked(v.deinterlace);
+    dxCheckbox9->setChecked(v.vhq);
+    dxCheckbox6->setChecked(v.audioCopy);
+    sCheckBox1->setChecked(v.videoCopy);
+    dxCheckbox3->setChecked(v.noAudio);
+    dxCheckbox2->setChecked(v.framerate);
+    Edit3->setText(v.fps);
+    dxCheckbox7->setChecked(v.ivtc);
+    dxCheckbox12->setChecked(v.bFrames);
+    dxCheckbox10->setChecked(v.xvid);
+    sCheckBox3->setChecked(v.volnorm);
+    sCheckBox2->setChecked(v.live);
+
+    ScrollBar1->setValue(v.videoQuality);
+    ScrollBar4->setValue(v.audioQuality);
+    ScrollBar9->setValue(v.audioFrequency);
+    ScrollBar8->setValue(v.audioBitrate);
+    ScrollBar3->setValue(v.audioChannels);
+    ScrollBar2->setValue(v.brightness);
+    ScrollBar6->setValue(v.saturation);
+    ScrollBar7->setValue(v.contrast);
+    ScrollBar5->setValue(v.sound);
+    MAJBar();
+
+    // Another orientation text leaves the pictures as they are.
+    if (Orientation == "Gauche" || Orientation == "Normal" || Orientation == "Droite") {
+        futureImage4->setVisible(Orientation == "Gauche");
+        futureImage5->setVisible(Orientation == "Normal");
+        futureImage6->setVisible(Orientation == "Droite");
+    }
+    MAJCheckboxes();
+}
+
+void TForm1::dxButton20Click() {
+    QString name =
+        askSaveFile("Save Velmora Dazivedi settings", "Settings Velmora Dazivedi (*.kbxe)",
+                    "Settings_VelmoraDazivedi.kbxe");
+    if (name.isEmpty())
+        return;
+    name = vd::withSettingsExtension(name);
+    try {
+        vd::writeSettingsFile(name, optionValues());
+    } catch (const std::exception& e) {
+        showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+    }
+}
+
+void TForm1::dxButton19Click() {
+    const QString name = askOpenFile(" Open settings", "Velmora Dazivedi settings (*.kbxe)", "");
+    if (!name.isEmpty())
+        ReadConfig(name);
+}
+
+// --- Task view ----------------------------------------------------------------------------
+
+void TForm1::setTaskView(const QStringList& lines) {
+    ListBox4->clear();
+    ListBox4->addItems(lines);
+    for (int i = 0; i < ListBox4->count(); ++i)
+        ListBox4->item(i)->setSizeHint(QSize(ListBox4->width(), 13));
+    ChangerListBox4();
+}
+
+QStringList TForm1::taskView() const {
+    QStringList lines;
+    for (int i = 0; i < ListBox4->count(); ++i)
+        lines << ListBox4->item(i)->text();
+    return lines;
+}
+
+// --- Small handlers -----------------------------------------------------------------------
+
+void TForm1::dxButton5Click() {
+    close();
+}
+
+void TForm1::dxButton15Click() {
+    auto* help = qobject_cast<TForm6*>(Form6);
+    if (!help)
+        return;
+    const bool on = InterfaceGraphique;
+    const QString caption = help->langTexts.value(on ? "GraphicsOff" : "GraphicsOn");
+    const QString hint = help->langTexts.value(on ? "GraphicsOffHint" : "GraphicsOnHint");
+    help->dxButton6->setText(!caption.isEmpty() ? caption
+                             : on               ? QString("Set graphics off")
+                                                : QString("Set graphics on"));
+    help->dxButton6->setToolTip(hint);
+    help->show();
+    setEnabled(false);
+}
+
+void TForm1::dxButton17Click() {
+    if (!Form7)
+        return;
+    Form7->show();
+    setEnabled(false);
+}
+
+void TForm1::Label37Click() {
+    const auto page = store_->readString(vd::kProgramKey, "WebPage");
+    vd::ShellOpen(page && !page->empty() ? QString::fromStdString(*page)
+                                         : QString(kDefaultWebPage));
+}
+
+void TForm1::Label6DblClick() {
+    const vd::ExportResult r = vd::exportSourceBundle();
+    if (r.ok)
+        showMessage("Velmora Dazivedi", lang("Lang_ExtractSources"));
+    else
+        showMessage("Velmora Dazivedi", r.error);
+    QDir::setCurrent(TempRep);
+}
+
+// --- Showing, activation, closing ---------------------------------------------------------
+
+void TForm1::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!Timer1->isActive() && !Timer2->isActive())
+        ChangerListBox4();
+    Tag = 0;
+    // Without a window manager the window is never activated; the first showing then
+    // stands for the first activation.
+    if (Fois != 2)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TForm1::paintEvent(QPaintEvent* e) {
+    if (!Timer1->isActive() && !Timer2->isActive())
+        ChangerListBox4();
+    if (!Image1->pixmap().isNull()) {
+        QWidget::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    // No background picture (graphics off, or none carried): a quiet gradient and the
+    // brand mark where the picture carries it.
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(70, 96, 146));
+    g.setColorAt(1, QColor(24, 36, 66));
+    p.fillRect(rect(), g);
+    QFont f = font();
+    f.setPixelSize(15);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(230, 236, 248));
+    p.drawText(QRect(560, 476, 232, 28), Qt::AlignRight | Qt::AlignVCenter, "Velmora Dazivedi");
+    f.setPixelSize(11);
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(QColor(170, 186, 214));
+    p.drawText(QRect(560, 504, 232, 18), Qt::AlignRight | Qt::AlignVCenter,
+               "Video converter for Vorlin");
+}
+
+bool TForm1::event(QEvent* e) {
+    const bool r = QWidget::event(e);
+    if (e->type() == QEvent::WindowActivate && Fois != 2)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+    else if (e->type() == QEvent::WindowActivate)
+        ChangerListBox4();
+    return r;
+}
+
+void TForm1::FormActivate() {
+    if (activating_)
+        return;
+    if (Fois != 2) {
+        activating_ = true;
+        // 1: an interrupted batch.
+        const QString resume = TempRep + "/korbTaches.txt";
+        if (QFileInfo::exists(resume)) {
+            if (askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
+                try {
+                    ListBox1 = vd::readTaskListFile(resume);
+                    QStringList view;
+                    for (const QString& line : ListBox1)
+                        view << vd::viewLineFromTask(line);
+                    setTaskView(view);
+                } catch (const std::exception& e) {
+                    showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+                }
+            } else {
+                QFile::remove(resume);
+            }
+        }
+        // 2-5.
+        dxButton5->setFocus();
+        RestoreConfig();
+        MAJDevice(false);
+        ListBox2.clear();
+        Fois = 2;
+        activating_ = false;
+        // 6.
+        handleCommandLine();
+    }
+    ChangerListBox4();
+}
+
+void TForm1::handleCommandLine() {
+    using Kind = vd::StartRequest::Kind;
+    const QString arg = request_.path;
+    if (request_.kind == Kind::SettingsFile) {
+        ReadConfig(arg);
+    } else if (request_.kind == Kind::TaskList) {
+        try {
+            ListBox1 = vd::readTaskListFile(arg);
+            QStringList view;
+            for (const QString& line : ListBox1)
+                view << vd::viewLineFromTask(line);
+            setTaskView(view);
+        } catch (const std::exception& e) {
+            showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+        }
+    } else if (request_.kind == Kind::Source && !arg.isEmpty()) {
+        selectingSources_ = true;
+        Edit1->setText(arg);
+        selectingSources_ = false;
+        if (Lockage || sourceRefused_) {
+            if (!sourceRefused_)
+                showMessage("Velmora Dazivedi",
+                            "Sorry, can't open this file : file format not recognized.");
+            return;
+        }
+        ListBox5 = QStringList{arg};
+        sourceDurations_ = {Vidsize};
+        Edit4->setText(arg);
+        Edit2->setText(vd::destinationForSource(arg, Edit2->text(), getShortDevice()));
+        if (Edit2->text().size() < 3) {
+            Edit5->clear();
+        } else {
+            if (QFileInfo::exists(Edit2->text()))
+                showMessage("Attention !", lang("Lang_ExistingFile"));
+            const QString entry = vd::ReducePath(Edit2->text()) + "/" +
+                                  withoutExtension(vd::fileNameOf(arg)) + "_" + getShortDevice() +
+                                  ".avi";
+            ListBox6 = QStringList{entry};
+            Edit5->setText(entry);
+        }
+        chooseAudio();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    cz();
+    e->accept();
+}
+
+void TForm1::cz() {
+    if (closed_)
+        return;
+    closed_ = true;
+    try {
+        setWindowTitle("Fermer");
+        if (!playOnly_) {
+            const auto* help = qobject_cast<TForm6*>(Form6);
+            if (!uninstalled && !(help && help->Uninstall == "Oui"))
+                SaveConfig();
+            for (QWidget* w : {Form8, Form7, Form6, Form5, Form12, Form2})
+                if (w)
+                    w->close();
+        }
+        // Without a working folder there is nothing of ours to delete.
+        if (!TempRep.isEmpty()) {
+            if (!vd::effacerFichiers(TempRep))
+                throw std::runtime_error("the working folder could not be emptied");
+            vd::NettoyerJPG(TempRep);
+        }
+        vd::deleteEtatNumEtape(*store_);
+        vd::clearBatchStart(*store_);
+        vd::clearEncoderValues(*store_);
+    } catch (const std::exception&) {
+        // Whatever stopped the clean-up, no encoder of ours may outlive the program.
+        for (int i = 0; i < 7; ++i)
+            vd::KillProcess("mencoder", TempRep);
+        setWindowTitle("Fermer");
+    }
+}
+
+// --- Script builder ---------------------------------------------------------------------
+
+vd::MainState TForm1::mainState() const {
+    vd::MainState st;
+    st.taskList = ListBox1;
+    st.taskView = taskView();
+    st.ctx.device = Device;
+    st.ctx.orientation = Orientation;
+    st.ctx.framerate = Framerate;
+    st.ctx.fontFile = FontFile;
+    st.ctx.encoding = encoding;
+    st.ctx.subSize = SubSize;
+    st.ctx.audioFormatTag = audioFormatTag;
+    st.edit3 = Edit3->text();
+    const QCheckBox* boxes[] = {sCheckBox1,  dxCheckbox12, dxCheckbox1, dxCheckbox8,
+                                dxCheckbox9, dxCheckbox2,  dxCheckbox7, dxCheckbox10,
+                                dxCheckbox6, dxCheckbox3,  sCheckBox2,  sCheckBox3};
+    for (size_t i = 0; i < st.flags.size(); ++i)
+        st.flags[i] = boxes[i]->isChecked();
+    st.modeDVD = modeDVD;
+    st.fourCC = FourCC;
+    st.preview = previewRun;
+    return st;
+}
+
+void TForm1::applyMainState(const vd::MainState& st) {
+    ListBox1 = st.taskList;
+    if (st.taskView != taskView())
+        setTaskView(st.taskView);
+    QCheckBox* boxes[] = {sCheckBox1,  dxCheckbox12, dxCheckbox1, dxCheckbox8,
+                          dxCheckbox9, dxCheckbox2,  dxCheckbox7, dxCheckbox10,
+                          dxCheckbox6, dxCheckbox3,  sCheckBox2,  sCheckBox3};
+    for (size_t i = 0; i < st.flags.size(); ++i)
+        boxes[i]->setChecked(st.flags[i]);
+    Framerate = st.ctx.framerate;
+    Edit3->setText(st.edit3);
+    modeDVD = st.modeDVD;
+    FourCC = st.fourCC;
+}
+
+vd::BuildOutcome TForm1::toutCompresser() {
+    vd::MainState st = mainState();
+    vd::Compressor compressor(TempRep, launcherStart);
+    const vd::BuildOutcome out = compressor.toutCompresser(st);
+    applyMainState(st);
+    if (out.started) {
+        lastFichier = out.fichier;
+        if (auto* progress = qobject_cast<TForm2*>(Form2))
+            progress->Fichier = out.fichier;
+    } else if (!out.error.isEmpty())
+        showMessage("Velmora Dazivedi", out.error);
+    ChangerListBox4();
+    return out;
+}
+
+qint64 TForm1::CompresserFichier(const QStringList& args) {
+    vd::MainState st = mainState();
+    vd::Compressor compressor(TempRep, launcherStart);
+    const qint64 pid = compressor.CompresserFichier(st, args);
+    ListBox1 = st.taskList;
+    if (st.taskView != taskView())
+        setTaskView(st.taskView);
+    ChangerListBox4();
+    return pid;
+}

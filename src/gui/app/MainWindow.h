@@ -1,0 +1,302 @@
+#pragma once
+// The main window: every choice of an encoding task, in five sections (source,
+// destination, output options, task list or advanced options, finishing tools).
+// Controls carry their historical names as member and object name, because the language
+// files and the other windows address them by those names.
+
+#include "gui/app/MainWindowWidgets.h"
+#include "gui/lang/LanguagePass.h"
+#include "jobs/Compressor.h"
+#include "jobs/TaskLine.h"
+#include "media/MediaInfo.h"
+#include "session/CommandLine.h"
+#include "settings/OptionValues.h"
+
+#include <functional>
+#include <memory>
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+class QTimer;
+
+namespace vd {
+class Store;
+}
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // FormCreate: working folder and tools, pictures, file classes, first-run timer.
+    explicit TForm1(const vd::StartRequest& request, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // --- Used by the start-up code -------------------------------------------------
+    QString Langue = "en";             // interface language code
+    QHash<QString, QString> langTexts; // "Lang_*" and dialog texts of the language pass
+    static vd::LanguageFallbacks languageFallbacks(); // [Form1] keys absent from a file
+    void languageApplied();                           // recompose the texts built from langTexts
+    bool playOnly() const { return playOnly_; }
+    bool startAborted() const { return startAborted_; }
+    QWidget* Form2 = nullptr; // progress window
+    QWidget *Form6 = nullptr, *Form7 = nullptr, *Form5 = nullptr, *Form8 = nullptr,
+            *Form12 = nullptr;
+    QString TempRep; // working folder, without trailing "/"
+
+    // Seams for tests: message boxes and file dialogs (default: the Qt dialogs).
+    std::function<bool(const QString& title, const QString& text)> askYesNo;
+    std::function<void(const QString& title, const QString& text)> showMessage;
+    std::function<QString(const QString&title, const QString&filter, const QString&name)>
+        askSaveFile, askOpenFile; // "" = cancelled
+    // Several files at once (the source dialog); empty = cancelled.
+    std::function<QStringList(const QString& title, const QString& filter, const QString& name)>
+        askOpenFiles;
+    // The audio chooser of a source with several audio streams: gets the stream entries,
+    // returns the chosen one ("" = closed without a choice). Default: the stream window.
+    std::function<QString(const QStringList& entries)> chooseAudioStream;
+    QString defaultAudioChooser(const QStringList& entries); // the stream window, modal
+    // The folder picker of the start, used inside the constructor; "" = cancelled.
+    static std::function<QString(const QString& title)> pickStartFolder;
+    // Starts the launcher of a task; tests replace it.
+    vd::Compressor::LauncherStart launcherStart = vd::Compressor::startLauncherDetached;
+
+    // --- Window state shared with the other windows ---------------------------------
+    int Tag = 1;  // 1 from creation until first shown: change rules do nothing
+    int Fois = 0; // 2 after the first activation
+    QString regkey;
+    QString encoding;
+    QString FontFile, SubSize = "auto";
+    bool InterfaceGraphique = true;
+    bool uninstalled = false; // the help window removed the stored choices in this run
+    QString Device = "Vorlin", Orientation = "Normal";
+    int ArchosScreen = 0;
+    int LMax = 160, HMax = 128;
+    QString VidL = "320", VidH = "240";
+    int Crop1 = 320, Crop2 = 240;
+    QString Coup1 = " ", Coup2 = " ";
+    qint64 Vidsize = 1;
+    QString Framerate = "25.000";
+    QString FourCC;
+    QString sub = " ";
+    QString nb_audio = "0";
+    bool modeDVD = false;
+    bool previewRun = false; // a preview keeps the task view during its run
+    double Taille_estimee = 0;
+    qint32 dsMediaFileSize = 0; // of the source description, whole MiB
+    QString audioFormatTag;     // of the source description
+    QString lastFichier;        // output name of the task started last
+    int nbTaches = 0;           // tasks of the batch when it started
+
+    // Source description and source selection.
+    vd::EnumVid VidInfo;
+    qint32 VidsizeDVD = 0; // playing time in seconds, for the preview
+    bool Lockage = false;  // a source change is running, or ended by an error
+    QString fich_vob;      // VOB base path of a DVD title
+    int nbVobs = 0;
+    QString Repertoire_sortie; // folder of the last destination chosen in this run
+
+    // Hidden lists used as data.
+    QStringList ListBox1;           // task lines, head = next task
+    QStringList ListBox2, ListBox3; // scratch
+    QStringList ListBox5, ListBox6; // sources and destinations
+    QStringList ListBox7;           // task list kept aside during a preview
+
+    // --- Controls -------------------------------------------------------------------
+    QLabel* Image1 = nullptr; // background
+    QFrame *Shape1 = nullptr, *Shape2 = nullptr, *Shape3 = nullptr, *Shape4 = nullptr,
+           *Shape5 = nullptr; // section backdrops
+    // 1 source
+    QLabel* Label3 = nullptr;
+    QLineEdit *Edit4 = nullptr, *Edit1 = nullptr;
+    QPushButton *Button1 = nullptr, *dxButton21 = nullptr, *dxButton17 = nullptr;
+    // 2 destination
+    QLabel* Label2 = nullptr;
+    QLineEdit *Edit5 = nullptr, *Edit2 = nullptr;
+    QPushButton* dxButton2 = nullptr;
+    // 3 output options
+    QLabel* Label16 = nullptr;
+    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label12 = nullptr, *Label13 = nullptr;
+    QScrollBar *ScrollBar1 = nullptr, *ScrollBar4 = nullptr;
+    QFrame* Panel8 = nullptr;
+    QScrollBar *ScrollBar9 = nullptr, *ScrollBar8 = nullptr, *ScrollBar3 = nullptr;
+    QLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *StaticText3 = nullptr;
+    QLabel *Label32 = nullptr, *Label33 = nullptr;
+    vd::ClickLabel* Label30 = nullptr;
+    QLabel *Label10 = nullptr, *Label9 = nullptr, *Label11 = nullptr;
+    QScrollBar* ScrollBar2 = nullptr;
+    QLabel *Label19 = nullptr, *Label18 = nullptr, *Label20 = nullptr;
+    QScrollBar* ScrollBar5 = nullptr;
+    QLabel *Label22 = nullptr, *Label21 = nullptr, *Label23 = nullptr, *Label29 = nullptr;
+    QScrollBar* ScrollBar6 = nullptr;
+    QLabel *Label24 = nullptr, *Label25 = nullptr, *Label26 = nullptr, *Label31 = nullptr;
+    QScrollBar* ScrollBar7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label7 = nullptr;
+    QPushButton* dxButton6 = nullptr;
+    QLabel* Label14 = nullptr;
+    QPushButton *dxButton11 = nullptr, *dxButton16 = nullptr, *dxButton3 = nullptr,
+                *dxButton1 = nullptr;
+    // 4 task list, or folded away: device, orientation, advanced options
+    QLabel* Label17 = nullptr;
+    QPushButton *dxButton7 = nullptr, *dxButton10 = nullptr, *dxButton8 = nullptr,
+                *dxButton9 = nullptr;
+    QScrollArea* Panel10 = nullptr;
+    QLabel* Image2 = nullptr;
+    QListWidget* ListBox4 = nullptr;
+    QPushButton *dxButton4 = nullptr, *dxButton14 = nullptr;
+    QLabel *Label27 = nullptr, *Label28 = nullptr;
+    vd::RollOverPicture *futureImage4 = nullptr, *futureImage5 = nullptr, *futureImage6 = nullptr;
+    vd::RollOverPicture *futureImage18 = nullptr, *futureImage19 = nullptr; // screen choice
+    QLabel *Label15 = nullptr, *Label36 = nullptr; // screen choice, hidden with this device
+    QLabel* Label34 = nullptr;
+    QCheckBox *sCheckBox1 = nullptr, *dxCheckbox12 = nullptr, *dxCheckbox1 = nullptr,
+              *dxCheckbox8 = nullptr, *dxCheckbox9 = nullptr, *dxCheckbox2 = nullptr,
+              *dxCheckbox7 = nullptr, *dxCheckbox10 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLabel* Label35 = nullptr;
+    QCheckBox *dxCheckbox6 = nullptr, *dxCheckbox3 = nullptr, *sCheckBox2 = nullptr,
+              *sCheckBox3 = nullptr;
+    QPushButton *dxButton20 = nullptr, *dxButton19 = nullptr;
+    // 5 finishing tools
+    QLabel* Label1 = nullptr;
+    QPushButton *dxButton12 = nullptr, *dxButton13 = nullptr, *dxButton15 = nullptr,
+                *dxButton5 = nullptr;
+    vd::ClickLabel* Label37 = nullptr; // over the brand mark
+    vd::ClickLabel* Label6 = nullptr;  // source-bundle export
+    QFrame* Panel7 = nullptr;
+    vd::StatusPanels* StatusBar1 = nullptr;
+
+    QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr,
+           *Timer5 = nullptr;
+
+    // --- Operations -----------------------------------------------------------------
+    vd::Store& store() { return *store_; }
+    QString lang(const QString& key) const; // language text, English when absent
+
+    // Device profile.
+    QString getShortDevice();
+    QString getResolution();
+    void MAJDevice(bool showMessage = false);
+    void showOrientationPicture(); // the picture of Orientation, only while folded
+
+    // Quality, size estimate, status bar, interlocks.
+    void MAJTaille();
+    void MAJBar();
+    void MAJCheckboxes();
+    void ScrollBar1Change();
+    void ScrollBar2Change();
+    void ScrollBar3Change();
+    void ScrollBar4Change();
+    void ScrollBar5Change();
+    void ScrollBar6Change();
+    void ScrollBar7Change();
+    void ScrollBar8Change();
+    void ScrollBar9Change();
+    void Edit3Change();
+    void Edit1Change();
+    void Edit2Change();
+
+    // Source selection.
+    void Button1Click();   // browse sources
+    void dxButton2Click(); // browse destination
+
+    // Task queue.
+    void dxButton3Click();  // add the current choices as tasks
+    void dxButton1Click();  // encode the current choices now
+    void dxButton4Click();  // encode all tasks
+    void dxButton7Click();  // open a task-list file
+    void dxButton10Click(); // save the task list
+    void dxButton8Click();  // delete the selected task
+    void dxButton9Click();  // clear the task list
+
+    // Stored choices and settings files.
+    vd::OptionValues optionValues() const;
+    void applyRestore(const vd::OptionValues& v);
+    void SaveConfig();
+    void RestoreConfig();
+    void ReadConfig(const QString& Fichier);
+    void dxButton19Click(); // open settings
+    void dxButton20Click(); // save settings
+
+    // Panels and timers.
+    void dxButton14Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Label30Click();
+    void Timer3Timer();
+    void Timer4Timer();
+    void Timer5Timer();
+    void audioPanelOut(); // the advanced audio panel at rest, out
+    void audioPanelIn();
+    void ChangerListBox4();
+    void ListBox4MouseDown();
+
+    // Small handlers.
+    void futureImageClick(); // next orientation
+    void dxButton5Click();   // quit
+    void dxButton15Click();  // help
+    void dxButton17Click();  // file information
+    void Label37Click();     // web page
+    void Label6DblClick();   // source bundle
+
+    // Start and end.
+    void FormActivate();
+    void cz(); // the closing sequence
+
+    // The script builder on the window's state.
+    vd::BuildOutcome toutCompresser();
+    qint64 CompresserFichier(const QStringList& args);
+
+    void setTaskView(const QStringList& lines);
+    QStringList taskView() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void loadPictures();
+    void handleCommandLine();
+    void refreshStatusBar();
+    void checkBoxClicked(QCheckBox* box);
+    vd::MainState mainState() const;
+    void applyMainState(const vd::MainState& st);
+    QString formCaption(QWidget* form, const char* name, const QString& fallback) const;
+    // Source selection helpers.
+    QString sourceProblem(const QString& path);
+    void describeSource(const QString& path);
+    void chooseAudio(); // the chooser, when the last source change asked for it
+    void rebuildTaskView();
+    vd::TaskChoices taskChoices() const;
+
+    std::unique_ptr<vd::Store> store_;
+    vd::StartRequest request_;
+    bool playOnly_ = false;
+    bool startAborted_ = false;
+    bool closed_ = false;
+    bool activating_ = false;
+    bool listBox4ChangeLock_ = false;
+    bool dxButton14ShowHint_ = true;
+    int label19Left_ = 0;
+    int label8Left_ = 0;
+    // The identification of a source checked before it was put into Edit1, used once.
+    QString probedPath_;
+    vd::SourceDescription probed_;
+    bool sourceRefused_ = false;      // the last source change refused its file
+    QString acceptedSource_;          // Edit1 of the last source change that went through
+    QList<qint64> sourceDurations_;   // ms, one per entry of ListBox5
+    bool selectingSources_ = false;   // a browse or the command line is filling the fields
+    bool audioChoicePending_ = false; // the new source has several audio streams
+};

@@ -1,0 +1,107 @@
+#include "gui/app/MainWindowWidgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vd {
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+    if (rect().contains(e->position().toPoint()))
+        emit clicked();
+    QLabel::mouseReleaseEvent(e);
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    emit doubleClicked();
+    QLabel::mouseDoubleClickEvent(e);
+}
+
+RollOverPicture::RollOverPicture(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void RollOverPicture::loadPictures(const QString& picture, const QString& overPicture) {
+    picture_ = QPixmap(picture);
+    over_ = QPixmap(overPicture);
+    update();
+}
+
+void RollOverPicture::enterEvent(QEnterEvent* e) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void RollOverPicture::leaveEvent(QEvent* e) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+void RollOverPicture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPixmap& shown = hovered_ && !over_.isNull() ? over_ : picture_;
+    if (!shown.isNull()) {
+        const QPixmap scaled = shown.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+        return;
+    }
+    // Stand-in: a handheld with its screen, turned as the orientation says.
+    p.translate(width() / 2.0, height() / 2.0);
+    p.rotate(90.0 * turn_);
+    const QRectF body(-24, -32, 48, 64);
+    p.setPen(QPen(QColor(40, 48, 70), 2));
+    p.setBrush(hovered_ ? QColor(120, 150, 210) : QColor(90, 110, 150));
+    p.drawRoundedRect(body, 7, 7);
+    p.setBrush(QColor(220, 235, 250));
+    p.drawRect(QRectF(-18, -26, 36, 30));
+    p.setBrush(QColor(40, 48, 70));
+    p.drawEllipse(QPointF(0, 17), 6, 6);
+}
+
+StatusPanels::StatusPanels(QWidget* parent) : QFrame(parent) {
+    for (size_t i = 0; i < panels_.size(); ++i) {
+        panels_[i] = new QLabel(this);
+        panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        panels_[i]->setFrameShape(QFrame::StyledPanel);
+        panels_[i]->setFrameShadow(QFrame::Sunken);
+        panels_[i]->setIndent(3);
+        widths_[i] = 50;
+    }
+    relayout();
+}
+
+void StatusPanels::setPanel(int index, const QString& text, int width) {
+    if (index < 0 || index >= 10)
+        return;
+    panels_[static_cast<size_t>(index)]->setText(text);
+    widths_[static_cast<size_t>(index)] = width;
+    relayout();
+}
+
+QString StatusPanels::panelText(int index) const {
+    return index >= 0 && index < 10 ? panels_[static_cast<size_t>(index)]->text() : QString();
+}
+
+int StatusPanels::panelWidth(int index) const {
+    return index >= 0 && index < 10 ? widths_[static_cast<size_t>(index)] : 0;
+}
+
+void StatusPanels::relayout() {
+    // The last panel takes the rest of the bar; panels past the right edge are clipped.
+    size_t last = 0;
+    for (size_t i = 0; i < panels_.size(); ++i)
+        if (widths_[i] > 0)
+            last = i;
+    int x = 0;
+    for (size_t i = 0; i < panels_.size(); ++i) {
+        const int w = i == last ? qMax(widths_[i], width() - x) : widths_[i];
+        panels_[i]->setGeometry(x, 0, w, height() > 0 ? height() : 20);
+        panels_[i]->setVisible(widths_[i] > 0);
+        x += widths_[i];
+    }
+}
+
+} // namespace vd

@@ -1,0 +1,42 @@
+#pragma once
+// The report window: after a batch, how many tasks were encoded and the run log; after a
+// preview run, a carrier that plays the encoded excerpt.
+
+#include "gui/dialogs/SecondaryWindow.h"
+
+#include <QStringList>
+
+class QPlainTextEdit;
+
+class TForm8 : public SecondaryWindow {
+    Q_OBJECT
+public:
+    explicit TForm8(QWidget* parent = nullptr);
+    static vd::LanguageFallbacks languageFallbacks();
+
+    // The progress window, closed together with this one.
+    void setProgressWindow(QWidget* progress) { Form2 = progress; }
+
+    // End of an ordinary batch: the compact layout at the top-left corner of the screen,
+    // the summary line for `nbTaches` tasks and the run log behind the log button.
+    void showRunReport(int nbTaches, const QStringList& log);
+
+    void dxButton17Click(); // the full log
+    void dxButton5Click();  // close
+    void Timer1Timer();     // once, after activation
+
+    QLabel* Image1;
+    QLabel* Label1;        // summary line
+    QPlainTextEdit* Memo1; // run log
+    QPushButton* dxButton17;
+    QPushButton* dxButton5;
+    QTimer* Timer1; // end-of-preview handling
+
+protected:
+    void windowClosed() override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void loadBackground();
+    QPointer<QWidget> Form2;
+};

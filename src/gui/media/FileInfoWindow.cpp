@@ -1,0 +1,270 @@
+#include "gui/media/FileInfoWindow.h"
+
+#include "gui/app/MainWindow.h"
+#include "gui/platform/GraphicsProbe.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+struct Field {
+    int edit;
+    int label;
+    const char* caption;
+};
+
+// Per panel, top to bottom.
+constexpr Field kVideo[] = {
+    {2, 2, "Media Major Type :"}, {9, 9, "Compressor :"},
+    {5, 5, "FourCC :"},           {6, 6, "Width :"},
+    {7, 7, "Height :"},           {4, 4, "Duration :"},
+    {12, 12, "Framerate :"},      {14, 14, "Bitrate :"},
+    {16, 16, "Pixels/second :"},  {17, 17, "Aspect Ratio :"},
+};
+constexpr Field kAudio[] = {
+    {23, 25, "Media Major Type :"}, {10, 10, "Audio Format :"}, {15, 15, "Bitrate :"},
+    {13, 13, "Channels :"},         {8, 8, "Streams :"},        {11, 11, "Hertz :"},
+};
+// On this platform: the graphics stack and the distribution with its kernel.
+constexpr Field kSystem[] = {
+    {1, 1, "Système graphique :"},
+    {3, 3, "Système d'exploitation :"},
+};
+
+// The panels are as large as their pictures: three columns side by side.
+constexpr int kPanelWidth = 206;
+constexpr int kPanelHeight = 296;
+constexpr int kMargin = 10;
+constexpr int kRowTop = 30;
+constexpr int kRowStep = 26;
+
+// Light text on the dark panel pictures.
+const char* const kGlassStyle = "QLabel { color: #f2f5fa; }"
+                                "QLineEdit { color: #ffffff; background: rgba(6, 22, 34, 210);"
+                                " border: 1px solid rgba(255, 255, 255, 90); border-radius: 3px;"
+                                " padding: 0 3px; }";
+
+} // namespace
+
+TForm7::TForm7(QWidget* parent) : SecondaryWindow("Form7", 658, 362, parent) {
+    setWindowTitle("Information sur le fichier");
+    Image17 = makeBackground("Image17");
+    // Shown at its own size from the top left, as the main window shows it.
+    Image17->setScaledContents(false);
+    Image17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The group boxes only carry the panel titles; the panels show them in Label18..20.
+    GroupBox1 = place(new QGroupBox("Vidéo", this), "GroupBox1", 0, 0, 0, 0);
+    GroupBox2 = place(new QGroupBox("Audio", this), "GroupBox2", 0, 0, 0, 0);
+    GroupBox3 = place(new QGroupBox("Système", this), "GroupBox3", 0, 0, 0, 0);
+    for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3})
+        g->hide();
+
+    auto panel = [this](const QString& name, const QString& titleName, int column, QLabel*& title) {
+        auto* p = place(new QLabel(this), name, kMargin + column * (kPanelWidth + kMargin), kMargin,
+                        kPanelWidth, kPanelHeight);
+        p->setFrameShape(QFrame::StyledPanel);
+        p->setScaledContents(true);
+        // Small type, so that the captions fit beside their fields.
+        QFont small = p->font();
+        small.setPointSize(8);
+        p->setFont(small);
+        title = place(new QLabel(p), titleName, 8, 6, kPanelWidth - 16, 20);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        return p;
+    };
+    auto field = [this](QLabel* panel, const Field& f, int x, int y, int labelWidth, int w) {
+        labels_[f.label] = place(new QLabel(QString::fromUtf8(f.caption), panel),
+                                 QString("Label%1").arg(f.label), x, y, labelWidth, 22);
+        auto* e = place(new QLineEdit(panel), QString("Edit%1").arg(f.edit), x + labelWidth, y,
+                        w - labelWidth, 22);
+        e->setReadOnly(true);
+        edits_[f.edit] = e;
+    };
+    constexpr int rowWidth = kPanelWidth - 16;
+    Image20 = panel("Image20", "Label18", 0, Label18);
+    int top = kRowTop;
+    for (const Field& f : kVideo) {
+        field(Image20, f, 8, top, 106, rowWidth);
+        top += kRowStep;
+    }
+    Image19 = panel("Image19", "Label19", 1, Label19);
+    top = kRowTop;
+    for (const Field& f : kAudio) {
+        field(Image19, f, 8, top, 106, rowWidth);
+        top += kRowStep;
+    }
+    // The system texts are long: each label stands above its field.
+    Image18 = panel("Image18", "Label20", 2, Label20);
+    top = kRowTop;
+    for (const Field& f : kSystem) {
+        field(Image18, f, 8, top + 20, 0, rowWidth);
+        labels_[f.label]->setGeometry(8, top, rowWidth, 20);
+        top += 2 * kRowStep;
+    }
+
+    Label4 = labels_.value(4);
+    Label10 = labels_.value(10);
+    Label11 = labels_.value(11);
+
+    dxButton15 = button("dxButton15", "", "", 0, 0, 0, 0);
+    dxButton15->hide();
+    dxButton13 = button("dxButton13", "Lire le fichier",
+                        "Press \"f\" for fullscreen mode and the keyboard arrows for "
+                        "forward/rewind",
+                        kMargin, 316, 200, 36);
+    dxButton5 = button("dxButton5", "Fermer", "", width() - kMargin - 200, 316, 200, 36);
+    connect(dxButton13, &QPushButton::clicked, this, &TForm7::dxButton13Click);
+    connect(dxButton5, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TForm7::loadPictures(const QString& workFolder, bool graphicsOn) {
+    if (picturesLoaded_)
+        return;
+    picturesLoaded_ = true;
+    if (!graphicsOn)
+        return;
+    const QPixmap fond(workFolder + "/Fond.jpg");
+    if (!fond.isNull())
+        Image17->setPixmap(fond);
+    const struct {
+        QLabel* panel;
+        const char* file;
+    } panels[] = {{Image20, "Form7_glassy1.jpg"},
+                  {Image19, "Form7_glassy2.jpg"},
+                  {Image18, "Form7_glassy3.jpg"}};
+    for (const auto& p : panels) {
+        const QPixmap picture(workFolder + "/" + p.file);
+        if (picture.isNull())
+            continue;
+        p.panel->setPixmap(picture);
+        // The picture draws its own rounded border.
+        p.panel->setFrameShape(QFrame::NoFrame);
+        p.panel->setStyleSheet(kGlassStyle);
+    }
+}
+
+void TForm7::FormActivate() {
+    Label18->setText(GroupBox1->title());
+    Label19->setText(GroupBox2->title());
+    Label20->setText(GroupBox3->title());
+    auto* main = qobject_cast<TForm1*>(mainWindow());
+    shown_ = vd::fillFileInfo(main ? main->VidInfo : vd::EnumVid{}, vd::currentGraphicsStack(),
+                              vd::currentSystemVersion(), shown_);
+    showFields(shown_);
+}
+
+void TForm7::showFields(const vd::FileInfoFields& f) {
+    const std::pair<int, const QString*> texts[] = {
+        {2, &f.Edit2},   {9, &f.Edit9},   {5, &f.Edit5},   {6, &f.Edit6},   {7, &f.Edit7},
+        {4, &f.Edit4},   {12, &f.Edit12}, {14, &f.Edit14}, {16, &f.Edit16}, {17, &f.Edit17},
+        {23, &f.Edit23}, {10, &f.Edit10}, {15, &f.Edit15}, {13, &f.Edit13}, {8, &f.Edit8},
+        {11, &f.Edit11}, {1, &f.Edit1},   {3, &f.Edit3},
+    };
+    for (const auto& [number, text] : texts) {
+        QLineEdit* e = edits_.value(number);
+        e->setText(*text);
+        // Long texts show their beginning, and whole in the hint.
+        e->setCursorPosition(0);
+        const bool cut = e->fontMetrics().horizontalAdvance(*text) > e->width() - 10;
+        e->setToolTip(cut ? *text : QString());
+    }
+}
+
+void TForm7::dxButton13Click() {
+    auto* main = qobject_cast<TForm1*>(mainWindow());
+    if (!main || playing_)
+        return;
+    const PlayCommand c = playCommand(main->TempRep, main->Edit1 ? main->Edit1->text() : "");
+    playing_ = true;
+    // The player's window must be able to come in front of this one.
+    setStaysOnTop(false);
+    setEnabled(false);
+    runPlayer(c.program, c.args);
+    setEnabled(true);
+    setStaysOnTop(true);
+    playing_ = false;
+}
+
+TForm7::PlayCommand TForm7::playCommand(const QString& workFolder, const QString& source) {
+    return {workFolder + "/mplayer", {"-vo", "xv,x11,", "-nokeepaspect", source}};
+}
+
+void TForm7::waitForPlayer(const QString& program, const QStringList& args) {
+    QProcess player;
+    player.setProgram(program);
+    player.setArguments(args);
+    player.setStandardInputFile(QProcess::nullDevice());
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(&player, &QProcess::finished, &loop, &QEventLoop::quit);
+    player.start();
+    if (!player.waitForStarted())
+        return;
+    loop.exec();
+}
+
+void TForm7::setStaysOnTop(bool on) {
+    const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    // QWidget::setWindowFlags would hide a shown window: change the native window's
+    // flags in place instead.
+    overrideWindowFlags(flags);
+    if (QWindow* w = windowHandle())
+        w->setFlags(flags);
+}
+
+bool TForm7::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return SecondaryWindow::event(event);
+}
+
+void TForm7::showEvent(QShowEvent* event) {
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    if (auto* main = qobject_cast<TForm1*>(mainWindow()))
+        loadPictures(main->TempRep, main->InterfaceGraphique);
+    // Filled before the first paint, whether or not the window manager activates it.
+    FormActivate();
+    SecondaryWindow::showEvent(event);
+}
+
+void TForm7::closeEvent(QCloseEvent* event) {
+    // The player still runs: the window stays until it ends.
+    if (playing_) {
+        event->ignore();
+        return;
+    }
+    SecondaryWindow::closeEvent(event);
+}
+
+vd::LanguageFallbacks TForm7::languageFallbacks() {
+    return {
+        {"dxButton13.Caption", "Play this file"},
+        {"dxButton13.Hint",
+         "Press \"f\" for fullscreen mode and the keyboard arrows for forward/rewind"},
+        {"Lang_AudioCodec", "Audio codec"},
+        {"Lang_VideoCodec", "Video codec"},
+        {"Lang_VBR", "Variable bitrate"},
+        {"Lang_FPS", "Frames per second"},
+        {"Lang_Height", "Height"},
+        {"Lang_Width", "Width"},
+        {"Lang_Bitrate", "Bitrate"},
+        {"Lang_PPS", "Pixels per second"},
+        {"Lang_KO", "This parameter is not compatible with your"},
+        {"Lang_OK", "This parameter is compatible with your"},
+        {"Lang_BOF", "This parameter may not play well on your"},
+        {"Lang_FAILED", "Unable to read this parameter"},
+    };
+}

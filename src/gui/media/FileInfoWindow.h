@@ -1,0 +1,83 @@
+#pragma once
+// The file-information window: the current source's description field by field (video,
+// audio) and two facts about the machine, with a button that plays the source.
+
+#include "gui/dialogs/SecondaryWindow.h"
+#include "media/FileInfo.h"
+
+#include <functional>
+#include <QStringList>
+
+class QGroupBox;
+class QLineEdit;
+
+class TForm7 : public SecondaryWindow {
+    Q_OBJECT
+public:
+    explicit TForm7(QWidget* parent = nullptr);
+    static vd::LanguageFallbacks languageFallbacks();
+
+    // A field or its label by number (Edit1..Edit23, Label1..Label25); null when none.
+    QLineEdit* edit(int number) const { return edits_.value(number); }
+    QLabel* fieldLabel(int number) const { return labels_.value(number); }
+
+    // The pictures of the working folder ("Fond.jpg", "Form7_glassy1.jpg" to
+    // "Form7_glassy3.jpg"), shown only when the graphical interface is on. Runs once: the
+    // first show calls it with the main window's folder and choice; later calls do nothing.
+    void loadPictures(const QString& workFolder, bool graphicsOn);
+
+    // Fills every field from the main window's description (VidInfo), and the panel titles
+    // from the group boxes. Runs whenever the window becomes active.
+    void FormActivate();
+    // Plays the main window's source (its Edit1) in the player's own window and waits for
+    // it; the window is not kept on top meanwhile and takes no input.
+    void dxButton13Click();
+
+    struct PlayCommand {
+        QString program;
+        QStringList args;
+        bool operator==(const PlayCommand&) const = default;
+    };
+    // "mplayer" of the working folder with the video outputs X11 offers and the picture
+    // stretched to the player's window.
+    static PlayCommand playCommand(const QString& workFolder, const QString& source);
+
+    // Starts the program and runs the event loop until it ends, so windows still paint;
+    // returns at once when it cannot start. The player's output goes nowhere.
+    static void waitForPlayer(const QString& program, const QStringList& args);
+    // How dxButton13Click runs the player; tests replace it.
+    std::function<void(const QString& program, const QStringList& args)> runPlayer = waitForPlayer;
+
+    QLabel* Image17; // window background
+    QLabel* Image20; // video panel
+    QLabel* Image19; // audio panel
+    QLabel* Image18; // system panel
+    QGroupBox* GroupBox1;
+    QGroupBox* GroupBox2;
+    QGroupBox* GroupBox3;
+    QLabel* Label18;
+    QLabel* Label19;
+    QLabel* Label20;
+    QPushButton* dxButton13; // play the source
+    QPushButton* dxButton5;  // close
+    QPushButton* dxButton15;
+    // Captions used by other windows: duration line, status bar.
+    QLabel* Label4 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setStaysOnTop(bool on);
+    void showFields(const vd::FileInfoFields& f);
+
+    QHash<int, QLineEdit*> edits_;
+    QHash<int, QLabel*> labels_;
+    vd::FileInfoFields shown_;
+    bool picturesLoaded_ = false;
+    bool playing_ = false;
+};

@@ -1,0 +1,61 @@
+#include "gui/platform/Desktop.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace vd {
+
+void ShellOpen(const QString& target) {
+    const QUrl url = target.contains("://") ? QUrl(target) : QUrl::fromLocalFile(target);
+    QDesktopServices::openUrl(url);
+}
+
+void CreateShortcut(const QString& target, const QString& arguments, QString linkFile,
+                    const QString& description, const QString& workingFolder,
+                    const QString& iconFile, int iconIndex) {
+    if (!linkFile.toUpper().endsWith(".DESKTOP"))
+        linkFile += ".desktop";
+    // Desktop entries quote arguments that hold reserved characters.
+    auto quote = [](const QString& s) {
+        QString q = s;
+        q.replace('\\', "\\\\").replace('"', "\\\"").replace('`', "\\`").replace('$', "\\$");
+        return '"' + q + '"';
+    };
+    QString exec = quote(target);
+    if (!arguments.isEmpty())
+        exec += ' ' + arguments;
+    QString icon;
+    if (!iconFile.isEmpty())
+        icon = iconFile;
+    else if (iconIndex != 0)
+        icon = target;
+    QFile f(linkFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QString text =
+        "[Desktop Entry]\nType=Application\nName=" + QFileInfo(linkFile).completeBaseName() +
+        "\nComment=" + description + "\nExec=" + exec + "\n";
+    if (!workingFolder.isEmpty())
+        text += "Path=" + workingFolder + "\n";
+    if (!icon.isEmpty())
+        text += "Icon=" + icon + "\n";
+    text += "Terminal=false\n";
+    f.write(text.toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+QImage semitrans(const QImage& picture, int level) {
+    QImage out = picture.convertToFormat(QImage::Format_RGB888);
+    const int keep = 255 - level;
+    for (int y = 0; y < out.height(); ++y) {
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < out.width() * 3; ++x)
+            row[x] = static_cast<uchar>(row[x] * keep / 256);
+    }
+    return out;
+}
+
+} // namespace vd

@@ -1,0 +1,564 @@
+// The main window offscreen. Each test has its own store and working folder; message
+// boxes, file dialogs and the launcher go through the window's seams.
+#include "gui/app/MainWindow.h"
+#include "jobs/EncodingScript.h"
+#include "jobs/TaskLine.h"
+#include "platform/Store.h"
+#include "support/Media.h"
+#include "support/QtApplicationEnv.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using vd::StartRequest;
+
+namespace {
+
+// One application for the whole run, ended before the program's statics are destroyed.
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Ticks a timer's handler until the timer stops; returns the number of ticks.
+template <class Tick> int ticksUntilStopped(QTimer* timer, Tick tick) {
+    int n = 0;
+    while (timer->isActive() && n < 200) {
+        tick();
+        ++n;
+    }
+    return n;
+}
+
+QString taskLine(const QString& folder, const QString& name, bool xvid = false) {
+    vd::TaskChoices c;
+    c.source = folder + "/" + name + ".avi";
+    c.destination = folder + "/" + name + "_Vorlin.avi";
+    c.durationMs = 100000;
+    c.xvid = xvid;
+    c.forceFramerate = xvid;
+    c.edit3 = "23,976";
+    return vd::buildNormalTaskLine(c);
+}
+
+struct WindowTest : ::testing::Test {
+    QTemporaryDir root;
+    std::unique_ptr<TForm1> w;
+    QStringList messages;
+
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        qputenv("VD_STORE", storePath().toUtf8());
+        qputenv("XDG_CACHE_HOME", root.filePath("cache").toUtf8());
+        QDir().mkpath(root.filePath("picked"));
+        TForm1::pickStartFolder = [this](const QString&) { return root.filePath("picked"); };
+    }
+    void TearDown() override {
+        w.reset();
+        TForm1::pickStartFolder = nullptr;
+    }
+    QString storePath() const { return root.filePath("registry.sqlite3"); }
+
+    // Creates, shows and activates the window as the start does.
+    TForm1& open(const StartRequest& request = {},
+                 const std::function<void(TForm1&)>& beforeActivation = {}) {
+        w.reset();
+        w = std::make_unique<TForm1>(request);
+        w->showMessage = [this](const QString& t, const QString& m) { messages << t + ": " + m; };
+        w->askYesNo = [](const QString&, const QString&) { return false; };
+        w->launcherStart = [](const QString&, const QStringList&) { return qint64(0); };
+        if (beforeActivation)
+            beforeActivation(*w);
+        w->show();
+        w->FormActivate();
+        return *w;
+    }
+
+    std::optional<std::string> stored(const char* name, const char* key = vd::kProgramKey) {
+        vd::Store s(storePath().toStdString());
+        return s.readString(key, name);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, GuardUntilShownAndFirstRunTimer) {
+    w = std::make_unique<TForm1>(StartRequest{});
+    EXPECT_EQ(w->size(), QSize(810, 578));
+    EXPECT_EQ(w->windowTitle(), "Velmora Dazivedi");
+    EXPECT_EQ(w->Tag, 1);
+    w->ScrollBar1->setValue(3); // guarded: the label keeps its design value
+    EXPECT_EQ(w->Label5->text(), "12");
+
+    // No SeenDeviceWarning stored: the one-shot first-run timer runs.
+    ASSERT_TRUE(w->Timer5->isActive());
+    EXPECT_EQ(w->Timer5->interval(), 360);
+    w->Device = "PDA";
+    w->Timer5Timer();
+    EXPECT_FALSE(w->Timer5->isActive());
+    EXPECT_EQ(w->Device, "Vorlin");
+
+    w->show();
+    EXPECT_EQ(w->Tag, 0);
+}
+
+TEST_F(WindowTest, DeviceProfileFitsTheSizeAndResetsTheQualitySliders) {
+    TForm1& f = open();
+    f.ScrollBar1->setValue(3);
+    f.ScrollBar4->setValue(2);
+    f.VidL = "1024";
+    f.VidH = "575";
+    f.MAJDevice(false);
+    EXPECT_EQ(f.VidL, "160");
+    EXPECT_EQ(f.VidH, "88");
+    EXPECT_EQ(f.Crop1, 160);
+    EXPECT_EQ(f.Crop2, 88);
+    EXPECT_EQ(f.Label7->text(), "Output dimensions : 160x88");
+    EXPECT_EQ(f.StatusBar1->panelText(1), "Size :  160x88");
+    EXPECT_EQ(f.ScrollBar1->value(), 12);
+    EXPECT_EQ(f.ScrollBar4->value(), 6);
+    EXPECT_EQ(f.StaticText2->text(), "96"); // preset 6 applied again
+}
+
+TEST_F(WindowTest, SlidersShowTheirValuesAndFeedTheEstimate) {
+    TForm1& f = open();
+    EXPECT_EQ(f.ScrollBar1->maximum(), 16);
+    f.ScrollBar1->setValue(0);
+    EXPECT_EQ(f.Label5->text(), "0");
+    EXPECT_EQ(f.ScrollBar1->toolTip(), "Bitrate : 80");
+    EXPECT_EQ(f.StatusBar1->panelText(2), "Bitrate : 80");
+    f.ScrollBar1->setValue(99); // clamped to the profile's range
+    EXPECT_EQ(f.ScrollBar1->value(), 16);
+    EXPECT_EQ(f.StatusBar1->panelText(2), "Bitrate : 304");
+
+    f.ScrollBar8->setValue(60);
+    EXPECT_EQ(f.StaticText2->text(), "16");
+    f.ScrollBar9->setValue(0);
+    EXPECT_EQ(f.StaticText1->text(), "Original");
+    EXPECT_EQ(f.Label32->text(), "");
+    f.ScrollBar6->setValue(30);
+    EXPECT_EQ(f.Label21->text(), "6");
+    EXPECT_EQ(f.Label29->text(), "-");
+
+    const int x = f.Label19->x();
+    f.ScrollBar5->setValue(100);
+    EXPECT_EQ(f.Label18->text(), "100");
+    EXPECT_EQ(f.Label19->x(), x - 8);
+    f.ScrollBar5->setValue(99);
+    EXPECT_EQ(f.Label19->x(), x);
+
+    // A 90-minute source at quality 12 and 96 kbit/s.
+    f.Vidsize = 5400000;
+    f.VidL = "160";
+    f.ScrollBar1->setValue(12);
+    f.ScrollBar8->setValue(40);
+    EXPECT_EQ(f.Label8->text(), ">Final size : 235.9 MB");
+    EXPECT_NEAR(f.Taille_estimee, 235.872, 1e-9);
+    // An unknown duration keeps the last estimate.
+    f.Vidsize = 1;
+    f.ScrollBar1->setValue(0);
+    EXPECT_EQ(f.Label8->text(), "");
+    EXPECT_NEAR(f.Taille_estimee, 235.872, 1e-9);
+}
+
+TEST_F(WindowTest, AudioPresetsAndTheChannelToggle) {
+    TForm1& f = open();
+    const struct {
+        int pos;
+        const char *rate, *kbps, *channels;
+    } rows[] = {{1, "22050", "24", "Mono"},   {2, "32000", "32", "Mono"},
+                {3, "44100", "48", "Mono"},   {4, "44100", "64", "Stereo"},
+                {5, "44100", "80", "Stereo"}, {6, "44100", "96", "Stereo"},
+                {7, "44100", "128", "Stereo"}};
+    for (const auto& r : rows) {
+        f.ScrollBar4->setValue(r.pos);
+        EXPECT_EQ(f.Label13->text(), QString::number(r.pos));
+        EXPECT_EQ(f.StaticText1->text(), r.rate) << r.pos;
+        EXPECT_EQ(f.StaticText2->text(), r.kbps) << r.pos;
+        EXPECT_EQ(f.StaticText3->text(), r.channels) << r.pos;
+        EXPECT_TRUE(f.Label12->toolTip().endsWith(QString("(%1 kbps)").arg(r.kbps))) << r.pos;
+        EXPECT_EQ(f.StatusBar1->panelText(8), QString(r.kbps) + " kbps");
+    }
+
+    // Either arrow of the channel slider swaps the choice.
+    f.ScrollBar4->setValue(1);
+    ASSERT_EQ(f.StaticText3->text(), "Mono");
+    f.ScrollBar3->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(f.StaticText3->text(), "Stereo");
+    f.ScrollBar3->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(f.StaticText3->text(), "Mono");
+    EXPECT_EQ(f.StatusBar1->panelText(7), "Mono");
+}
+
+TEST_F(WindowTest, NoAudioAndAudioCopyLockTheAudioControls) {
+    TForm1& f = open();
+    f.audioPanelIn();
+    f.dxCheckbox3->click();
+    EXPECT_TRUE(f.dxCheckbox3->isChecked());
+    EXPECT_FALSE(f.dxCheckbox6->isChecked());
+    EXPECT_FALSE(f.dxCheckbox6->isEnabled());
+    for (QWidget* c : std::initializer_list<QWidget*>{f.ScrollBar4, f.ScrollBar5, f.Label30,
+                                                      f.sCheckBox2, f.sCheckBox3})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(f.Panel8->x(), -346); // pushed out at once
+    EXPECT_EQ(f.Label30->text(), ">");
+    EXPECT_EQ(f.StatusBar1->panelText(6), f.dxCheckbox3->text());
+    EXPECT_EQ(f.StatusBar1->panelWidth(6), 1024);
+    EXPECT_EQ(f.StatusBar1->panelWidth(7), 0);
+    EXPECT_EQ(stored("noaudio"), "yes"); // every click stores the choices
+
+    f.dxCheckbox3->click();
+    EXPECT_TRUE(f.dxCheckbox6->isEnabled());
+    EXPECT_TRUE(f.ScrollBar4->isEnabled());
+    EXPECT_EQ(f.StatusBar1->panelWidth(6), 136);
+
+    f.dxCheckbox6->click();
+    EXPECT_FALSE(f.dxCheckbox3->isEnabled());
+    EXPECT_FALSE(f.ScrollBar5->isEnabled());
+    EXPECT_EQ(f.StatusBar1->panelText(6), f.dxCheckbox6->text());
+    EXPECT_EQ(stored("audiodirectstreamcopy"), "yes");
+
+    // Both set from code (a hand-made settings file): "No Audio" wins.
+    f.dxCheckbox3->setChecked(true);
+    f.MAJCheckboxes();
+    EXPECT_TRUE(f.dxCheckbox3->isChecked());
+    EXPECT_FALSE(f.dxCheckbox6->isChecked());
+    EXPECT_TRUE(f.dxCheckbox3->isEnabled());
+}
+
+TEST_F(WindowTest, VideoCopyShowsTheSourceSizeAndLocksTheVideoControls) {
+    TForm1& f = open();
+    f.dsMediaFileSize = 700;
+    f.Vidsize = 5400000;
+    f.sCheckBox1->click();
+    EXPECT_EQ(f.Label8->text(), ">Final size : 700 MB");
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{f.ScrollBar1, f.ScrollBar2, f.ScrollBar6, f.ScrollBar7,
+                                         f.dxCheckbox2, f.Edit3, f.dxButton6, f.dxButton21})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_EQ(f.StatusBar1->panelText(1), f.sCheckBox1->text());
+    EXPECT_EQ(f.StatusBar1->panelWidth(1), 324);
+    EXPECT_EQ(f.StatusBar1->panelWidth(2), 0);
+
+    // Without a source the subtitles button stays as it was.
+    f.sCheckBox1->click();
+    EXPECT_TRUE(f.dxButton6->isEnabled());
+    EXPECT_FALSE(f.dxButton21->isEnabled());
+
+    f.Langue = "fr";
+    f.sCheckBox1->click();
+    EXPECT_TRUE(f.Label8->text().endsWith("700 Mo"));
+}
+
+TEST_F(WindowTest, FrameRateFieldFiltersKeysAndRefusesLongTexts) {
+    TForm1& f = open();
+    EXPECT_FALSE(f.Edit3->isVisible());
+    f.dxCheckbox2->click();
+    EXPECT_TRUE(f.Edit3->isVisible());
+
+    f.Edit3->clear();
+    QTest::keyClicks(f.Edit3, "23.9a7.,6");
+    EXPECT_EQ(f.Edit3->text(), "23.976");
+    EXPECT_EQ(f.Framerate, "23.976");
+    EXPECT_EQ(f.StatusBar1->panelText(3), "Framerate : 23.976");
+    QTest::keyClicks(f.Edit3, "001"); // the ninth character is undone
+    EXPECT_EQ(f.Edit3->text(), "23.97600");
+    EXPECT_EQ(f.Framerate, "23.97600");
+
+    f.Edit3->setText("12,5"); // a comma from a task line or a file becomes "."
+    EXPECT_EQ(f.Framerate, "12.5");
+
+    f.dxCheckbox2->click();
+    EXPECT_FALSE(f.Edit3->isVisible());
+    EXPECT_EQ(f.StatusBar1->panelText(3), "Framerate : original");
+}
+
+TEST_F(WindowTest, TaskPanelFoldsAndUnfoldsInExactSteps) {
+    TForm1& f = open();
+    f.Orientation = "Upside";
+    ASSERT_EQ(f.Panel10->geometry(), QRect(392, 88, 401, 316));
+    auto fold = [&] { f.Timer1Timer(); };
+    auto unfold = [&] { f.Timer2Timer(); };
+
+    f.dxButton14Click();
+    ASSERT_TRUE(f.Timer1->isActive());
+    for (int i = 0; i < 18; ++i)
+        fold();
+    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 88, 401, 28));
+    for (int i = 0; i < 6; ++i)
+        fold();
+    EXPECT_EQ(f.Panel10->geometry(), QRect(392, -8, 401, 2));
+    EXPECT_EQ(ticksUntilStopped(f.Timer1, fold), 1);
+    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 0, 401, 0));
+    EXPECT_TRUE(f.Label27->isVisible());
+    EXPECT_FALSE(f.Label17->isVisible());
+    EXPECT_FALSE(f.dxButton7->isVisible());
+    EXPECT_TRUE(f.Label28->isVisible());
+    EXPECT_TRUE(f.futureImage5->isVisible()); // an unknown orientation shows upright
+    EXPECT_FALSE(f.futureImage4->isVisible());
+    EXPECT_EQ(f.Orientation, "Normal");
+
+    f.dxButton14Click();
+    ASSERT_TRUE(f.Timer2->isActive());
+    for (int i = 0; i < 3; ++i)
+        unfold();
+    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 72, 401, 2));
+    for (int i = 0; i < 12; ++i)
+        unfold();
+    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 88, 401, 290));
+    EXPECT_EQ(ticksUntilStopped(f.Timer2, unfold), 1);
+    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 88, 401, 316));
+    EXPECT_TRUE(f.dxButton7->isVisible());
+    EXPECT_TRUE(f.Label17->isVisible());
+    EXPECT_FALSE(f.Label27->isVisible());
+    EXPECT_FALSE(f.futureImage5->isVisible());
+}
+
+TEST_F(WindowTest, UnfoldingWinsOverAFoldRequest) {
+    TForm1& f = open();
+    f.dxButton14Click();
+    ticksUntilStopped(f.Timer1, [&] { f.Timer1Timer(); });
+    f.dxButton14Click();
+    while (f.Panel10->height() <= 200)
+        f.Timer2Timer();
+    f.dxButton14Click(); // above 200 pixels: starts folding ...
+    ASSERT_TRUE(f.Timer1->isActive());
+    f.Timer2Timer(); // ... which the next unfolding tick stops
+    EXPECT_FALSE(f.Timer1->isActive());
+    ticksUntilStopped(f.Timer2, [&] { f.Timer2Timer(); });
+    EXPECT_EQ(f.Panel10->height(), 316);
+}
+
+TEST_F(WindowTest, AudioPanelSlidesInAndOut) {
+    TForm1& f = open();
+    ASSERT_EQ(f.Panel8->geometry(), QRect(-346, 207, 357, 100));
+    EXPECT_EQ(f.Label8->y(), 198);
+    f.Label30Click();
+    EXPECT_EQ(ticksUntilStopped(f.Timer3, [&] { f.Timer3Timer(); }), 10);
+    EXPECT_EQ(f.Panel8->x(), 0);
+    EXPECT_EQ(f.Label30->x(), 0);
+    EXPECT_EQ(f.Label30->text(), "<");
+    EXPECT_EQ(f.Label8->y(), 186);
+
+    f.Label30Click();
+    EXPECT_EQ(ticksUntilStopped(f.Timer4, [&] { f.Timer4Timer(); }), 10);
+    EXPECT_EQ(f.Panel8->x(), -346);
+    EXPECT_EQ(f.Label30->x(), 346);
+    EXPECT_EQ(f.Label30->text(), ">");
+    EXPECT_EQ(f.Label8->y(), 198);
+}
+
+TEST_F(WindowTest, OrientationCyclesThroughItsPicturesAndIsStored) {
+    TForm1& f = open();
+    // Unfolded task panel: the choice still changes, no picture shows.
+    f.futureImageClick();
+    EXPECT_EQ(f.Orientation, "Droite");
+    EXPECT_EQ(stored("Orientation"), "Droite");
+    EXPECT_FALSE(f.futureImage6->isVisible());
+
+    f.dxButton14Click();
+    ticksUntilStopped(f.Timer1, [&] { f.Timer1Timer(); });
+    const struct {
+        vd::RollOverPicture* click;
+        const char* next;
+        vd::RollOverPicture* shown;
+    } steps[] = {{f.futureImage6, "Gauche", f.futureImage4},
+                 {f.futureImage4, "Normal", f.futureImage5},
+                 {f.futureImage5, "Droite", f.futureImage6}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(s.click->isVisible()) << s.next;
+        s.click->click();
+        EXPECT_EQ(f.Orientation, s.next);
+        EXPECT_EQ(stored("Orientation"), s.next);
+        for (vd::RollOverPicture* p : {f.futureImage4, f.futureImage5, f.futureImage6})
+            EXPECT_EQ(p->isVisible(), p == s.shown) << s.next;
+    }
+}
+
+TEST_F(WindowTest, ResumeOfferAtFirstActivation) {
+    QTemporaryDir videos;
+    const QStringList lines =
+        vd::withProgressMarks({taskLine(videos.path(), "one"), taskLine(videos.path(), "two")});
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        QString asked;
+        TForm1& f = open({}, [&](TForm1& f) {
+            vd::writeTaskListFile(lines, f.TempRep + "/korbTaches.txt");
+            f.askYesNo = [&](const QString& title, const QString& text) {
+                asked = title + "|" + text;
+                return yes;
+            };
+        });
+        EXPECT_EQ(asked, "Velmora Dazivedi|Last time, a task didn't reach its end. "
+                         "Do you want to reload it ?");
+        EXPECT_EQ(QFile::exists(f.TempRep + "/korbTaches.txt"), yes);
+        EXPECT_EQ(f.ListBox1, yes ? lines : QStringList());
+        const QStringList view = {vd::viewLineFromTask(lines[0]), vd::viewLineFromTask(lines[1])};
+        EXPECT_EQ(f.taskView(), yes ? view : QStringList());
+        // Later activations do not ask again.
+        asked.clear();
+        f.FormActivate();
+        EXPECT_EQ(asked, "");
+    }
+}
+
+TEST_F(WindowTest, CommandLineForms) {
+    QTemporaryDir files;
+    using Kind = StartRequest::Kind;
+
+    const QString settings = files.filePath("a.kbxe");
+    writeFile(settings, "[Options]\nVideoQuality=3\n[AdvancedOptions]\nOrientation=Gauche\n"
+                        "Device=Archos AV500/Gmini500 series\n");
+    TForm1& s = open({Kind::SettingsFile, settings});
+    EXPECT_FALSE(s.Timer5->isActive()); // no first-run step with a settings file
+    EXPECT_EQ(s.ScrollBar1->value(), 3);
+    EXPECT_EQ(s.Orientation, "Gauche");
+    EXPECT_EQ(s.Device, "Vorlin");
+    // The loaded name reached the store through the save before the restore.
+    EXPECT_EQ(stored("Device"), "Archos AV500/Gmini500 series");
+
+    const QString list = files.filePath("b.kbe");
+    const QStringList lines = {taskLine(files.path(), "x"), taskLine(files.path(), "y")};
+    vd::writeTaskListFile(lines, list);
+    TForm1& t = open({Kind::TaskList, list});
+    EXPECT_EQ(t.ListBox1, lines);
+    EXPECT_EQ(t.ListBox4->count(), 2);
+
+    const QString source = files.filePath("clip.avi");
+    vdtest::makeClip(source, {.seconds = 1.0});
+    const QString destination = files.filePath("clip_Vorlin.avi");
+    writeFile(destination, "old");
+    TForm1& c = open({Kind::Source, source});
+    EXPECT_EQ(c.Edit1->text(), source);
+    EXPECT_EQ(c.Edit4->text(), source);
+    EXPECT_EQ(c.ListBox5, QStringList{source});
+    EXPECT_EQ(c.Edit2->text(), destination);
+    EXPECT_EQ(c.ListBox6, QStringList{destination});
+    EXPECT_EQ(c.Edit5->text(), destination);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Attention !: The output file already exists."));
+
+    messages.clear();
+    TForm1& n = open();
+    EXPECT_TRUE(n.Edit1->text().isEmpty());
+    EXPECT_TRUE(n.ListBox1.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(WindowTest, SettingsFileRoundTripKeepsEveryValueAndForeignSections) {
+    QTemporaryDir files;
+    const QString typed = files.filePath("preset"); // typed without extension
+    writeFile(typed + ".kbxe", "[Other]\nkeep=me\n");
+
+    TForm1& a = open();
+    a.ScrollBar1->setValue(3);
+    a.ScrollBar4->setValue(2);
+    a.ScrollBar9->setValue(6);
+    a.ScrollBar8->setValue(10);
+    a.ScrollBar3->setValue(250);
+    a.ScrollBar2->setValue(40);
+    a.ScrollBar6->setValue(50);
+    a.ScrollBar7->setValue(20);
+    a.ScrollBar5->setValue(200);
+    a.Orientation = "Droite";
+    a.ArchosScreen = 2;
+    for (QCheckBox* b : {a.dxCheckbox1, a.dxCheckbox8, a.dxCheckbox3, a.dxCheckbox2, a.dxCheckbox7,
+                         a.dxCheckbox12, a.dxCheckbox10, a.sCheckBox1, a.sCheckBox2})
+        b->setChecked(true);
+    a.dxCheckbox9->setChecked(false); // VHQ defaults to on when loading
+    a.sCheckBox3->setChecked(false);
+    a.Edit3->setText("23.976");
+    const vd::OptionValues saved = a.optionValues();
+
+    QString proposed;
+    a.askSaveFile = [&](const QString&, const QString&, const QString& name) {
+        proposed = name;
+        return typed;
+    };
+    a.dxButton20Click();
+    EXPECT_EQ(proposed, "Settings_VelmoraDazivedi.kbxe");
+    const QByteArray written = readFile(typed + ".kbxe");
+    EXPECT_TRUE(written.contains("[Other]") && written.contains("keep=me")) << written.data();
+
+    TForm1& b = open();
+    b.askOpenFile = [&](const QString&, const QString&, const QString&) { return typed + ".kbxe"; };
+    b.dxButton19Click();
+    EXPECT_EQ(b.optionValues(), saved);
+    EXPECT_EQ(b.Framerate, "23.976");
+    EXPECT_TRUE(b.Edit3->isVisibleTo(&b));
+    EXPECT_FALSE(b.ScrollBar1->isEnabled()); // interlocks follow the loaded boxes
+    EXPECT_TRUE(b.futureImage6->isVisibleTo(&b));
+    EXPECT_FALSE(b.futureImage5->isVisibleTo(&b));
+}
+
+TEST_F(WindowTest, ScriptBuilderTakesTheHeadTaskIntoTheWindow) {
+    QTemporaryDir videos;
+    TForm1& f = open();
+    const QStringList lines = vd::withProgressMarks(
+        {taskLine(videos.path(), "one", true), taskLine(videos.path(), "two")});
+    f.ListBox1 = lines;
+    f.setTaskView({vd::viewLineFromTask(lines[0]), vd::viewLineFromTask(lines[1])});
+    QStringList launched;
+    f.launcherStart = [&](const QString& folder, const QStringList& args) {
+        launched = QStringList{folder} + args;
+        return qint64(77);
+    };
+
+    const vd::BuildOutcome out = f.toutCompresser();
+    ASSERT_TRUE(out.started) << out.error.toStdString();
+    EXPECT_EQ(f.lastFichier, "one_Vorlin.avi");
+    EXPECT_EQ(launched.value(0), f.TempRep);
+    EXPECT_EQ(launched.value(1), "-e");
+    EXPECT_EQ(f.ListBox1, QStringList{lines[1]});
+    EXPECT_EQ(f.taskView(), QStringList{vd::viewLineFromTask(lines[1])});
+    // The task's boxes and frame rate went back into the window.
+    EXPECT_TRUE(f.dxCheckbox10->isChecked());
+    EXPECT_TRUE(f.dxCheckbox2->isChecked());
+    EXPECT_TRUE(f.sCheckBox3->isChecked());
+    EXPECT_EQ(f.Edit3->text(), "23.976");
+    EXPECT_EQ(f.Framerate, "23.976");
+    EXPECT_EQ(f.FourCC, "XVID");
+    EXPECT_TRUE(QFile::exists(f.TempRep + "/temp.bat"));
+}
+
+TEST_F(WindowTest, ClosingStoresTheChoicesAndCleansUp) {
+    TForm1& f = open();
+    {
+        vd::Store s(storePath().toStdString());
+        s.writeString(vd::kProgramKey, "Etat", "50");
+        s.writeString(vd::kProgramKey, "NumEtape", "1");
+        s.writeString(vd::kProgramKey, "Stopper", "oui");
+        s.writeInt("", "MencoderPos", 1234);
+    }
+    writeFile(f.TempRep + "/temp.bat", "echo");
+    writeFile(f.TempRep + "/korbTaches.txt", "line\r\n");
+    f.dxCheckbox1->setChecked(true);
+
+    f.dxButton5Click();
+    EXPECT_EQ(f.windowTitle(), "Fermer");
+    EXPECT_FALSE(QFile::exists(f.TempRep + "/temp.bat"));
+    EXPECT_TRUE(QFile::exists(f.TempRep + "/korbTaches.txt")); // kept for the next start
+    EXPECT_EQ(stored("2pass"), "yes");
+    for (const char* name : {"Etat", "NumEtape", "Stopper"})
+        EXPECT_FALSE(stored(name)) << name;
+    vd::Store s(storePath().toStdString());
+    EXPECT_FALSE(s.valueExists("", "MencoderPos"));
+}

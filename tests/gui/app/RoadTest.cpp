@@ -1,0 +1,614 @@
+// The road of a conversion through the main window, offscreen: sources chosen through the
+// dialog seams, described by the deployed player, queued as tasks and encoded for real by
+// the launcher, the interpreter and the encoder; outputs checked with the player.
+#include "gui/app/MainWindow.h"
+#include "gui/dialogs/ReportWindow.h"
+#include "gui/run/ProgressWindow.h"
+#include "gui/subtitles/StreamWindow.h"
+#include "jobs/EncodingScript.h"
+#include "jobs/TaskLine.h"
+#include "platform/Store.h"
+#include "support/Media.h"
+#include "support/QtApplicationEnv.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using vdtest::ffmpeg;
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+// The output as the device gets it: picture size, FourCC, MP3 sound for the whole clip.
+void expectOutput(const QString& path, int width, int height, const QString& fourCC, double seconds,
+                  double videoSlack = 0.2) {
+    SCOPED_TRACE(path.toStdString());
+    const vdtest::Identity id = vdtest::identify(path);
+    ASSERT_TRUE(QFileInfo(path).size() > 0);
+    EXPECT_EQ(id.width, width);
+    EXPECT_EQ(id.height, height);
+    EXPECT_EQ(id.videoFormat, fourCC);
+    EXPECT_EQ(id.audioFormat, "85"); // MP3
+    EXPECT_NEAR(id.audioSeconds, seconds, 0.2);
+    EXPECT_NEAR(id.videoSeconds, seconds, videoSlack);
+}
+
+class Road : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString media;
+    std::unique_ptr<TForm2> progress;
+    std::unique_ptr<TForm5> streams;
+    std::unique_ptr<TForm8> report;
+    std::unique_ptr<TForm1> w;
+    QStringList messages;
+    QStringList nextSources;        // what the source dialog returns next
+    QString nextSave;               // what a save dialog returns next
+    QStringList savePrompts;        // title | name of each save dialog
+    QList<QStringList> chooserSeen; // entries offered by each audio chooser
+    QString chooserAnswer;
+
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        media = root.filePath("media");
+        QDir().mkpath(media);
+        qputenv("VD_STORE", root.filePath("registry.sqlite3").toUtf8());
+        qputenv("XDG_CACHE_HOME", root.filePath("cache").toUtf8());
+        qputenv("VD_HELPER_DIR", vdtest::binDir().toUtf8());
+        for (const char* tool : {"LauMin", "mencodersh", "mencoder", "vstrip"})
+            ASSERT_TRUE(QFileInfo::exists(vdtest::binDir() + "/" + tool)) << tool;
+
+        w = std::make_unique<TForm1>(vd::StartRequest{});
+        progress = std::make_unique<TForm2>();
+        streams = std::make_unique<TForm5>();
+        report = std::make_unique<TForm8>();
+        for (SecondaryWindow* f :
+             std::initializer_list<SecondaryWindow*>{progress.get(), streams.get(), report.get()})
+            f->setMainWindow(w.get());
+        report->setProgressWindow(progress.get());
+        w->Form2 = progress.get();
+        w->Form5 = streams.get();
+        w->Form8 = report.get();
+        w->showMessage = [this](const QString& t, const QString& m) { messages << t + ": " + m; };
+        w->askYesNo = [](const QString&, const QString&) { return false; };
+        w->askOpenFiles = [this](const QString&, const QString&, const QString&) {
+            return std::exchange(nextSources, {});
+        };
+        w->askSaveFile = [this](const QString& title, const QString&, const QString& name) {
+            savePrompts << title + "|" + name;
+            return std::exchange(nextSave, {});
+        };
+        w->chooseAudioStream = [this](const QStringList& entries) {
+            chooserSeen << entries;
+            return chooserAnswer;
+        };
+        w->show();
+        w->FormActivate();
+        ASSERT_TRUE(QFileInfo::exists(w->TempRep + "/mplayer"));
+    }
+    void TearDown() override {
+        if (w)
+            w->cz();
+        w.reset();
+    }
+
+    void chooseSources(const QStringList& files) {
+        nextSources = files;
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+    }
+
+    QString clip(const QString& name, vdtest::ClipSpec spec = {}) {
+        const QString path = media + "/" + name;
+        vdtest::makeClip(path, spec);
+        return path;
+    }
+
+    // Encode all, then let the progress window follow the batch until its report shows;
+    // closing the report gives the main window back.
+    void encodeAll(int timeoutMs = 300000) {
+        QTest::mouseClick(w->dxButton4, Qt::LeftButton);
+        EXPECT_FALSE(w->isEnabled());
+        ASSERT_TRUE(progress->isVisible());
+        ASSERT_TRUE(progress->Timer1->isActive());
+        const QString resume = w->TempRep + "/korbTaches.txt";
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs && !report->isVisible())
+            QTest::qWait(100);
+        ASSERT_TRUE(report->isVisible()) << "the batch did not end";
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_TRUE(w->ListBox1.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(resume));
+        EXPECT_FALSE(w->isEnabled());
+        report->close();
+        EXPECT_TRUE(w->isEnabled());
+    }
+
+    QStringList taskView() const { return w->taskView(); }
+};
+
+// One source, described; two tasks of it with other choices; both encoded for real.
+TEST_F(Road, OneSourceTwoTasksEncodedForReal) {
+    const QString source = clip("holiday.avi", {.width = 320, .height = 240, .seconds = 3.0});
+    chooseSources({source});
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(w->Edit1->text(), source);
+    EXPECT_EQ(w->Edit4->text(), source);
+    EXPECT_EQ(w->ListBox5, QStringList{source});
+    const QString dest1 = media + "/holiday_Vorlin.avi";
+    EXPECT_EQ(w->Edit2->text(), dest1);
+    EXPECT_EQ(w->ListBox6, QStringList{dest1});
+    EXPECT_EQ(w->Edit5->text(), dest1);
+
+    // The description and what the window derives from it.
+    EXPECT_EQ(w->VidInfo.dsMediaVideoWidth, "320");
+    EXPECT_EQ(w->VidInfo.dsMediaVideoHeight, "240");
+    EXPECT_EQ(w->VidInfo.dsMediaDuration, 3);
+    EXPECT_EQ(w->VidInfo.dsMediaAudioStreams, 1);
+    EXPECT_EQ(w->VidInfo.dsMediaAudioFormatTag, w->audioFormatTag);
+    EXPECT_EQ(w->Vidsize, 3000);
+    EXPECT_EQ(w->FourCC, w->VidInfo.dsMediaVideoFourCC);
+    EXPECT_EQ(w->Framerate, "25.000");
+    EXPECT_EQ(w->VidL, "160");
+    EXPECT_EQ(w->VidH, "120");
+    EXPECT_EQ(w->Crop1, 160);
+    EXPECT_EQ(w->Crop2, 120);
+    EXPECT_EQ(w->Label7->text(), "Output dimensions : 160x120");
+    EXPECT_EQ(w->Label14->text(), "Duration : 00:00:03");
+    EXPECT_TRUE(w->dxButton17->isEnabled());
+    EXPECT_TRUE(w->dxButton21->isEnabled());
+    EXPECT_FALSE(w->modeDVD);
+    EXPECT_TRUE(chooserSeen.isEmpty()); // one audio stream: no chooser
+    EXPECT_FALSE(w->Lockage);
+    EXPECT_TRUE(w->Label8->text().startsWith(">Final size : ")) << w->Label8->text().toStdString();
+
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1.size(), 1);
+    EXPECT_TRUE(w->Edit1->text().isEmpty());
+    EXPECT_TRUE(w->Edit2->text().isEmpty());
+    EXPECT_TRUE(w->ListBox5.isEmpty());
+    EXPECT_TRUE(w->Label8->text().isEmpty());
+
+    // The same source again, to a chosen destination, with the XviD encoder.
+    chooseSources({source});
+    const QString dest2 = media + "/out/small";
+    QDir().mkpath(media + "/out");
+    nextSave = dest2; // typed without extension
+    QTest::mouseClick(w->dxButton2, Qt::LeftButton);
+    EXPECT_EQ(w->Edit2->text(), dest2 + ".avi");
+    EXPECT_EQ(w->Edit5->text(), dest2 + ".avi");
+    EXPECT_EQ(w->Repertoire_sortie, media + "/out");
+    w->dxCheckbox10->setChecked(true);
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+
+    ASSERT_EQ(w->ListBox1.size(), 2);
+    EXPECT_EQ(taskView(), (QStringList{"holiday.avi  ---->  holiday_Vorlin.avi",
+                                       "holiday.avi  ---->  small.avi"}));
+    EXPECT_EQ(vd::taskField(w->ListBox1[0], 1), source);
+    EXPECT_EQ(vd::taskSubField(w->ListBox1[0], 3, 6), "3");
+    EXPECT_EQ(vd::taskField(w->ListBox1[0], 4), "160x120");
+    EXPECT_EQ(vd::taskSubField(w->ListBox1[1], 5, 9), "-1");
+
+    encodeAll();
+    EXPECT_EQ(w->nbTaches, 2);
+    expectOutput(dest1, 160, 120, "DX50", 3.0);
+    expectOutput(dest2 + ".avi", 160, 120, "XVID", 3.0);
+    EXPECT_EQ(progress->Fichier, w->lastFichier);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// Three sources chosen together: one description, three destinations, three tasks that
+// each keep their own length, moved together by a chosen destination folder.
+TEST_F(Road, ThreeSourcesThreeDestinations) {
+    const QString a = clip("a.avi", {.seconds = 2.0});
+    const QString b = clip("b.mpg", {.width = 352,
+                                     .height = 288,
+                                     .seconds = 3.0,
+                                     .videoCodec = "mpeg2video",
+                                     .audioCodec = "mp2",
+                                     .container = "mpg"});
+    const QString c = clip("c.mkv", {.seconds = 4.0, .audioCodec = "libvorbis"});
+    chooseSources({a, b, c});
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(w->Edit1->text(), a);
+    EXPECT_EQ(w->Edit4->text(), a + " ; " + b + " ; " + c);
+    EXPECT_EQ(w->ListBox6, (QStringList{media + "/a_Vorlin.avi", media + "/b_Vorlin.avi",
+                                        media + "/c_Vorlin.avi"}));
+    EXPECT_EQ(w->Edit5->text(), w->ListBox6.join(" ; "));
+
+    const QString out = root.filePath("out");
+    QDir().mkpath(out);
+    nextSave = out + "/x.avi";
+    QTest::mouseClick(w->dxButton2, Qt::LeftButton);
+    const QStringList dests{out + "/a_Vorlin.avi", out + "/b_Vorlin.avi", out + "/c_Vorlin.avi"};
+    EXPECT_EQ(w->ListBox6, dests);
+    EXPECT_EQ(w->Edit5->text(), dests.join(" ; "));
+
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1.size(), 3);
+    EXPECT_EQ(taskView(), (QStringList{"a.avi  ---->  a_Vorlin.avi", "b.mpg  ---->  b_Vorlin.avi",
+                                       "c.mkv  ---->  c_Vorlin.avi"}));
+    const QStringList seconds{"2", "3", "4"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(vd::taskField(w->ListBox1[i], 2), dests[i]);
+        EXPECT_EQ(vd::taskSubField(w->ListBox1[i], 3, 6), seconds[i]);
+    }
+
+    encodeAll();
+    EXPECT_EQ(w->nbTaches, 3);
+    expectOutput(dests[0], 160, 120, "DX50", 2.0);
+    // Only the first source is described: the others take its output size.
+    expectOutput(dests[1], 160, 120, "DX50", 3.0);
+    expectOutput(dests[2], 160, 120, "DX50", 4.0);
+}
+
+// A DVD title of three VOB files with three audio streams and one subpicture stream.
+class DvdRoad : public Road {
+protected:
+    QString vts;
+
+    void SetUp() override {
+        Road::SetUp();
+        if (HasFatalFailure())
+            return;
+        vts = vdtest::makeDvdTitle(media);
+    }
+};
+
+TEST_F(DvdRoad, TitleListedAndEncodedWithTheChosenAudioStream) {
+    chooserAnswer = "Stream 129 (AC3)";
+    chooseSources({vts + "/VTS_01_2.VOB", media + "/title.mpg"});
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+
+    // The first VOB alone stands for the title.
+    EXPECT_EQ(w->Edit1->text(), vts + "/VTS_01_1.VOB");
+    EXPECT_EQ(w->ListBox5, QStringList{vts + "/VTS_01_1.VOB"});
+    EXPECT_TRUE(w->modeDVD);
+    EXPECT_EQ(w->nbVobs, 3);
+    EXPECT_EQ(w->fich_vob, vts + "/VTS_01");
+    EXPECT_TRUE(QFileInfo::exists(vts + "/VTS_01_3.VOB"));
+    EXPECT_EQ(w->ScrollBar5->value(), 36);
+    EXPECT_EQ(w->Label18->text(), "36");
+    EXPECT_FALSE(w->dxButton11->isEnabled());
+    EXPECT_EQ(w->VidInfo.dsMediaDuration, 4);
+    EXPECT_EQ(w->VidInfo.dsMediaVideoComp, "MPEG2");
+    EXPECT_EQ(w->Vidsize, 4000);
+    EXPECT_EQ(w->VidL + "x" + w->VidH, "160x90");
+    EXPECT_EQ(w->Edit2->text(), vts + "/VTS_01_1_Vorlin.avi");
+    EXPECT_EQ(w->Edit5->text(), w->Edit2->text());
+
+    // The chooser offered the listed streams with their codecs.
+    ASSERT_EQ(chooserSeen.size(), 1);
+    EXPECT_EQ(chooserSeen[0],
+              (QStringList{"Stream 128 (AC3)", "Stream 0 (MPEG1)", "Stream 129 (AC3)"}));
+    EXPECT_EQ(w->nb_audio, "129");
+    EXPECT_TRUE(w->isEnabled());
+    ASSERT_EQ(streams->ListBox2->count(), 1);
+    EXPECT_EQ(streams->ListBox2->item(0)->text(), "0,en");
+
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1.size(), 1);
+    EXPECT_TRUE(w->ListBox1[0].startsWith("3;129;" + vts + "/VTS_01,"))
+        << w->ListBox1[0].toStdString();
+    EXPECT_EQ(taskView(), QStringList{"VTS_01_1.VOB  ---->  VTS_01_1_Vorlin.avi"});
+
+    encodeAll();
+    // The joined VOBs start on an open picture group: a few frames are not decodable.
+    expectOutput(vts + "/VTS_01_1_Vorlin.avi", 160, 90, "DX50", 4.0, 0.3);
+    EXPECT_TRUE(readFile(w->TempRep + "/temp.bat").contains("-aid 129"));
+}
+
+// A Matroska file with two audio streams opens the stream window as the audio chooser.
+TEST_F(Road, TwoAudioStreamsOpenTheChooser) {
+    const QString mkv = media + "/two.mkv";
+    vdtest::makeTwoAudioMatroska(mkv);
+    w->chooseAudioStream = [this](const QStringList& e) {
+        chooserSeen << e;
+        return w->defaultAudioChooser(e);
+    };
+
+    struct Row {
+        int pick; // row to select, -1 to close the window without a choice
+        QString nbAudio;
+    } rows[] = {{1, "1"}, {-1, "0"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.pick);
+        bool seenOpen = false;
+        // Acts once the chooser is up (the identification runs before it).
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!streams->isVisible())
+                return;
+            poll.stop();
+            // The browse has filled the source and destination fields first.
+            seenOpen = w->Edit4->text() == mkv && w->Edit5->text() == media + "/two_Vorlin.avi" &&
+                       !w->isEnabled() && streams->ListBox1->isVisible() &&
+                       streams->dxButton1->isVisible() && streams->Label27->isVisible() &&
+                       streams->ListBox2->isHidden() && streams->ListBox3->isHidden() &&
+                       streams->Edit1->isHidden() && streams->ComboBox2->isHidden() &&
+                       streams->size() == QSize(296, 266) &&
+                       streams->windowTitle() == streams->Label27->text();
+            EXPECT_FALSE(streams->dxButton1->isEnabled()); // nothing chosen yet
+            if (r.pick < 0) {
+                streams->close();
+                return;
+            }
+            streams->ListBox1->setCurrentRow(r.pick);
+            EXPECT_TRUE(streams->dxButton1->isEnabled());
+            QTest::mouseClick(streams->dxButton1, Qt::LeftButton);
+        });
+        poll.start();
+        chooseSources({mkv});
+        EXPECT_TRUE(seenOpen);
+        EXPECT_EQ(w->nb_audio, r.nbAudio);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_FALSE(streams->isVisible());
+    }
+    ASSERT_EQ(chooserSeen.size(), 2);
+    EXPECT_EQ(chooserSeen[0], (QStringList{"Stream 0: fra", "Stream 1: eng"}));
+    EXPECT_EQ(w->VidL + "x" + w->VidH, "160x90");
+}
+
+// Files that cannot be encoded are refused with a message that names the reason, and
+// the current choice stays whole.
+TEST_F(Road, UnusableSourcesAreRefusedAndNothingIsLost) {
+    const QString good = clip("good.avi", {.width = 320, .height = 240, .seconds = 2.0});
+    const QString empty = media + "/empty.avi";
+    writeFile(empty, "");
+    const QString text = media + "/notes.avi";
+    writeFile(text, QByteArray(4096, 'x'));
+    const QString sound = media + "/sound.mp3";
+    ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440", "-t", "2", sound});
+    chooseSources({good});
+    ASSERT_TRUE(messages.isEmpty());
+
+    struct Row {
+        QString path, reason;
+    } rows[] = {{media + "/gone.avi", "does not exist"},
+                {empty, "is empty"},
+                {text, "holds no video"},
+                {sound, "holds no video"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.path.toStdString());
+        messages.clear();
+        chooseSources({r.path});
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(r.reason)) << messages[0].toStdString();
+        EXPECT_EQ(w->Edit1->text(), good);
+        EXPECT_EQ(w->Edit4->text(), good);
+        EXPECT_EQ(w->ListBox5, QStringList{good});
+        EXPECT_EQ(w->Edit2->text(), media + "/good_Vorlin.avi");
+        EXPECT_EQ(w->VidInfo.dsMediaVideoWidth, "320");
+        EXPECT_EQ(w->Vidsize, 2000);
+        EXPECT_FALSE(w->Lockage);
+
+        // Put straight into the source field (as the command line does): refused too.
+        messages.clear();
+        w->Edit1->setText(r.path);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(w->Edit1->text(), good);
+        EXPECT_EQ(w->Vidsize, 2000);
+    }
+
+    // Among several, the bad ones are dropped and named; the good ones stay chosen.
+    messages.clear();
+    const QString other = clip("other.avi", {.seconds = 1.0});
+    chooseSources({empty, other, good});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("empty.avi"));
+    EXPECT_EQ(w->ListBox5, (QStringList{other, good}));
+    EXPECT_EQ(w->Edit1->text(), other);
+    EXPECT_EQ(w->Vidsize, 1000);
+
+    // Only the accepted sources are queued.
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    EXPECT_EQ(w->ListBox1.size(), 2);
+}
+
+// The add-task command refuses what it cannot queue and keeps the inputs.
+TEST_F(Road, AddTaskRefusals) {
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    ASSERT_EQ(messages, QStringList{"Velmora Dazivedi: A needed field is empty !"});
+    EXPECT_TRUE(w->ListBox1.isEmpty());
+
+    chooseSources({clip("c.avi", {.seconds = 1.0})});
+    messages.clear();
+    w->Taille_estimee = 1e12; // more than any disk holds
+    const QString source = w->Edit1->text();
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    const QStringList lines = messages[0].split('\n');
+    ASSERT_EQ(lines.size(), 3) << messages[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("There's not enough free space on the destination disk."));
+    EXPECT_TRUE(lines[1].startsWith("Available free space : "));
+    EXPECT_TRUE(lines[2].startsWith("Free space needed : 1100000000000"));
+    EXPECT_TRUE(w->ListBox1.isEmpty());
+    EXPECT_EQ(w->Edit1->text(), source);
+    EXPECT_EQ(w->ListBox5, QStringList{source});
+
+    // Subtitle options are escaped in place; a duration under a second is written as 1000 s;
+    // the scaled size is raised to the final size.
+    w->Taille_estimee = 0;
+    w->sub = " -sub \"/s/my-subs,1.srt\" ";
+    w->Vidsize = 900;
+    w->Crop1 = 10;
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1.size(), 1);
+    EXPECT_EQ(w->sub, " _minus_sub \"/s/my_minus_subs_comma_1.srt\" ");
+    EXPECT_EQ(vd::taskSubField(w->ListBox1[0], 3, 6), "1000");
+    EXPECT_EQ(w->Crop1, 160);
+    EXPECT_EQ(vd::taskField(w->ListBox1[0], 4), "160x120");
+}
+
+// Encode now discards the queue and runs only the current choice; encode all with an
+// empty list only empties the logs and the resume file.
+TEST_F(Road, EncodeNowAndEncodeAllWithoutTasks) {
+    QStringList started;
+    w->launcherStart = [&](const QString&, const QStringList& args) {
+        started << args.join(' ');
+        return qint64(0);
+    };
+    const QString resume = w->TempRep + "/korbTaches.txt";
+    writeFile(resume, "stale\r\n");
+    writeFile(w->TempRep + "/1.txt", "old log");
+    QTest::mouseClick(w->dxButton4, Qt::LeftButton);
+    EXPECT_FALSE(QFileInfo::exists(resume));
+    EXPECT_EQ(readFile(w->TempRep + "/1.txt"), "");
+    EXPECT_TRUE(QFileInfo::exists(w->TempRep + "/2.txt"));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->nbTaches, 0);
+
+    const QString source = clip("now.avi", {.seconds = 1.0});
+    chooseSources({source});
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    chooseSources({source});
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    ASSERT_EQ(w->ListBox1.size(), 2);
+
+    QTest::mouseClick(w->dxButton1, Qt::LeftButton); // no source chosen now
+    EXPECT_EQ(messages.last(), "Velmora Dazivedi: A needed field is empty !");
+    EXPECT_EQ(w->ListBox1.size(), 2);
+
+    chooseSources({source});
+    QTest::mouseClick(w->dxButton1, Qt::LeftButton);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(w->nbTaches, 1);
+    EXPECT_TRUE(w->ListBox1.isEmpty()); // the head task left the list when it started
+    const QStringList resumed = vd::readTaskListFile(resume);
+    ASSERT_EQ(resumed.size(), 1);
+    EXPECT_TRUE(resumed[0].endsWith(",100"));
+    EXPECT_FALSE(w->isEnabled()); // until the batch's report closes
+    EXPECT_EQ(progress->Fichier, "now_Vorlin.avi");
+}
+
+// Task-list files: saved with the dialog's texts, asked before overwriting, opened again
+// with full escaped paths in the view.
+TEST_F(Road, SaveAndOpenATaskList) {
+    vd::TaskChoices c;
+    c.durationMs = 100000;
+    QStringList lines;
+    for (const char* name : {"/v/a,1.avi", "/v/b;2.avi", "/v/c.avi"}) {
+        c.source = name;
+        c.destination = QString(name).replace(".avi", "_Vorlin.avi");
+        lines << vd::buildNormalTaskLine(c);
+    }
+    w->ListBox1 = lines;
+
+    const QString kbe = root.filePath("list"); // typed without extension
+    nextSave = kbe;
+    QTest::mouseClick(w->dxButton10, Qt::LeftButton);
+    ASSERT_EQ(savePrompts.size(), 1);
+    EXPECT_EQ(savePrompts[0], "Sauvegarder une liste de taches|Taches Velmora Dazivedi.kbe");
+    EXPECT_EQ(vd::readTaskListFile(kbe + ".kbe"), lines);
+
+    // An existing file is overwritten only on Yes.
+    for (const bool yes : {false, true}) {
+        w->ListBox1 = {lines[0]};
+        w->askYesNo = [yes](const QString&, const QString& text) {
+            EXPECT_TRUE(text.startsWith("The output file already exists."));
+            return yes;
+        };
+        nextSave = kbe + ".kbe";
+        QTest::mouseClick(w->dxButton10, Qt::LeftButton);
+        EXPECT_EQ(vd::readTaskListFile(kbe + ".kbe").size(), yes ? 1 : 3);
+    }
+    vd::writeTaskListFile(lines, kbe + ".kbe");
+
+    w->ListBox1.clear();
+    QString openTitle;
+    w->askOpenFile = [&](const QString& title, const QString& filter, const QString&) {
+        openTitle = title + "|" + filter;
+        return kbe + ".kbe";
+    };
+    QTest::mouseClick(w->dxButton7, Qt::LeftButton);
+    EXPECT_EQ(openTitle, "Ouvrir une liste de taches Velmora Dazivedi|"
+                         "Fichiers Velmora Dazivedi Encoder (*.kbe)");
+    EXPECT_EQ(w->ListBox1, lines);
+    EXPECT_EQ(taskView()[0], "/v/a_comma_1.avi  ---->  /v/a_comma_1_Vorlin.avi");
+    EXPECT_EQ(taskView()[1], "/v/b_ptvirg_2.avi  ---->  /v/b_ptvirg_2_Vorlin.avi");
+
+    // Cancelled: the list stays.
+    w->askOpenFile = [](const QString&, const QString&, const QString&) { return QString(); };
+    QTest::mouseClick(w->dxButton7, Qt::LeftButton);
+    EXPECT_EQ(w->ListBox1, lines);
+    EXPECT_EQ(w->ListBox4->count(), 3);
+}
+
+// Deleting and clearing tasks keeps the two lists in step.
+TEST_F(Road, DeleteAndClearTasks) {
+    const QStringList lines{"/a.avi,/a_V.avi,x", "/b.avi,/b_V.avi,y", "/c.avi,/c_V.avi,z"};
+    auto load = [&] {
+        w->ListBox1 = lines;
+        QStringList view;
+        for (const QString& l : lines)
+            view << vd::viewLineFromTask(l);
+        w->setTaskView(view);
+    };
+    load();
+    QTest::mouseClick(w->dxButton8, Qt::LeftButton); // nothing selected
+    EXPECT_EQ(w->ListBox1, lines);
+    EXPECT_EQ(w->ListBox4->count(), 3);
+
+    struct Row {
+        int selected;
+        QStringList left;
+        int selectedAfter;
+    } rows[] = {
+        {0, {lines[1], lines[2]}, -1}, {1, {lines[0], lines[2]}, 0}, {2, {lines[0], lines[1]}, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.selected);
+        load();
+        w->ListBox4->setCurrentRow(r.selected);
+        QTest::mouseClick(w->dxButton8, Qt::LeftButton);
+        EXPECT_EQ(w->ListBox1, r.left);
+        ASSERT_EQ(w->ListBox4->count(), 2);
+        EXPECT_EQ(w->ListBox4->item(0)->text(), vd::viewLineFromTask(r.left[0]));
+        EXPECT_EQ(w->ListBox4->selectedItems().size(), r.selectedAfter < 0 ? 0 : 1);
+        if (r.selectedAfter >= 0) {
+            EXPECT_EQ(w->ListBox4->currentRow(), r.selectedAfter);
+        }
+        EXPECT_EQ(w->ListBox4->height(), 26);
+    }
+
+    // A press in the view widens it to its longest line.
+    w->ListBox1 = {QString(120, 'x') + ",/d.avi,z"};
+    w->setTaskView({vd::viewLineFromTask(w->ListBox1[0])});
+    w->ListBox4MouseDown();
+    EXPECT_EQ(w->ListBox4->width(), 6 * (120 + 9 + 6));
+
+    w->ListBox2 = {"scratch"};
+    QTest::mouseClick(w->dxButton9, Qt::LeftButton);
+    EXPECT_TRUE(w->ListBox1.isEmpty());
+    EXPECT_EQ(w->ListBox4->count(), 0);
+    EXPECT_TRUE(w->ListBox2.isEmpty());
+}
+
+} // namespace
