@@ -2,6 +2,8 @@
 
 #include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
+#include "platform/FileNames.h"
+#include "platform/Numbers.h"
 
 #include <QRegularExpression>
 
@@ -10,17 +12,11 @@ namespace {
 
 const QString kOn = QStringLiteral("-1");
 
-// The strict text-to-integer conversion: an optional sign and decimal digits only.
 int strictInt(const QString& text, const char* what) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
-    bool ok = false;
-    int v = 0;
-    if (number.match(text).hasMatch())
-        v = text.toInt(&ok);
-    if (!ok)
-        throw TaskLineError(std::string("'") + text.toStdString() + "' is not a valid " + what +
-                            " in the task line");
-    return v;
+    if (const std::optional<int> v = vd::strictInt(text))
+        return *v;
+    throw TaskLineError(std::string("'") + text.toStdString() + "' is not a valid " + what +
+                        " in the task line");
 }
 
 int floorDiv(int a, int b) {
@@ -39,11 +35,6 @@ QString fontEncodingOption(const QString& encoding) {
     if (encoding.contains(QLatin1String("iso8859")))
         return QStringLiteral(" -subfont-encoding ") + encoding;
     return QStringLiteral(" -subcp ") + quoteArg(encoding);
-}
-
-QString extensionOf(const QString& path) {
-    const int dot = path.lastIndexOf('.');
-    return dot < 0 ? QString() : path.mid(dot);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
 #include "platform/CodePage.h"
+#include "platform/FileNames.h"
+#include "platform/Numbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,15 +38,10 @@ QString dvdEncoderLine(const QString& vobs, const QString& options) {
 
 int vobCount(const QString& dvdLine) {
     const QString text = taskSubField(dvdLine, 1, 1);
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
-    bool ok = false;
-    int n = 0;
-    if (number.match(text).hasMatch())
-        n = text.toInt(&ok);
-    if (!ok)
-        throw TaskLineError("'" + text.toStdString() +
-                            "' is not a valid VOB count (F1.1) in the DVD task line");
-    return n;
+    if (const std::optional<int> n = strictInt(text))
+        return *n;
+    throw TaskLineError("'" + text.toStdString() +
+                        "' is not a valid VOB count (F1.1) in the DVD task line");
 }
 
 [[noreturn]] void fail(const QString& what, const QString& fileName, const QFile& f) {
@@ -89,12 +86,8 @@ QString resolveCaseInsensitive(const QString& path) {
     const QString name = path.mid(slash + 1);
     if (name.isEmpty())
         return path;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return slash < 0 ? entry : path.left(slash + 1) + entry;
-    return path;
+    const QString found = fileInAnyCase(folder, name);
+    return found.isEmpty() ? path : path.left(slash + 1) + QFileInfo(found).fileName();
 }
 
 QString vobList(const QString& dvdLine, const VobResolver& resolve) {

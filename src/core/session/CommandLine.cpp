@@ -1,18 +1,9 @@
 #include "session/CommandLine.h"
 
 #include "jobs/QWords.h"
+#include "platform/FileNames.h"
 
 namespace vd {
-
-namespace {
-
-// The path without its extension; only a "." in the file name part starts one.
-QString withoutExtension(const QString& path) {
-    const int dot = path.lastIndexOf('.');
-    return dot > path.lastIndexOf('/') ? path.left(dot) : path;
-}
-
-} // namespace
 
 StartRequest classifyArguments(const QStringList& args) {
     if (args.isEmpty() || args.first().isEmpty())

@@ -9,6 +9,7 @@
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
+#include "platform/FileNames.h"
 #include "platform/Store.h"
 #include "platform/SystemUtils.h"
 #include "run/StepState.h"
@@ -60,23 +61,6 @@ const QHash<QString, QString>& englishTexts() {
         {"Lang_ChooseSubtitles", "Select a subtitle file"},
     };
     return t;
-}
-
-// The file of that name in the folder, its letter case ignored; "" when none.
-QString fileNoCase(const QString& folder, const QString& name) {
-    const QString exact = folder + "/" + name;
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QStringList entries = QDir(folder).entryList(QDir::Files);
-    for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return folder + "/" + e;
-    return {};
-}
-
-QString withoutExtension(const QString& name) {
-    const int dot = name.lastIndexOf('.');
-    return dot >= 0 ? name.left(dot) : name;
 }
 
 } // namespace
@@ -185,17 +169,17 @@ void TForm1::loadPictures() {
                     {futureImage18, "ArchosTV"},
                     {futureImage19, "Projo"}};
     for (const auto& p : pictures)
-        p.pic->loadPictures(fileNoCase(TempRep, QString(p.name) + ".bmp"),
-                            fileNoCase(TempRep, QString(p.name) + "_over.bmp"));
+        p.pic->loadPictures(vd::fileInAnyCase(TempRep, QString(p.name) + ".bmp"),
+                            vd::fileInAnyCase(TempRep, QString(p.name) + "_over.bmp"));
 
     InterfaceGraphique = true;
     if (const auto stored = store_->readInt(vd::kProgramKey, "InterfaceGraphique"))
         InterfaceGraphique = *stored != 0;
     if (InterfaceGraphique) {
-        const QPixmap fond(fileNoCase(TempRep, "Fond.jpg"));
+        const QPixmap fond(vd::fileInAnyCase(TempRep, "Fond.jpg"));
         if (!fond.isNull())
             Image1->setPixmap(fond);
-        const QPixmap glassy(fileNoCase(TempRep, "Form1_glassy.jpg"));
+        const QPixmap glassy(vd::fileInAnyCase(TempRep, "Form1_glassy.jpg"));
         if (!glassy.isNull()) {
             Image2->setPixmap(glassy);
             // The task lines stand on a dark picture.
@@ -594,8 +578,8 @@ void TForm1::handleCommandLine() {
             if (QFileInfo::exists(Edit2->text()))
                 showMessage("Attention !", lang("Lang_ExistingFile"));
             const QString entry = vd::ReducePath(Edit2->text()) + "/" +
-                                  withoutExtension(vd::fileNameOf(arg)) + "_" + getShortDevice() +
-                                  ".avi";
+                                  vd::withoutExtension(vd::fileNameOf(arg)) + "_" +
+                                  getShortDevice() + ".avi";
             ListBox6 = QStringList{entry};
             Edit5->setText(entry);
         }
