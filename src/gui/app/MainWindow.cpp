@@ -14,6 +14,7 @@
 #include "platform/SystemUtils.h"
 #include "run/StepState.h"
 #include "session/Deployment.h"
+#include "session/ExitCleanUp.h"
 #include "session/SourceBundle.h"
 #include "session/SubtitleDefaults.h"
 #include "settings/RegistryConfig.h"
@@ -606,15 +607,7 @@ void TForm1::cz() {
                 if (w)
                     w->close();
         }
-        // Without a working folder there is nothing of ours to delete.
-        if (!TempRep.isEmpty()) {
-            if (!vd::effacerFichiers(TempRep))
-                throw std::runtime_error("the working folder could not be emptied");
-            vd::NettoyerJPG(TempRep);
-        }
-        vd::deleteEtatNumEtape(*store_);
-        vd::clearBatchStart(*store_);
-        vd::clearEncoderValues(*store_);
+        vd::cleanUpAtExit(TempRep, *store_);
     } catch (const std::exception&) {
         // Whatever stopped the clean-up, no encoder of ours may outlive the program.
         for (int i = 0; i < 7; ++i)

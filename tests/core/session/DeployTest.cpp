@@ -2,6 +2,7 @@
 
 #include "platform/Store.h"
 #include "session/Deployment.h"
+#include "session/ExitCleanUp.h"
 #include "session/WorkFolder.h"
 #include "support/TestEnv.h"
 #include "tools/artwork/Artwork.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMap>
+#include <QProcess>
 #include <QResource>
 #include <QTemporaryDir>
 #include <sys/resource.h>
@@ -242,6 +244,39 @@ TEST_F(Deploy, PlayerSubFolderStopsTheCleanUpWhenNotEmpty) {
             EXPECT_EQ(entries(work), QStringList({"Fond.jpg", "LauMin", "en.ini", c.folder}));
             EXPECT_EQ(entries(sub), QStringList({c.extra}));
         }
+    }
+}
+
+// At exit nothing of ours stays; when the folder cannot be emptied, the step values stay
+// for the next start but no encoder of ours may outlive the program.
+TEST_F(Deploy, ExitCleanUpLeavesNoToolsValuesOrEncoders) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "folder cannot be emptied" : "folder emptied");
+        QTemporaryDir dir;
+        const QString work = dir.path();
+        for (const char* name : {"Log.txt", "LauMin", "00000001.jpg"})
+            ASSERT_TRUE(writeFile(work + "/" + name));
+        if (blocked) {
+            ASSERT_TRUE(QDir().mkdir(work + "/mplayer"));
+            ASSERT_TRUE(writeFile(work + "/mplayer/keep.txt"));
+        }
+        store->writeString(kProgramKey, "NumEtape", "1");
+        store->writeInt("", "MencoderPos", 1200);
+        // A process named like the encoder, running in the working folder.
+        ASSERT_TRUE(QFile::copy("/bin/sleep", work + "/mencoder"));
+        QProcess encoder;
+        encoder.setWorkingDirectory(work);
+        encoder.start(work + "/mencoder", {"30"});
+        ASSERT_TRUE(encoder.waitForStarted());
+
+        EXPECT_EQ(cleanUpAtExit(work, *store), !blocked);
+        EXPECT_FALSE(QFileInfo::exists(work + "/Log.txt"));
+        EXPECT_EQ(QFileInfo::exists(work + "/00000001.jpg"), blocked);
+        EXPECT_EQ(store->readString(kProgramKey, "NumEtape").has_value(), blocked);
+        EXPECT_EQ(store->readInt("", "MencoderPos").has_value(), blocked);
+        EXPECT_EQ(encoder.waitForFinished(blocked ? 5000 : 300), blocked);
+        encoder.kill();
+        encoder.waitForFinished();
     }
 }
 
