@@ -1,6 +1,7 @@
 #include "session/ToolDeployer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,9 +27,19 @@ QString helperSourceFolder() {
 
 namespace {
 
+// By content: a planted file of the same size and a newer time stamp is not ours.
 bool upToDate(const QFileInfo& from, const QFileInfo& to) {
-    return to.exists() && !to.isSymLink() && to.size() == from.size() &&
-           to.lastModified() >= from.lastModified();
+    if (!to.exists() || to.isSymLink() || !to.isFile() || to.size() != from.size())
+        return false;
+    QFile a(from.filePath()), b(to.filePath());
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = a.size();
+    if (size == 0)
+        return true;
+    const uchar* pa = a.map(0, size);
+    const uchar* pb = b.map(0, size);
+    return pa && pb && std::memcmp(pa, pb, static_cast<size_t>(size)) == 0;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/Store.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,9 +26,11 @@ bool isSharedTempFolder(const QString& folder) {
 
 bool isPrivateFolder(const QString& folder) {
     struct stat st {};
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return true; // not there yet: we create it ourselves, private
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & S_IWOTH) == 0;
+    // lstat: a link could be pointed elsewhere after the check.
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        return errno == ENOENT; // not there yet: we create it ourselves, private
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool makePrivateFolder(const QString& folder) {
@@ -37,6 +41,16 @@ bool makePrivateFolder(const QString& folder) {
         return false;
     // Made with its final mode, so there is no moment in which others could enter it.
     return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
+QString makeFreshPrivateFolder(const QString& near) {
+    QByteArray pattern = QFile::encodeName(near + "-XXXXXX");
+    if (!QDir().mkpath(QFileInfo(near).absolutePath()))
+        return {};
+    // mkdtemp makes a new folder of mode 0700 that nobody else can have prepared.
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return QFile::decodeName(pattern);
 }
 
 bool isWritableFolder(const QString& folder) {
@@ -52,12 +66,15 @@ QString chooseWorkFolder(Store& store) {
         folder.chop(1);
     const bool usable =
         folder.startsWith('/') && !isSharedTempFolder(folder) && isPrivateFolder(folder);
-    if (!usable)
+    if (!usable) {
         folder = defaultWorkFolder();
-    if (!makePrivateFolder(folder))
+        // A default folder that someone else prepared may hold their tools: never enter it.
+        if (!isPrivateFolder(folder))
+            folder = makeFreshPrivateFolder(defaultWorkFolder());
+    }
+    if (folder.isEmpty() || !makePrivateFolder(folder) || !isPrivateFolder(folder))
         return {};
-    if (folder == defaultWorkFolder())
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!usable)
         store.writeString(kProgramKey, "TempRep", folder.toStdString());
     return folder;

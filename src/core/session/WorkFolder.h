@@ -14,16 +14,22 @@ QString defaultWorkFolder();
 // True for the shared temporary folder ("/tmp" or "/tmp/"), which is never used.
 bool isSharedTempFolder(const QString& folder);
 
-// False for an existing folder that another user owns or that everyone may write
-// (such as "/var/tmp"): a tool placed there could be swapped under us.
+// False for an existing folder that another user owns, that others may write (such as
+// "/var/tmp"), or that is a symbolic link: a tool placed there could be swapped under us.
+// True for a folder that does not exist yet.
 bool isPrivateFolder(const QString& folder);
+
+// A new folder of mode 0700 named `near` plus "-" and six random characters; "" when none
+// could be made.
+QString makeFreshPrivateFolder(const QString& near);
 
 // Creates the folder (and its parents) when missing; the folder itself gets mode 0700.
 bool makePrivateFolder(const QString& folder);
 
 // The folder to use: the stored TempRep unless missing, relative, shared or not private,
-// else the default. The stored text is kept as it is (with or without a final "/") when
-// it is used; the default is stored back when it replaces it. The result has no final
+// else the default, else (when the default is not private) a fresh private folder beside it. The
+// stored text is kept as it is (with or without a final "/") when it is used; the default is stored
+// back when it replaces it. The result has no final
 // "/" and exists. Returns an empty text when no usable folder could be made.
 QString chooseWorkFolder(Store& store);
 

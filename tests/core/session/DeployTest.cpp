@@ -3,16 +3,19 @@
 #include "platform/Store.h"
 #include "session/Deployment.h"
 #include "session/ExitCleanUp.h"
+#include "session/ToolDeployer.h"
 #include "session/WorkFolder.h"
 #include "support/TestEnv.h"
 #include "tools/artwork/Artwork.h"
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -354,6 +357,72 @@ TEST_F(Deploy, WorkingFolderRule) {
         EXPECT_EQ(stored("TempRep"), c.storedAfter);
         EXPECT_EQ(fileMode(c.folder), 0) << "a folder we make is private";
     }
+}
+
+// A default folder that someone else prepared (another owner, open to everyone, or a link)
+// may hold a planted encoder: it is never entered, and a fresh private folder is used.
+TEST_F(Deploy, PreparedDefaultFolderIsNeverEntered) {
+    const QString def = defaultWorkFolder();
+    const QString elsewhere = tmp.filePath("elsewhere");
+    const QByteArray ours = readAll(vdtest::binDir() + "/mencoder");
+    // Same size as ours and a newer time stamp: only the content tells it apart.
+    const QByteArray planted(ours.size(), 'P');
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"another owner, open to all",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(def));
+             ASSERT_EQ(::chown(QFile::encodeName(def).constData(), 65534, 65534), 0);
+             ASSERT_EQ(::chmod(QFile::encodeName(def).constData(), 0777), 0);
+         }},
+        {"ours, open to the group",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(def));
+             ASSERT_EQ(::chmod(QFile::encodeName(def).constData(), 0770), 0);
+         }},
+        {"a link to a private folder",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(elsewhere));
+             ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
+             ASSERT_TRUE(QFile::link(elsewhere, def));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->deleteKey(kProgramKey);
+        QFile::remove(def);
+        QDir(def).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        c.prepare();
+        ASSERT_TRUE(writeFile(def + "/mencoder", planted));
+
+        const QString work = chooseWorkFolder(*store);
+        ASSERT_TRUE(work.startsWith(def + "-")) << work.toStdString();
+        EXPECT_EQ(fileMode(work), 0);
+        EXPECT_EQ(stored("TempRep"), work);
+        EXPECT_EQ(deployTools(work), QStringList());
+        EXPECT_EQ(readAll(work + "/mencoder"), ours);
+        EXPECT_EQ(readAll(def + "/mencoder"), planted) << "the prepared folder is left alone";
+        // The next start keeps the fresh folder.
+        EXPECT_EQ(chooseWorkFolder(*store), work);
+        QDir(work).removeRecursively();
+    }
+}
+
+TEST_F(Deploy, CarriedToolsAreComparedByContent) {
+    const QString work = tmp.filePath("work");
+    ASSERT_TRUE(QDir().mkdir(work));
+    const QByteArray ours = readAll(vdtest::binDir() + "/mencoder");
+    ASSERT_TRUE(writeFile(work + "/mencoder", QByteArray(ours.size(), 'P')));
+    QFile planted(work + "/mencoder");
+    ASSERT_TRUE(planted.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(planted.setFileTime(QDateTime::currentDateTime().addDays(1),
+                                    QFileDevice::FileModificationTime));
+    planted.close();
+    EXPECT_TRUE(deployHelper(work, "mencoder"));
+    EXPECT_EQ(readAll(work + "/mencoder"), ours);
 }
 
 TEST_F(Deploy, UnwritableFolderIsCaught) {
