@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace vd {
@@ -236,6 +240,67 @@ bool Store::writeInts(const std::string& key,
 bool Store::deleteValue(const std::string& key, const std::string& name) {
     Stmt s(db_, "DELETE FROM vals WHERE key = ? AND name = ?");
     return s.bind(1, key).bind(2, name).run() && sqlite3_changes(db_) > 0;
+}
+
+namespace {
+
+// "ok", or why the file is not a readable store.
+std::string integrityOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string verdict;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        verdict = db ? sqlite3_errmsg(db) : "cannot be opened";
+    } else {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        Stmt s(db, "PRAGMA quick_check");
+        if (!s.ok())
+            verdict = sqlite3_errmsg(db);
+        else if (s.step() != SQLITE_ROW)
+            verdict = sqlite3_errmsg(db);
+        else if (const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)))
+            verdict = t;
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    char text[32] = {};
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
+    return text;
+}
+
+} // namespace
+
+StoreCheck checkStore(const std::string& path) {
+    StoreCheck r;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        const std::string verdict = integrityOf(path);
+        if (verdict != "ok") {
+            r.reason = verdict;
+            r.movedTo = path + ".damaged-" + timeStamp();
+            for (const char* suffix : {"-wal", "-shm"})
+                std::rename((path + suffix).c_str(), (r.movedTo + suffix).c_str());
+            if (std::rename(path.c_str(), r.movedTo.c_str()) != 0) {
+                r.state = StoreCheck::State::Unusable;
+                r.reason += std::string("; it cannot be moved aside: ") + std::strerror(errno);
+                r.movedTo.clear();
+                return r;
+            }
+            r.state = StoreCheck::State::Replaced;
+        }
+    }
+    const Store fresh(path);
+    if (!fresh.isOpen()) {
+        r.state = StoreCheck::State::Unusable;
+        if (r.reason.empty())
+            r.reason = path + " cannot be created";
+    }
+    return r;
 }
 
 } // namespace vd

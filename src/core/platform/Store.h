@@ -60,4 +60,20 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// What the program finds of its store at start, so it can say what will not be kept.
+struct StoreCheck {
+    enum class State {
+        Fine,     // usable as it is
+        Replaced, // the file was not a readable store: moved aside, a fresh one made
+        Unusable, // no store can be opened or made: choices and steps will not be kept
+    };
+    State state = State::Fine;
+    std::string movedTo; // Replaced: where the old file went
+    std::string reason;  // Replaced, Unusable: what was wrong, in words
+};
+
+// Opens the store at `path` once and checks its file; a damaged file is renamed to
+// "<path>.damaged-<date>-<time>" (with its journal files) and a fresh store made.
+StoreCheck checkStore(const std::string& path = Store::defaultPath());
+
 } // namespace vd

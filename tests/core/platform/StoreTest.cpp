@@ -1,11 +1,16 @@
 #include "platform/Store.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using vd::checkStore;
+using vd::kProgramKey;
 using vd::Store;
+using vd::StoreCheck;
 
 namespace {
 
@@ -114,4 +119,36 @@ TEST(StorePath, FollowsXdgConfigHome) {
     const char* xdg = getenv("XDG_CONFIG_HOME");
     ASSERT_NE(xdg, nullptr);
     EXPECT_EQ(p, std::string(xdg) + "/velmora-dazivedi/registry.sqlite3");
+}
+
+// A store that cannot be read is moved aside and replaced; one that cannot be made at all
+// is reported, never taken for a working one.
+TEST(StoreCheckTest, DamagedFileMovedAsideAndUnusablePlaceReported) {
+    QTemporaryDir dir;
+    const std::string good = dir.filePath("good.sqlite3").toStdString();
+    Store(good).writeString(kProgramKey, "Langue", "fr");
+    EXPECT_EQ(checkStore(good).state, StoreCheck::State::Fine);
+    EXPECT_EQ(Store(good).readString(kProgramKey, "Langue"), "fr");
+
+    const QString bad = dir.filePath("bad.sqlite3");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, '\x5a'));
+    }
+    const StoreCheck replaced = checkStore(bad.toStdString());
+    EXPECT_EQ(replaced.state, StoreCheck::State::Replaced);
+    EXPECT_FALSE(replaced.reason.empty());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(replaced.movedTo)).size(), 8192);
+    Store fresh(bad.toStdString());
+    ASSERT_TRUE(fresh.isOpen());
+    EXPECT_TRUE(fresh.writeString(kProgramKey, "Langue", "de"));
+
+    // A file where the folder should be: nothing can be created below it.
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const StoreCheck unusable = checkStore(dir.filePath("blocker/sub/r.sqlite3").toStdString());
+    EXPECT_EQ(unusable.state, StoreCheck::State::Unusable);
+    EXPECT_NE(unusable.reason.find("cannot be created"), std::string::npos);
 }
