@@ -12,11 +12,15 @@ namespace {
 
 const QString kOn = QStringLiteral("-1");
 
-int strictInt(const QString& text, const char* what) {
-    if (const std::optional<int> v = vd::strictInt(text))
+// A number of the task line within the range its control can give; a hand-edited line must
+// not make the run loop or build absurd filters.
+int strictInt(const QString& text, const char* what, int min, int max) {
+    const std::optional<int> v = vd::strictInt(text);
+    if (v && *v >= min && *v <= max)
         return *v;
     throw TaskLineError(std::string("'") + text.toStdString() + "' is not a valid " + what +
-                        " in the task line");
+                        " in the task line (" + std::to_string(min) + " to " + std::to_string(max) +
+                        ")");
 }
 
 int floorDiv(int a, int b) {
@@ -90,13 +94,14 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     out.replace(QStringLiteral(".ogm"), QStringLiteral(".avi"), Qt::CaseInsensitive);
     o.output = unescapePath(out);
 
-    const int videoStep = strictInt(f3(1), "video quality step (F3.1)");
-    const int volumeStep = strictInt(volumeText, "volume step");
-    const int saturationStep = strictInt(saturationText, "saturation step");
-    const int contrastStep = strictInt(contrastText, "contrast step");
-    const int brightnessStep = strictInt(f5(1), "brightness step (F5.1)");
+    // The ranges of the sliders that give these steps.
+    const int videoStep = strictInt(f3(1), "video quality step (F3.1)", 0, 16);
+    const int volumeStep = strictInt(volumeText, "volume step", 0, 360);
+    const int saturationStep = strictInt(saturationText, "saturation step", 0, 72);
+    const int contrastStep = strictInt(contrastText, "contrast step", 0, 60);
+    const int brightnessStep = strictInt(f5(1), "brightness step (F5.1)", 0, 80);
     if (o.dvd) // read again by the VOB list of the script; checked here, before anything starts
-        strictInt(taskSubField(headLine, 1, 1), "VOB count (F1.1)");
+        strictInt(taskSubField(headLine, 1, 1), "VOB count (F1.1)", 1, kMaxVobCount);
 
     const bool xvid = on(9);
     o.videoCopy = on(2);

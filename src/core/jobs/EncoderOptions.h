@@ -35,7 +35,10 @@ struct EncoderOptions {
     QString singlePass, pass1, pass2; // pass texts empty for video copy
 };
 
-// Throws TaskLineError when a numeric field is not a number.
+// A DVD title set holds at most nine VOB files; more is never a real title.
+inline constexpr int kMaxVobCount = 99;
+
+// Throws TaskLineError when a numeric field is not a number or outside its control's range.
 EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext& ctx);
 
 // The pieces, exposed for the table tests.

@@ -38,7 +38,7 @@ QString dvdEncoderLine(const QString& vobs, const QString& options) {
 
 int vobCount(const QString& dvdLine) {
     const QString text = taskSubField(dvdLine, 1, 1);
-    if (const std::optional<int> n = strictInt(text))
+    if (const std::optional<int> n = strictInt(text); n && *n >= 1 && *n <= kMaxVobCount)
         return *n;
     throw TaskLineError("'" + text.toStdString() +
                         "' is not a valid VOB count (F1.1) in the DVD task line");

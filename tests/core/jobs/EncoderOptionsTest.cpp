@@ -290,16 +290,22 @@ TEST(EncoderOptions, DvdLine) {
               " -audio-preload 0.8 -audio-delay -0.1  -af volume=10,volnorm " + kRestOfAudio);
 }
 
-TEST(EncoderOptions, NonNumericStepThrows) {
+TEST(EncoderOptions, NonNumericOrOutOfRangeStepThrows) {
     const QString bad[] = {
-        with(3, 1, "x12"), with(3, 10, "loud"), with(3, 11, "1.5"),
-        with(3, 15, " "),  with(5, 1, "six"),
+        with(3, 1, "x12"), with(3, 10, "loud"), with(3, 11, "1.5"),     with(3, 15, " "),
+        with(5, 1, "six"), with(3, 1, "17"),    with(3, 10, "361"),     with(3, 11, "73"),
+        with(3, 15, "61"), with(5, 1, "81"),    with(3, 1, "99999999"),
     };
     for (const QString& line : bad)
         EXPECT_THROW(optionsOf(line), vd::TaskLineError) << line.toStdString();
     const QString dvd = "three;0;/media/VTS_01,/home/a/film.avi,12-44100-96- -Stereo-5400-0-36- "
                         "-0,160x120,6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000,100";
     EXPECT_THROW(optionsOf(dvd), vd::TaskLineError);
+    for (const char* count : {"0", "100", "99999999"}) {
+        QString huge = dvd;
+        huge.replace(0, 5, count);
+        EXPECT_THROW(optionsOf(huge), vd::TaskLineError) << count;
+    }
 }
 
 TEST(EncoderOptions, QuoteArg) {

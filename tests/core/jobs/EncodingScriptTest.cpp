@@ -157,8 +157,10 @@ TEST(EncodingScript, DvdScripts) {
     EXPECT_EQ(vd::buildScriptLines(twoPass, o, 60, same), two);
 }
 
-TEST(EncodingScript, NonNumericVobCountThrows) {
-    EXPECT_THROW(vd::vobList(withSubField(kDvdLine, 1, 1, "three")), vd::TaskLineError);
+TEST(EncodingScript, NonNumericOrHugeVobCountThrows) {
+    // A huge count once made the VOB list loop for ever.
+    for (const char* count : {"three", "0", "100", "99999999"})
+        EXPECT_THROW(vd::vobList(withSubField(kDvdLine, 1, 1, count)), vd::TaskLineError) << count;
 }
 
 TEST(EncodingScript, SaveToOemFile) {
