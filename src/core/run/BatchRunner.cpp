@@ -45,11 +45,11 @@ bool BatchRunner::start(int tasks) {
     poll_.stop();
     beginBatch(bs_);
     tasksInBatch_ = tasks;
-    running_ = true;
     reported_ = false;
     deadTicks_ = 0;
     emit begun();
     emit viewChanged(view());
+    running_ = true;
     clock_.start();
     remaining_.start();
     clearBatchStart(store_);
