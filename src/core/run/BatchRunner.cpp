@@ -131,7 +131,8 @@ void BatchRunner::pollTick() {
         poll_.stop();
         remaining_.stop();
     }
-    // The only place where a finished batch gives up its resume file.
+    // A batch whose last task reported its end has nothing left to resume; one that ran
+    // out of tasks it could start decides in endWithoutNextTask.
     if (r.deleteResumeFile)
         removeResumeFile();
 

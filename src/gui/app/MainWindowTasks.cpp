@@ -163,7 +163,9 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
     const QPointer<TForm8> reportWindow(report);
     if (progress) {
         progress->setRunner(&runner());
-        progress->showPictures = [this] { return InterfaceGraphique; };
+        progress->showPictures = [self = QPointer<TForm1>(this)] {
+            return self && self->InterfaceGraphique;
+        };
     }
     // After the progress window has closed, the end of a batch shows its report.
     connect(&runner(), &vd::BatchRunner::finished, this,
@@ -180,18 +182,18 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
                 in.device = Device;
                 in.workFolder = TempRep;
                 in.stopped = o.stopped;
-                reportWindow->showRunReport(nbTaches, vd::buildRunReport(in));
+                reportWindow->showRunReport(o.tasks, vd::buildRunReport(in));
             });
     if (report)
-        report->onClosed = [this, shown] {
-            if (!shown)
+        report->onClosed = [self = QPointer<TForm1>(this), shown] {
+            if (!self || !shown)
                 return;
             shown->dxCheckbox3->setEnabled(true);
             // The marker title keeps the progress window's close from stopping the run.
-            const QString title = windowTitle();
-            setWindowTitle(SecondaryWindow::closingTitle());
+            const QString title = self->windowTitle();
+            self->setWindowTitle(SecondaryWindow::closingTitle());
             shown->close();
-            setWindowTitle(title);
+            self->setWindowTitle(title);
         };
 }
 
