@@ -4,6 +4,7 @@
 
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
+#include "platform/ProcessScan.h"
 #include "platform/Store.h"
 #include "support/Media.h"
 #include "support/TestEnv.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <sys/stat.h>
 
 using namespace vd;
 using vdtest::ClipSpec;
@@ -293,6 +295,79 @@ TEST_F(HeadlessEncode, StepValuesChangeDuringTheRun) {
     EXPECT_GE(positions.size(), 3) << "the encoder position must move during the run";
     EXPECT_FALSE(store.valueExists(kProgramKey, "Etat"));
     EXPECT_FALSE(store.valueExists(kProgramKey, "NumEtape"));
+}
+
+// SIGTERM in the middle of the first task: our encoders end, the run says where the
+// unfinished tasks wait, and they are all still there for the next start.
+TEST_F(HeadlessEncode, InterruptKeepsTheTasksForResumption) {
+    // The first source plays in real time through a named pipe, so the first task is
+    // surely still encoding when the signal comes.
+    const QString live = dir.filePath("live.mpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(live).constData(), 0600), 0);
+    QProcess feeder;
+    feeder.start("ffmpeg", {"-v",
+                            "error",
+                            "-re",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "testsrc=size=320x240:rate=25",
+                            "-f",
+                            "lavfi",
+                            "-i",
+                            "sine=frequency=440:sample_rate=44100",
+                            "-t",
+                            "60",
+                            "-c:v",
+                            "mpeg2video",
+                            "-c:a",
+                            "mp2",
+                            "-ac",
+                            "2",
+                            "-f",
+                            "mpeg",
+                            "-y",
+                            live});
+    ASSERT_TRUE(feeder.waitForStarted());
+    const QString src = dir.filePath("short.avi");
+    vdtest::makeClip(src, {.seconds = 2.0});
+    QStringList lines;
+    for (const QString& source : {live, src}) {
+        TaskChoices t;
+        t.source = source;
+        t.destination = dir.filePath(QFileInfo(source).baseName() + "_cut.avi");
+        t.durationMs = source == live ? 60000 : 2000;
+        lines << buildNormalTaskLine(t);
+    }
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(app(), {"--batch", writeList(lines)});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray out;
+    while (!out.contains("  Step: ") && p.state() == QProcess::Running) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("  Step: ")) << out.toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitCode(), 130);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    const QString prefix = "Stopped. The unfinished tasks stay in ";
+    const qsizetype at = err.indexOf(prefix);
+    ASSERT_GE(at, 0) << err.toStdString();
+    const QString resume = err.mid(at + prefix.size()).section('\n', 0, 0).trimmed();
+    ASSERT_TRUE(resume.endsWith("/korbTaches.txt")) << resume.toStdString();
+    EXPECT_EQ(readTaskListFile(resume), withProgressMarks(lines)) << out.toStdString();
+    EXPECT_EQ(Store().readString(kProgramKey, "Stopper"), "oui");
+    const std::string work = QFileInfo(resume).absolutePath().toStdString();
+    // Killed processes may linger a moment before they are gone from the list.
+    for (int i = 0; i < 50 && !findProcesses("mencoder", work).empty(); ++i)
+        QThread::msleep(100);
+    EXPECT_TRUE(findProcesses("mencoder", work).empty()) << "an encoder outlived the run";
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("short_cut.avi")));
+    feeder.kill();
+    feeder.waitForFinished();
 }
 
 TEST_F(HeadlessEncode, MissingSourceFailsClearly) {

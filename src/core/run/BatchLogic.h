@@ -1,8 +1,8 @@
 #pragma once
 // The decisions that follow a running batch: each polling tick and each remaining-time
 // tick is a function of the window's batch state and a snapshot of the store.
-// The progress window (and the headless run) read the snapshot, call these, and carry
-// out what the result asks for.
+// The batch runner reads the snapshot, calls these, and carries out what the result
+// asks for.
 
 #include "run/StepState.h"
 

@@ -5,9 +5,8 @@
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
 #include "platform/SystemUtils.h"
-#include "run/BatchLogic.h"
 #include "run/BatchQueue.h"
-#include "run/StepState.h"
+#include "run/BatchRunner.h"
 #include "session/Deployment.h"
 #include "session/SubtitleDefaults.h"
 #include "session/ToolDeployer.h"
@@ -15,11 +14,9 @@
 
 #include <atomic>
 #include <csignal>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QThread>
-#include <sys/types.h>
+#include <QTimer>
 
 namespace vd {
 namespace {
@@ -27,10 +24,6 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 extern "C" void onSignal(int) {
     g_interrupted = true;
-}
-
-bool processAlive(qint64 pid) {
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
 struct TaskReport {
@@ -87,18 +80,10 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     std::signal(SIGTERM, onSignal);
 
     Compressor compressor(work);
-    BatchState bs;
-    beginBatch(bs);
-    clearBatchStart(store);
-    clearEncoderValues(store);
-    ProgressTexts texts;
-    QElapsedTimer clock;
-    clock.start();
-
-    qint64 launcher = 0;
     int taskNo = 0;
+    BatchRunner::Tasks tasks;
     // Starts head tasks until one runs; a task that cannot start is reported and skipped.
-    auto startNext = [&]() -> bool {
+    tasks.startHeadTask = [&]() -> BuildOutcome {
         while (!state.taskList.isEmpty()) {
             ++taskNo;
             const QString head = state.taskList.first();
@@ -110,11 +95,9 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
             }
             BuildOutcome o = compressor.toutCompresser(state);
             if (o.started) {
-                bs.fichier = o.fichier;
-                launcher = o.launcherPid;
                 reports << rep;
                 out << "Task " << taskNo << "/" << nbTaches << ": " << rep.output << Qt::endl;
-                return true;
+                return o;
             }
             rep.problem = o.error;
             reports << rep;
@@ -122,76 +105,51 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
             if (!state.taskList.isEmpty() && state.taskList.first() == head)
                 state.taskList.removeFirst(); // the builder keeps a line it could not use
         }
-        return false;
+        return {};
     };
+    tasks.taskListEmpty = [&] { return state.taskList.isEmpty(); };
+    tasks.modeDVD = [&] { return state.modeDVD; };
+    BatchRunner runner(work, tasks);
 
-    bool running = startNext();
-    bs.stopper = !running;
+    QEventLoop loop;
+    bool interrupted = false;
     int lastGauge = -1;
-    int deadTicks = 0;
-    while (running) {
-        QThread::msleep(static_cast<unsigned long>(bs.timer1Interval));
-        if (g_interrupted) {
-            bs.stopAvantLaFin = true;
-            markStopped(store);
-            for (int i = 0; i < 3; ++i)
-                KillProcess("mencoder", work);
+    QObject::connect(&runner, &BatchRunner::stepStarted,
+                     [&](const QString& caption) { out << "  Step: " << caption << Qt::endl; });
+    QObject::connect(&runner, &BatchRunner::viewChanged, [&](const BatchView& v) {
+        if (!runner.isRunning() || v.gauge == lastGauge)
+            return;
+        lastGauge = v.gauge;
+        out << "  Total : " << v.gauge << "%";
+        if (!v.label3.isEmpty())
+            out << "   " << v.label3;
+        out << Qt::endl;
+    });
+    QObject::connect(&runner, &BatchRunner::launcherLost, [&](const QString& fichier) {
+        err << "The encoding of " << fichier << " ended without finishing." << Qt::endl;
+    });
+    QObject::connect(&runner, &BatchRunner::finished, [&](const BatchOutcome& o) {
+        if (o.end == BatchEnd::Stopped)
             err << "Stopped. The unfinished tasks stay in " << work << "/korbTaches.txt"
                 << Qt::endl;
-            return 130;
-        }
-        if (bs.mettreEnIdle)
-            bs.mettreEnIdle = applyPriority(0, work);
-        TickEnv env;
-        env.taskListEmpty = state.taskList.isEmpty();
-        env.modeDVD = state.modeDVD;
-        env.texts = texts;
-        const StepSnapshot snap = readStepSnapshot(store);
-        const TickResult r = batchTick(bs, snap, env);
-        if (r.deleteEtapeEnCours)
-            deleteEtapeEnCours(store);
-        if (r.deleteEtatNumEtape)
-            deleteEtatNumEtape(store);
-        // Step 5 carries the output path, not a caption.
-        if (snap.etapeEnCours && snap.numEtape.value_or("") != "5")
-            out << "  Step: " << *snap.etapeEnCours << Qt::endl;
-        const bool over = r.action == TickAction::Finished || r.action == TickAction::PowerOff;
-        if (!over)
-            remainingTimeTick(bs, clock.elapsed() / 1000, texts);
-        if (!over && bs.gauge != lastGauge) {
-            lastGauge = bs.gauge;
-            out << "  Total : " << bs.gauge << "%";
-            if (!bs.label3.isEmpty())
-                out << "   " << bs.label3;
-            out << Qt::endl;
-        }
-        switch (r.action) {
-        case TickAction::StartNextTask:
-            deadTicks = 0;
-            if (!startNext())
-                running = false;
-            break;
-        case TickAction::Finished:
-        case TickAction::PowerOff:
+        else if (o.complete)
             out << "  Total : 100%" << Qt::endl;
-            QFile::remove(work + "/korbTaches.txt");
-            running = false;
-            break;
-        case TickAction::None:
-            // A launcher that ended without reporting the end of its task (it could
-            // not start, or the script was cut short) would leave us waiting forever.
-            if (!processAlive(launcher) && ++deadTicks > 3) {
-                err << "The encoding of " << bs.fichier << " ended without finishing." << Qt::endl;
-                deleteEtatNumEtape(store);
-                deadTicks = 0;
-                bs.modeogg = 0;
-                if (!startNext()) {
-                    QFile::remove(work + "/korbTaches.txt");
-                    running = false;
-                }
-            }
-            break;
+        loop.quit();
+    });
+    QTimer signalWatch;
+    signalWatch.setInterval(100);
+    QObject::connect(&signalWatch, &QTimer::timeout, [&] {
+        if (g_interrupted && runner.isRunning()) {
+            interrupted = true;
+            runner.stop();
         }
+    });
+
+    if (runner.start(nbTaches)) {
+        signalWatch.start();
+        loop.exec();
+        if (interrupted)
+            return 130;
     }
 
     int failures = 0;

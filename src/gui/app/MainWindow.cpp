@@ -4,7 +4,6 @@
 
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/platform/Desktop.h"
-#include "gui/run/ProgressWindow.h"
 #include "jobs/DeviceProfile.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"
@@ -12,6 +11,7 @@
 #include "platform/FileNames.h"
 #include "platform/Store.h"
 #include "platform/SystemUtils.h"
+#include "run/BatchRunner.h"
 #include "run/StepState.h"
 #include "session/Deployment.h"
 #include "session/ExitCleanUp.h"
@@ -663,8 +663,6 @@ vd::BuildOutcome TForm1::toutCompresser() {
     applyMainState(st);
     if (out.started) {
         lastFichier = out.fichier;
-        if (auto* progress = qobject_cast<TForm2*>(Form2))
-            progress->Fichier = out.fichier;
     } else if (!out.error.isEmpty())
         showMessage("Velmora Dazivedi", out.error);
     ChangerListBox4();

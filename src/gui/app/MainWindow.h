@@ -27,9 +27,13 @@ class QScrollArea;
 class QScrollBar;
 class QTimer;
 
+class TForm2;
+class TForm8;
+
 namespace vd {
+class BatchRunner;
 class Store;
-}
+} // namespace vd
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -46,6 +50,8 @@ public:
     bool playOnly() const { return playOnly_; }
     bool startAborted() const { return startAborted_; }
     QWidget* Form2 = nullptr; // progress window
+    // The progress and report windows follow this window's batches.
+    void setRunWindows(TForm2* progress, TForm8* report);
     QWidget *Form6 = nullptr, *Form7 = nullptr, *Form5 = nullptr, *Form8 = nullptr,
             *Form12 = nullptr;
     QString TempRep; // working folder, without trailing "/"
@@ -178,6 +184,7 @@ public:
 
     // --- Operations -----------------------------------------------------------------
     vd::Store& store() { return *store_; }
+    vd::BatchRunner& runner();              // drives the batches of this window's task list
     QString lang(const QString& key) const; // language text, English when absent
 
     // Device profile.
@@ -282,6 +289,7 @@ private:
     vd::TaskChoices taskChoices() const;
 
     std::unique_ptr<vd::Store> store_;
+    std::unique_ptr<vd::BatchRunner> runner_;
     vd::StartRequest request_;
     bool playOnly_ = false;
     bool startAborted_ = false;

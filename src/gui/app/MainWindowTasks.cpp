@@ -2,13 +2,15 @@
 // deleting and clearing tasks.
 #include "gui/app/MainWindow.h"
 
+#include "gui/dialogs/ReportWindow.h"
 #include "gui/run/ProgressWindow.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QualitySettings.h"
 #include "platform/Store.h"
 #include "platform/SystemUtils.h"
 #include "run/BatchQueue.h"
-#include "run/StepState.h"
+#include "run/BatchRunner.h"
+#include "run/RunReport.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -133,24 +135,66 @@ void TForm1::dxButton4Click() {
     if (vd::prepareBatch(ListBox1, TempRep) == 0)
         return;
     setEnabled(false);
-    auto* progress = qobject_cast<TForm2*>(Form2);
-    if (progress)
-        progress->beginBatch();
-    vd::clearBatchStart(*store_);
-    if (progress) {
-        progress->Jeune = 0;
-        progress->Vieux = 0;
-    }
-    const vd::BuildOutcome out = toutCompresser();
-    if (!out.started) {
+    if (!runner().start(nbTaches)) {
         // Nothing runs, so nothing would ever enable the window again.
-        if (progress)
-            progress->hide();
+        if (Form2)
+            Form2->hide();
         setEnabled(true);
-        return;
     }
-    if (progress)
-        progress->startPolling();
+}
+
+// --- The batch runner and its windows ---------------------------------------------------
+
+vd::BatchRunner& TForm1::runner() {
+    if (!runner_) {
+        vd::BatchRunner::Tasks tasks;
+        tasks.startHeadTask = [this] { return toutCompresser(); };
+        tasks.taskListEmpty = [this] { return ListBox1.isEmpty(); };
+        tasks.modeDVD = [this] { return modeDVD; };
+        runner_ = std::make_unique<vd::BatchRunner>(TempRep, std::move(tasks));
+    }
+    return *runner_;
+}
+
+void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
+    Form2 = progress;
+    Form8 = report;
+    const QPointer<TForm2> shown(progress);
+    const QPointer<TForm8> reportWindow(report);
+    if (progress) {
+        progress->setRunner(&runner());
+        progress->showPictures = [self = QPointer<TForm1>(this)] {
+            return self && self->InterfaceGraphique;
+        };
+    }
+    // After the progress window has closed, the end of a batch shows its report.
+    connect(&runner(), &vd::BatchRunner::finished, this,
+            [this, shown, reportWindow](const vd::BatchOutcome& o) {
+                if (!reportWindow || o.end == vd::BatchEnd::PoweredOff)
+                    return;
+                // A preview run's report window does its own work.
+                if (shown && shown->previewMark()) {
+                    reportWindow->show();
+                    return;
+                }
+                vd::RunReportInput in;
+                in.caption = windowTitle();
+                in.device = Device;
+                in.workFolder = TempRep;
+                in.stopped = o.stopped;
+                reportWindow->showRunReport(o.tasks, vd::buildRunReport(in));
+            });
+    if (report)
+        report->onClosed = [self = QPointer<TForm1>(this), shown] {
+            if (!self || !shown)
+                return;
+            shown->dxCheckbox3->setEnabled(true);
+            // The marker title keeps the progress window's close from stopping the run.
+            const QString title = self->windowTitle();
+            self->setWindowTitle(SecondaryWindow::closingTitle());
+            shown->close();
+            self->setWindowTitle(title);
+        };
 }
 
 // --- Task-list files ------------------------------------------------------------------

@@ -80,12 +80,10 @@ int main(int argc, char* argv[]) {
     for (SecondaryWindow* w : std::initializer_list<SecondaryWindow*>{
              form2.get(), form6.get(), form7.get(), form5.get(), form8.get(), form12.get()})
         w->setMainWindow(&form1);
-    form8->setProgressWindow(form2.get());
-    form1.Form2 = form2.get();
+    form1.setRunWindows(form2.get(), form8.get());
     form1.Form6 = form6.get();
     form1.Form7 = form7.get();
     form1.Form5 = form5.get();
-    form1.Form8 = form8.get();
     form1.Form12 = form12.get();
 
     if (form1.playOnly() || form1.startAborted())

@@ -1,9 +1,7 @@
 #include "gui/dialogs/ReportWindow.h"
 
 #include "gui/app/MainWindow.h"
-#include "gui/run/ProgressWindow.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -93,17 +91,10 @@ void TForm8::Timer1Timer() {
 }
 
 void TForm8::windowClosed() {
-    if (auto* progress = qobject_cast<TForm2*>(Form2))
-        progress->dxCheckbox3->setEnabled(true);
-    // The marker title keeps the progress window's close handling from stopping the run.
-    if (Form1) {
-        const QString title = Form1->windowTitle();
-        Form1->setWindowTitle(closingTitle());
-        if (Form2)
-            Form2->close();
-        Form1->setWindowTitle(title);
+    if (onClosed)
+        onClosed();
+    if (Form1)
         Form1->setEnabled(true);
-    }
 }
 
 vd::LanguageFallbacks TForm8::languageFallbacks() {

@@ -4,6 +4,7 @@
 
 #include "gui/dialogs/SecondaryWindow.h"
 
+#include <functional>
 #include <QStringList>
 
 class QPlainTextEdit;
@@ -14,8 +15,8 @@ public:
     explicit TForm8(QWidget* parent = nullptr);
     static vd::LanguageFallbacks languageFallbacks();
 
-    // The progress window, closed together with this one.
-    void setProgressWindow(QWidget* progress) { Form2 = progress; }
+    // Runs first when this window closes; the start-up closes the progress window with it.
+    std::function<void()> onClosed;
 
     // End of an ordinary batch: the compact layout at the top-left corner of the screen,
     // the summary line for `nbTaches` tasks and the run log behind the log button.
@@ -38,5 +39,4 @@ protected:
 
 private:
     void loadBackground();
-    QPointer<QWidget> Form2;
 };

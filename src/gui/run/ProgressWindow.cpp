@@ -1,19 +1,8 @@
 #include "gui/run/ProgressWindow.h"
 
-#include "gui/app/MainWindow.h"
-#include "gui/dialogs/ReportWindow.h"
-#include "platform/ProcessScan.h"
-#include "platform/Store.h"
-#include "platform/SystemUtils.h"
-#include "run/RunReport.h"
-#include "run/StepState.h"
-
-#include <csignal>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -40,10 +29,6 @@ QIcon trayGlyph() {
     p.drawPolygon(QPolygonF{QPointF(11, 21), QPointF(21, 21), QPointF(16, 26)});
     p.drawRect(QRectF(6, 28, 20, 2));
     return QIcon(pm);
-}
-
-TForm1* mainOf(const SecondaryWindow* w) {
-    return qobject_cast<TForm1*>(w->mainWindow());
 }
 
 } // namespace
@@ -85,10 +70,6 @@ TForm2::TForm2(QWidget* parent) : SecondaryWindow("Form2", 563, 275, parent) {
         StatusBar1->addWidget(panels_[i]);
     }
 
-    Timer1 = timer("Timer1", 1200);
-    Timer3 = timer("Timer3", 3600);
-    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
-    connect(Timer3, &QTimer::timeout, this, &TForm2::Timer3Timer);
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(futureImage16, &QPushButton::clicked, this, &TForm2::futureImage16Click);
     connect(ComboBox1, &QComboBox::activated, this, &TForm2::ComboBox1Change);
@@ -113,45 +94,21 @@ vd::ProgressTexts TForm2::texts() const {
     return t;
 }
 
-QString TForm2::workFolder() const {
-    const TForm1* main = mainOf(this);
-    return main ? main->TempRep : QString();
+void TForm2::setRunner(vd::BatchRunner* runner) {
+    if (runner_)
+        runner_->disconnect(this);
+    runner_ = runner;
+    if (!runner)
+        return;
+    connect(runner, &vd::BatchRunner::begun, this, &TForm2::beginBatch);
+    connect(runner, &vd::BatchRunner::viewChanged, this, &TForm2::showView);
+    connect(runner, &vd::BatchRunner::finished, this, &TForm2::batchFinished);
+    connect(dxCheckbox3, &QCheckBox::toggled, runner, &vd::BatchRunner::setPowerOff);
+    runner->setPowerOff(dxCheckbox3->isChecked());
 }
 
-vd::Store& TForm2::store() {
-    if (!store_)
-        store_ = std::make_unique<vd::Store>();
-    return *store_;
-}
-
-// The public fields are what the other windows see and set; the batch logic works on
-// its own copy between the two.
-void TForm2::syncIn() {
-    bs_.vieux = Vieux;
-    bs_.jeune = Jeune;
-    bs_.modeogg = modeogg;
-    bs_.progress = progress;
-    bs_.progresTotale = progres_totale;
-    bs_.gauge = ProgressCyl1->value();
-    bs_.fichier = Fichier;
-    bs_.etapeEnCours = EtapeEnCours;
-    bs_.stopper = stopper;
-    bs_.mettreEnIdle = mettreEnIdle;
-    bs_.stopAvantLaFin = stopavantlafin;
-}
-
-void TForm2::syncOut() {
-    Vieux = bs_.vieux;
-    Jeune = bs_.jeune;
-    modeogg = bs_.modeogg;
-    progress = bs_.progress;
-    progres_totale = bs_.progresTotale;
-    Fichier = bs_.fichier;
-    EtapeEnCours = bs_.etapeEnCours;
-    stopper = bs_.stopper;
-    mettreEnIdle = bs_.mettreEnIdle;
-    stopavantlafin = bs_.stopAvantLaFin;
-    applyGauge(bs_.gauge);
+bool TForm2::previewMark() const {
+    return !dxCheckbox3->isEnabled();
 }
 
 void TForm2::applyGauge(int value) {
@@ -159,11 +116,11 @@ void TForm2::applyGauge(int value) {
 }
 
 void TForm2::loadBackground() {
-    const TForm1* main = mainOf(this);
-    if (!main || !main->InterfaceGraphique)
+    const QString folder = runner_ ? runner_->workFolder() : QString();
+    if (!showPictures())
         Image1->clear();
-    else if (Image1->pixmap().isNull())
-        Image1->setPixmap(QPixmap(main->TempRep + "/Fond.jpg"));
+    else if (Image1->pixmap().isNull() && !folder.isEmpty())
+        Image1->setPixmap(QPixmap(folder + "/Fond.jpg"));
     // The texts stand on the dark picture when there is one.
     setStyleSheet(Image1->pixmap().isNull()
                       ? QString()
@@ -171,18 +128,9 @@ void TForm2::loadBackground() {
                         " { color: #f2f5fa; }");
 }
 
+// A batch begins: the runner has reset its state and shows it next.
 void TForm2::beginBatch() {
-    syncIn();
-    vd::beginBatch(bs_);
-    syncOut();
-    for (QLabel* p : panels_)
-        p->clear();
-    setWindowTitle(QString());
-    Label2->clear();
-    Label2->setToolTip(QString());
-    Label3->clear();
-    applyGauge(0);
-
+    closing_ = false;
     loadBackground();
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -194,134 +142,39 @@ void TForm2::beginBatch() {
     ComboBox1->addItem(langTexts.value("Lang_HighPriority", "High"));
     ComboBox1->addItem(langTexts.value("Lang_HighestPriority", "Highest"));
     ComboBox1->setCurrentIndex(0);
-    mettreEnIdle = true;
-    debut = QDateTime::currentDateTime();
-    Timer3->start();
+    runner_->setTexts(texts());
+    runner_->setPriorityIndex(0);
 }
 
-void TForm2::startPolling() {
-    stopper = false;
-    Timer1->start();
+void TForm2::showView(const vd::BatchView& v) {
+    setWindowTitle(v.caption);
+    Label2->setText(v.label2Caption);
+    Label2->setToolTip(v.label2Hint);
+    Label3->setText(v.label3);
+    for (int i = 0; i < kPanelCount; ++i)
+        panels_[i]->setText(v.panels[static_cast<size_t>(i)]);
+    applyGauge(v.gauge);
+    if (Iconify && trayIcon)
+        trayIcon->setToolTip(v.tip);
 }
 
-pid_t TForm2::ChoperPoucentage() {
-    ListBox2.clear();
-    const QString folder = workFolder();
-    if (folder.isEmpty())
-        return 0;
-    const std::vector<pid_t> found =
-        vd::findProcesses("mencoder", QDir(folder).absolutePath().toStdString());
-    for (pid_t pid : found)
-        ListBox2 << QString::number(pid);
-    return found.empty() ? 0 : found.back();
-}
-
-void TForm2::Timer1Timer() {
-    Timer1->stop(); // a tick never overlaps another
-    TForm1* main = mainOf(this);
-    syncIn();
-    encoderPid = ChoperPoucentage();
-    if (bs_.mettreEnIdle)
-        bs_.mettreEnIdle = vd::applyPriority(ComboBox1->currentIndex(), workFolder());
-
-    vd::TickEnv env;
-    env.taskListEmpty = !main || main->ListBox1.isEmpty();
-    env.modeDVD = main && main->modeDVD;
-    env.shutdownChecked = dxCheckbox3->isChecked();
-    env.texts = texts();
-    const vd::StepSnapshot snap = vd::readStepSnapshot(store());
-    const vd::TickResult r = vd::batchTick(bs_, snap, env);
-    if (r.deleteEtapeEnCours) {
-        vd::deleteEtapeEnCours(store());
-        Label2->setText(bs_.label2Caption);
-        Label2->setToolTip(bs_.label2Hint);
-    }
-    if (r.deleteEtatNumEtape)
-        vd::deleteEtatNumEtape(store());
-    panels_[1]->setText(bs_.panels[1]);
-    panels_[2]->setText(bs_.panels[2]);
-    if (Timer1->interval() != bs_.timer1Interval)
-        Timer1->setInterval(bs_.timer1Interval);
-    // Setting an interval restarts a running timer: only a real change may do that.
-    if (Timer3->interval() != bs_.timer3Interval)
-        Timer3->setInterval(bs_.timer3Interval);
-    if (bs_.timer3Enabled && !Timer3->isActive() && !r.stopTimers)
-        Timer3->start();
-    syncOut();
-
-    const QString resumeFile = workFolder() + "/korbTaches.txt";
-    switch (r.action) {
-    case vd::TickAction::StartNextTask:
-        // The script builder names the new output in Fichier.
-        if (main)
-            main->toutCompresser();
-        break;
-    case vd::TickAction::PowerOff:
-        Timer1->stop();
-        Timer3->stop();
-        QFile::remove(resumeFile);
-        // A refused power-off leaves the window open with its final texts, still ticking.
-        vd::MyExitWindows();
-        break;
-    case vd::TickAction::Finished:
-        Timer1->stop();
-        Timer3->stop();
-        QFile::remove(resumeFile);
+void TForm2::batchFinished(const vd::BatchOutcome& o) {
+    // A powered-off batch keeps its window until the user closes it.
+    if (o.end != vd::BatchEnd::PoweredOff && !closing_)
         closeWindow();
-        return;
-    case vd::TickAction::None:
-        break;
-    }
-
-    if (r.rearm) {
-        setWindowTitle(bs_.caption);
-        panels_[3]->setText(bs_.panels[3]);
-        panels_[0]->setText(bs_.panels[0]);
-        if (Iconify && trayIcon)
-            trayIcon->setToolTip(bs_.tip);
-        Timer1->start();
-    }
-}
-
-void TForm2::Timer3Timer() {
-    syncIn();
-    vd::remainingTimeTick(bs_, debut.secsTo(QDateTime::currentDateTime()), texts());
-    progres_totale = bs_.progresTotale;
-    if (bs_.progresTotale > 0)
-        Label3->setText(bs_.label3);
 }
 
 void TForm2::ComboBox1Change() {
-    mettreEnIdle = true;
-}
-
-// The close and quit messages of a window scan become SIGTERM and SIGKILL to the last
-// encoder process found; the loop is bounded so the window never hangs on it.
-void TForm2::endEncoders(int passes) {
-    const QString folder = workFolder();
-    for (int i = 0; i < passes; ++i) {
-        encoderPid = ChoperPoucentage();
-        if (encoderPid == 0)
-            break;
-        vd::KillProcess("mencoder", folder);
-        ::kill(encoderPid, SIGTERM);
-        encoderPid = ChoperPoucentage();
-        if (encoderPid != 0)
-            ::kill(encoderPid, SIGKILL);
-    }
-    encoderPid = 0;
+    if (runner_)
+        runner_->setPriorityIndex(ComboBox1->currentIndex());
 }
 
 void TForm2::Button1Click() {
-    stopavantlafin = true;
-    vd::markStopped(store());
-    Timer1->stop();
-    Timer3->stop();
-    for (int i = 0; i < 3; ++i)
-        vd::KillProcess("mencoder", workFolder());
-    endEncoders(36);
+    if (runner_)
+        runner_->stop();
     applyGauge(0);
-    closeWindow();
+    if (!closing_)
+        closeWindow();
 }
 
 // A hidden window (in the notification area) gets no close event, but a batch that
@@ -350,43 +203,19 @@ void TForm2::windowClosed() {
 void TForm2::FormClose() {
     Iconify = false;
     removeTrayIcon();
-    TForm1* main = mainOf(this);
+    QWidget* main = mainWindow();
     if (main && (!main->isVisible() || main->isMinimized()))
         main->showNormal();
-    if (mainWindowClosing())
+    if (mainWindowClosing() || closing_)
         return;
-
-    Timer1->stop();
-    Timer3->stop();
-    vd::markStopped(store());
-    for (int i = 0; i < 3; ++i)
-        vd::KillProcess("mencoder", workFolder());
-    endEncoders(37);
-
-    auto* report = main ? qobject_cast<TForm8*>(main->Form8) : nullptr;
-    if (!report)
-        return;
-    // A preview run's report window does its own work.
-    if (!dxCheckbox3->isEnabled()) {
-        report->show();
-        return;
-    }
-    showReport();
-}
-
-void TForm2::showReport() {
-    TForm1* main = mainOf(this);
-    auto* report = qobject_cast<TForm8*>(main->Form8);
-    vd::RunReportInput in;
-    in.caption = main->windowTitle();
-    in.device = main->Device;
-    in.workFolder = main->TempRep;
-    in.stopped = stopavantlafin;
-    report->showRunReport(main->nbTaches, vd::buildRunReport(in));
+    closing_ = true;
+    // The runner reports the outcome, and so the report, unless it already did.
+    if (runner_)
+        runner_->halt();
 }
 
 void TForm2::futureImage16Click() {
-    TForm1* main = mainOf(this);
+    QWidget* main = mainWindow();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         showMinimized();
         if (main)
@@ -415,7 +244,7 @@ void TForm2::futureImage16Click() {
 
 void TForm2::TrayMessage() {
     Iconify = false;
-    if (TForm1* main = mainOf(this))
+    if (QWidget* main = mainWindow())
         main->show();
     show();
     removeTrayIcon();

@@ -1,26 +1,19 @@
 #pragma once
-// The encoding progress window: follows a running batch (gauge, step, speed, size,
-// remaining time), the process priority, the power-off choice and the stop button.
-// Created once at start, shown when a batch begins. The decisions of each tick are
-// vd::batchTick's; this window reads the store, applies the result and acts on it.
+// The encoding progress window: shows a running batch (gauge, step, speed, size,
+// remaining time) as the batch runner reports it, and passes on the priority, the
+// power-off choice and the stop button. Created once at start, shown when a batch begins.
 
 #include "gui/dialogs/SecondaryWindow.h"
-#include "run/BatchLogic.h"
+#include "run/BatchRunner.h"
 
-#include <memory>
-#include <QDateTime>
-#include <QStringList>
-#include <sys/types.h>
+#include <functional>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
 class QProgressBar;
 class QStatusBar;
 class QSystemTrayIcon;
-
-namespace vd {
-class Store;
-}
 
 class TForm2 : public SecondaryWindow {
     Q_OBJECT
@@ -29,11 +22,13 @@ public:
     ~TForm2() override;
     static vd::LanguageFallbacks languageFallbacks();
 
-    // Begin batch: counters, texts and gauge reset, window shown, priority list
-    // refilled, remaining-time tick on. Called before the first task is built.
-    void beginBatch();
-    // After the first task has started: the polling tick runs.
-    void startPolling();
+    // Follows `runner` from now on.
+    void setRunner(vd::BatchRunner* runner);
+    vd::BatchRunner* runner() const { return runner_; }
+    // Whether the background picture is shown (the interface choice of the main window).
+    std::function<bool()> showPictures = [] { return true; };
+    // The report that follows a closed preview run is the report window's own.
+    bool previewMark() const;
 
     // Status bar panels: step and step progress; speed; projected size; total.
     static constexpr int kPanelCount = 4;
@@ -49,38 +44,15 @@ public:
     QPushButton* Button1;
     QPushButton* futureImage16;
     QStatusBar* StatusBar1;
-    QTimer* Timer1;                      // polling tick
-    QTimer* Timer3;                      // remaining-time tick
-    QStringList ListBox2;                // scratch list of the process scan
     QSystemTrayIcon* trayIcon = nullptr; // while iconified
-
-    // Run state.
-    int Vieux = 0;
-    int Jeune = 0;
-    int modeogg = 0;
-    int progress = 0;       // hundredths of a percent
-    int progres_totale = 0; // hundredths of a percent
-    QString Fichier;
-    QString EtapeEnCours;
     bool Iconify = false;
-    bool stopper = false;
-    bool mettreEnIdle = false;
-    QDateTime debut;
-    bool stopavantlafin = false; // the user stopped the run; the report says so
-    pid_t encoderPid = 0;        // last encoder process found by the scan, 0 when none
 
     // Handlers.
-    void Timer1Timer();
-    void Timer3Timer();
     void Button1Click(); // stop
     void FormClose();    // the closing sequence (also when closed while hidden)
     void ComboBox1Change();
     void futureImage16Click(); // hide in the notification area
     void TrayMessage();        // a click on the notification-area icon
-
-    // The process scan that stands in for the window scan: our processes named like the
-    // encoder in the working folder; the last one found, 0 when none.
-    pid_t ChoperPoucentage();
 
 protected:
     void windowClosed() override;
@@ -88,18 +60,15 @@ protected:
 
 private:
     vd::ProgressTexts texts() const;
-    QString workFolder() const;
-    vd::Store& store();
-    void syncIn();
-    void syncOut();
+    void beginBatch();
+    void showView(const vd::BatchView& v);
+    void batchFinished(const vd::BatchOutcome& o);
     void applyGauge(int value);
-    void endEncoders(int passes);
     void removeTrayIcon();
     void closeWindow();
     void loadBackground();
-    void showReport();
 
     QLabel* panels_[kPanelCount] = {};
-    vd::BatchState bs_;
-    std::unique_ptr<vd::Store> store_;
+    QPointer<vd::BatchRunner> runner_;
+    bool closing_ = false;
 };

@@ -8,6 +8,7 @@
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
+#include "run/BatchRunner.h"
 #include "support/Media.h"
 #include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
@@ -91,10 +92,8 @@ protected:
         for (SecondaryWindow* f :
              std::initializer_list<SecondaryWindow*>{progress.get(), streams.get(), report.get()})
             f->setMainWindow(w.get());
-        report->setProgressWindow(progress.get());
-        w->Form2 = progress.get();
+        w->setRunWindows(progress.get(), report.get());
         w->Form5 = streams.get();
-        w->Form8 = report.get();
         w->showMessage = [this](const QString& t, const QString& m) { messages << t + ": " + m; };
         w->askYesNo = [](const QString&, const QString&) { return false; };
         w->askOpenFiles = [this](const QString&, const QString&, const QString&) {
@@ -135,7 +134,7 @@ protected:
         QTest::mouseClick(w->dxButton4, Qt::LeftButton);
         EXPECT_FALSE(w->isEnabled());
         ASSERT_TRUE(progress->isVisible());
-        ASSERT_TRUE(progress->Timer1->isActive());
+        ASSERT_TRUE(w->runner().pollTimer()->isActive());
         const QString resume = w->TempRep + "/korbTaches.txt";
         QElapsedTimer clock;
         clock.start();
@@ -219,7 +218,7 @@ TEST_F(Road, OneSourceTwoTasksEncodedForReal) {
     EXPECT_EQ(w->nbTaches, 2);
     expectOutput(dest1, 160, 120, "DX50", 3.0);
     expectOutput(dest2 + ".avi", 160, 120, "XVID", 3.0);
-    EXPECT_EQ(progress->Fichier, w->lastFichier);
+    EXPECT_EQ(w->runner().state().fichier, w->lastFichier);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
@@ -506,7 +505,7 @@ TEST_F(Road, EncodeNowAndEncodeAllWithoutTasks) {
     ASSERT_EQ(resumed.size(), 1);
     EXPECT_TRUE(resumed[0].endsWith(",100"));
     EXPECT_FALSE(w->isEnabled()); // until the batch's report closes
-    EXPECT_EQ(progress->Fichier, "now_Vorlin.avi");
+    EXPECT_EQ(w->runner().state().fichier, "now_Vorlin.avi");
 }
 
 // Task-list files: saved with the dialog's texts, asked before overwriting, opened again

@@ -9,7 +9,7 @@
 #include "platform/ProcessScan.h"
 #include "platform/Store.h"
 #include "platform/SystemUtils.h"
-#include "run/BatchQueue.h"
+#include "run/BatchRunner.h"
 #include "run/StepState.h"
 #include "support/Media.h"
 #include "support/QtApplicationEnv.h"
@@ -87,9 +87,7 @@ struct ProgressTest : ::testing::Test {
         report = std::make_unique<TForm8>();
         progress->setMainWindow(main.get());
         report->setMainWindow(main.get());
-        report->setProgressWindow(progress.get());
-        main->Form2 = progress.get();
-        main->Form8 = report.get();
+        main->setRunWindows(progress.get(), report.get());
         main->showMessage = [this](const QString& t, const QString& m) {
             messages << t + ": " + m;
         };
@@ -125,25 +123,22 @@ struct ProgressTest : ::testing::Test {
         return vd::buildNormalTaskLine(c);
     }
 
-    // The encode-all command's steps, as the main window runs them.
+    vd::BatchRunner& runner() const { return main->runner(); }
+    QTimer* Timer1() const { return runner().pollTimer(); }
+    QTimer* Timer3() const { return runner().remainingTimer(); }
+
+    // The encode-all command on these lines; returns them as prepared for the batch.
     QStringList encodeAll(const QStringList& lines) {
         main->ListBox1 = lines;
         QStringList view;
         for (const QString& l : lines)
             view << vd::viewLineFromTask(l);
         main->setTaskView(view);
-        main->nbTaches = vd::prepareBatch(main->ListBox1, main->TempRep);
-        const QStringList prepared = main->ListBox1;
-        main->setEnabled(false);
-        progress->beginBatch();
-        vd::Store s = store();
-        vd::clearBatchStart(s);
-        progress->Jeune = progress->Vieux = 0;
-        const vd::BuildOutcome out = main->toutCompresser();
-        EXPECT_TRUE(out.started) << out.error.toStdString();
-        EXPECT_EQ(progress->Fichier, out.fichier);
-        progress->startPolling();
-        return prepared;
+        main->dxButton4Click();
+        EXPECT_TRUE(runner().isRunning()) << messages.join(" | ").toStdString();
+        EXPECT_FALSE(main->isEnabled());
+        EXPECT_EQ(runner().state().fichier, main->lastFichier);
+        return vd::withProgressMarks(lines);
     }
 
     // Pumps the event loop until `done`, sampling the window every 50 ms.
@@ -226,7 +221,7 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->ComboBox1->count(), 3);
     EXPECT_EQ(progress->ComboBox1->currentText(), "Normal");
-    EXPECT_TRUE(progress->Timer3->isActive());
+    EXPECT_TRUE(Timer3()->isActive());
 
     Watch w;
     ASSERT_TRUE(runUntil([&] { return report->isVisible(); }, w, 180000))
@@ -269,8 +264,8 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
     }));
     EXPECT_EQ(progress->ProgressCyl1->value(), 0);
     EXPECT_FALSE(progress->isVisible());
-    EXPECT_FALSE(progress->Timer1->isActive());
-    EXPECT_FALSE(progress->Timer3->isActive());
+    EXPECT_FALSE(Timer1()->isActive());
+    EXPECT_FALSE(Timer3()->isActive());
     // No handler held the event loop while the encoder ran.
     EXPECT_GT(w.samples, 20);
     EXPECT_LT(w.longestGapMs, 1500);
@@ -341,7 +336,7 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
     EXPECT_EQ(progress->Label2->text(), "Currently encoding : long1_Vorlin.avi");
     QTest::keyClick(progress.get(), Qt::Key_Escape); // no way to stop by accident
     EXPECT_TRUE(progress->isVisible());
-    EXPECT_TRUE(progress->Timer1->isActive());
+    EXPECT_TRUE(Timer1()->isActive());
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(progress->Button1, Qt::LeftButton);
@@ -351,8 +346,8 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return vd::findProcesses("mencoder", folder).empty(); }, 5000));
     EXPECT_FALSE(progress->isVisible());
-    EXPECT_FALSE(progress->Timer1->isActive());
-    EXPECT_FALSE(progress->Timer3->isActive());
+    EXPECT_FALSE(Timer1()->isActive());
+    EXPECT_FALSE(Timer3()->isActive());
     ASSERT_TRUE(report->isVisible());
     EXPECT_EQ(report->Label1->text(), "2 tasks have been encoded");
     EXPECT_EQ(reportLines().last(), "The encoding process was stopped before the end...");
@@ -392,10 +387,10 @@ TEST_F(ProgressTest, PowerOffAtTheEndKeepsTheWindowTicking) {
         QTest::qWait(1500);
         EXPECT_FALSE(report->isVisible());
         EXPECT_TRUE(progress->isVisible());
-        EXPECT_TRUE(progress->Timer1->isActive());
+        EXPECT_TRUE(Timer1()->isActive());
         EXPECT_TRUE(progress->windowTitle().endsWith("off_" + QString(c.name) + "_Vorlin.avi"))
             << progress->windowTitle().toStdString();
-        progress->Timer1->stop();
+        Timer1()->stop();
         progress->hide();
     }
     qputenv("VD_POWEROFF_COMMAND", saved);

@@ -1,0 +1,234 @@
+#include "run/BatchRunner.h"
+
+#include "platform/ProcessScan.h"
+#include "platform/SystemUtils.h"
+#include "run/StepState.h"
+
+#include <csignal>
+#include <QDir>
+#include <QFile>
+#include <sys/types.h>
+
+namespace vd {
+
+BatchRunner::BatchRunner(const QString& workFolder, Tasks tasks, QObject* parent)
+    : QObject(parent), workFolder_(workFolder), tasks_(std::move(tasks)) {
+    readSnapshot = [this] { return readStepSnapshot(store_); };
+    launcherAlive = [](qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; };
+    poll_.setObjectName("Timer1");
+    poll_.setInterval(1200);
+    remaining_.setObjectName("Timer3");
+    remaining_.setInterval(3600);
+    connect(&poll_, &QTimer::timeout, this, &BatchRunner::pollTick);
+    connect(&remaining_, &QTimer::timeout, this, &BatchRunner::remainingTick);
+}
+
+BatchView BatchRunner::view() const {
+    BatchView v;
+    v.caption = bs_.caption;
+    v.label2Caption = bs_.label2Caption;
+    v.label2Hint = bs_.label2Hint;
+    v.label3 = bs_.label3;
+    v.tip = bs_.tip;
+    v.fichier = bs_.fichier;
+    v.panels = bs_.panels;
+    v.gauge = qBound(0, bs_.gauge, 100);
+    return v;
+}
+
+void BatchRunner::setPriorityIndex(int index) {
+    priorityIndex_ = index;
+    bs_.mettreEnIdle = true;
+}
+
+bool BatchRunner::start(int tasks) {
+    poll_.stop();
+    beginBatch(bs_);
+    tasksInBatch_ = tasks;
+    reported_ = false;
+    deadTicks_ = 0;
+    emit begun();
+    emit viewChanged(view());
+    running_ = true;
+    clock_.start();
+    remaining_.start();
+    clearBatchStart(store_);
+    clearEncoderValues(store_);
+    if (!startHead()) {
+        remaining_.stop();
+        running_ = false;
+        reported_ = true; // nothing ran, so there is nothing to report
+        return false;
+    }
+    bs_.stopper = false;
+    poll_.start();
+    return true;
+}
+
+bool BatchRunner::startHead() {
+    const BuildOutcome o = tasks_.startHeadTask ? tasks_.startHeadTask() : BuildOutcome{};
+    if (!o.started)
+        return false;
+    bs_.fichier = o.fichier;
+    launcher_ = o.launcherPid;
+    deadTicks_ = 0;
+    return true;
+}
+
+void BatchRunner::removeResumeFile() {
+    QFile::remove(workFolder_ + "/korbTaches.txt");
+}
+
+void BatchRunner::end(BatchOutcome o) {
+    running_ = false;
+    o.tasks = tasksInBatch_;
+    o.stopped = bs_.stopAvantLaFin;
+    if (o.end != BatchEnd::PoweredOff)
+        reported_ = true; // a powered-off batch is reported when its window closes
+    emit viewChanged(view());
+    emit finished(o);
+}
+
+// No further task could start: the batch is over. Its lines stay for resumption only
+// while some of them are left.
+void BatchRunner::endWithoutNextTask() {
+    poll_.stop();
+    remaining_.stop();
+    if (tasks_.taskListEmpty && tasks_.taskListEmpty())
+        removeResumeFile();
+    bs_.stopper = true;
+    end({});
+}
+
+void BatchRunner::pollTick() {
+    poll_.stop(); // a tick never overlaps another
+    if (bs_.mettreEnIdle)
+        bs_.mettreEnIdle = applyPriority(priorityIndex_, workFolder_);
+
+    TickEnv env;
+    env.taskListEmpty = tasks_.taskListEmpty && tasks_.taskListEmpty();
+    env.modeDVD = tasks_.modeDVD && tasks_.modeDVD();
+    env.shutdownChecked = powerOff_;
+    env.texts = texts_;
+    const StepSnapshot snap = readSnapshot();
+    const TickResult r = batchTick(bs_, snap, env);
+    if (r.deleteEtapeEnCours)
+        deleteEtapeEnCours(store_);
+    if (r.deleteEtatNumEtape)
+        deleteEtatNumEtape(store_);
+    // Step 5 carries the output path, not a caption.
+    if (snap.etapeEnCours && snap.numEtape.value_or("") != "5")
+        emit stepStarted(*snap.etapeEnCours);
+
+    if (poll_.interval() != bs_.timer1Interval)
+        poll_.setInterval(bs_.timer1Interval);
+    // Setting an interval restarts a running timer: only a real change may do that.
+    if (remaining_.interval() != bs_.timer3Interval)
+        remaining_.setInterval(bs_.timer3Interval);
+    if (bs_.timer3Enabled && !remaining_.isActive() && !r.stopTimers)
+        remaining_.start();
+    if (r.stopTimers) {
+        poll_.stop();
+        remaining_.stop();
+    }
+    // A batch whose last task reported its end has nothing left to resume; one that ran
+    // out of tasks it could start decides in endWithoutNextTask.
+    if (r.deleteResumeFile)
+        removeResumeFile();
+
+    switch (r.action) {
+    case TickAction::StartNextTask:
+        if (running_ && !startHead()) {
+            endWithoutNextTask();
+            return;
+        }
+        break;
+    case TickAction::Finished:
+        if (running_) {
+            end({.end = BatchEnd::Finished, .complete = true});
+            return;
+        }
+        break;
+    case TickAction::PowerOff:
+        if (running_) {
+            running_ = false;
+            emit viewChanged(view());
+            // A refused power-off leaves the front end with its final texts, still ticking.
+            const bool done = MyExitWindows();
+            end({.end = BatchEnd::PoweredOff, .complete = true, .powerOffDone = done});
+            if (r.rearm)
+                poll_.start();
+            return;
+        }
+        break;
+    case TickAction::None:
+        // A launcher that ended without reporting the end of its task (it could not
+        // start, or its script was cut short) would leave the batch waiting forever.
+        if (running_ && !launcherAlive(launcher_) && ++deadTicks_ > 3) {
+            emit launcherLost(bs_.fichier);
+            deleteEtatNumEtape(store_);
+            deadTicks_ = 0;
+            bs_.modeogg = 0;
+            if (!startHead()) {
+                endWithoutNextTask();
+                return;
+            }
+        }
+        break;
+    }
+
+    emit viewChanged(view());
+    if (r.rearm)
+        poll_.start();
+}
+
+void BatchRunner::remainingTick() {
+    remainingTimeTick(bs_, clock_.elapsed() / 1000, texts_);
+    emit viewChanged(view());
+}
+
+// The close and quit messages of a window scan become SIGTERM and SIGKILL to the last
+// encoder process found; the loop is bounded so the caller never hangs on it.
+void BatchRunner::endEncoders(int passes) {
+    if (workFolder_.isEmpty())
+        return;
+    const std::string folder = QDir(workFolder_).absolutePath().toStdString();
+    auto lastEncoder = [&]() -> pid_t {
+        const std::vector<pid_t> found = findProcesses("mencoder", folder);
+        return found.empty() ? 0 : found.back();
+    };
+    for (int i = 0; i < 3; ++i)
+        KillProcess("mencoder", workFolder_);
+    for (int i = 0; i < passes; ++i) {
+        pid_t pid = lastEncoder();
+        if (pid == 0)
+            break;
+        KillProcess("mencoder", workFolder_);
+        ::kill(pid, SIGTERM);
+        pid = lastEncoder();
+        if (pid != 0)
+            ::kill(pid, SIGKILL);
+    }
+}
+
+void BatchRunner::stop() {
+    bs_.stopAvantLaFin = true;
+    markStopped(store_);
+    poll_.stop();
+    remaining_.stop();
+    endEncoders(36);
+    bs_.gauge = 0;
+    if (!reported_)
+        end({.end = BatchEnd::Stopped});
+}
+
+void BatchRunner::halt() {
+    poll_.stop();
+    remaining_.stop();
+    markStopped(store_);
+    endEncoders(37);
+    if (!reported_)
+        end({.end = BatchEnd::Stopped});
+}
+
+} // namespace vd

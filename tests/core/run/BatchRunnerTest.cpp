@@ -1,0 +1,248 @@
+// The batch runner fed with step snapshots and a stand-in launcher: no encode runs. The
+// ticks are stepped by hand, except where the timers themselves are under test.
+#include "run/BatchRunner.h"
+#include "platform/Store.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+using namespace vd;
+
+namespace {
+
+struct CoreAppEnv : ::testing::Environment {
+    int argc = 1;
+    char arg0[8] = "vd-test";
+    char* argv[2] = {arg0, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    void SetUp() override { app = std::make_unique<QCoreApplication>(argc, argv); }
+    void TearDown() override { app.reset(); }
+};
+const auto* const coreAppEnv = ::testing::AddGlobalTestEnvironment(new CoreAppEnv);
+
+StepSnapshot step(const char* etat, const char* numEtape, const char* caption = nullptr) {
+    StepSnapshot s;
+    if (etat)
+        s.etat = etat;
+    s.numEtape = numEtape;
+    if (caption)
+        s.etapeEnCours = caption;
+    return s;
+}
+
+struct Runner : ::testing::Test {
+    QTemporaryDir dir;
+    QStringList pending{"one.avi", "two.avi"}; // the stand-in task list
+    QStringList started;
+    bool builderRefuses = false;
+    bool launcherAlive = true;
+    std::deque<StepSnapshot> feed;
+    std::unique_ptr<BatchRunner> runner;
+    std::unique_ptr<QSignalSpy> finished, lost, steps;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("VD_STORE", dir.filePath("registry.sqlite3").toUtf8());
+        BatchRunner::Tasks tasks;
+        tasks.startHeadTask = [this] {
+            BuildOutcome o;
+            if (builderRefuses || pending.isEmpty())
+                return o;
+            o.started = true;
+            o.fichier = pending.takeFirst();
+            o.launcherPid = ::getpid();
+            started << o.fichier;
+            return o;
+        };
+        tasks.taskListEmpty = [this] { return pending.isEmpty(); };
+        runner = std::make_unique<BatchRunner>(dir.path(), tasks);
+        runner->readSnapshot = [this] {
+            if (feed.empty())
+                return StepSnapshot{};
+            StepSnapshot s = feed.front();
+            feed.pop_front();
+            return s;
+        };
+        runner->launcherAlive = [this](qint64) { return launcherAlive; };
+        finished = std::make_unique<QSignalSpy>(runner.get(), &BatchRunner::finished);
+        lost = std::make_unique<QSignalSpy>(runner.get(), &BatchRunner::launcherLost);
+        steps = std::make_unique<QSignalSpy>(runner.get(), &BatchRunner::stepStarted);
+        writeResumeFile();
+    }
+
+    QString resumeFile() const { return dir.filePath("korbTaches.txt"); }
+    void writeResumeFile() {
+        QFile f(resumeFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("one,100\r\ntwo,100\r\n");
+    }
+    Store store() const { return Store(dir.filePath("registry.sqlite3").toStdString()); }
+
+    // Ticks once per snapshot.
+    void tick(std::initializer_list<StepSnapshot> snaps) {
+        for (const StepSnapshot& s : snaps) {
+            feed.push_back(s);
+            runner->pollTick();
+        }
+    }
+    BatchOutcome outcome(int i = 0) const { return finished->at(i).at(0).value<BatchOutcome>(); }
+};
+
+} // namespace
+
+TEST_F(Runner, TwoTasksChainAndTheResumeFileGoesOnlyAtTheEnd) {
+    ASSERT_TRUE(runner->start(2));
+    EXPECT_EQ(started, QStringList{"one.avi"});
+    EXPECT_TRUE(runner->pollTimer()->isActive());
+    EXPECT_TRUE(runner->remainingTimer()->isActive());
+
+    tick({step("50", "1", "Encoding video"), {}, step(nullptr, "5", "/out/one.avi")});
+    EXPECT_EQ(started, (QStringList{"one.avi", "two.avi"}));
+    EXPECT_EQ(runner->state().fichier, "two.avi");
+    EXPECT_TRUE(QFile::exists(resumeFile())) << "gone before the last task ended";
+    EXPECT_TRUE(runner->isRunning());
+    EXPECT_EQ(finished->count(), 0);
+
+    tick({step("100", "1", "Encoding audio"), {}, step(nullptr, "5", "/out/two.avi")});
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(outcome().end, BatchEnd::Finished);
+    EXPECT_TRUE(outcome().complete);
+    EXPECT_FALSE(outcome().stopped);
+    EXPECT_EQ(outcome().tasks, 2);
+    EXPECT_FALSE(QFile::exists(resumeFile()));
+    EXPECT_FALSE(runner->isRunning());
+    EXPECT_FALSE(runner->pollTimer()->isActive());
+    EXPECT_FALSE(runner->remainingTimer()->isActive());
+    EXPECT_EQ(runner->view().gauge, 0);
+    // The output path of step 5 is no caption.
+    ASSERT_EQ(steps->count(), 2);
+    EXPECT_EQ(steps->at(0).at(0).toString(), "Encoding video");
+    EXPECT_EQ(steps->at(1).at(0).toString(), "Encoding audio");
+
+    // Closing the window afterwards reports nothing more.
+    runner->halt();
+    EXPECT_EQ(finished->count(), 1);
+}
+
+TEST_F(Runner, PowerOffEndsTheBatchAndTheReportWaitsForTheClose) {
+    const struct {
+        const char* command;
+        bool accepted;
+    } cases[] = {{"true", true}, {"false", false}};
+    const QByteArray saved = qgetenv("VD_POWEROFF_COMMAND");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        qputenv("VD_POWEROFF_COMMAND", c.command);
+        finished->clear();
+        pending = {"one.avi"};
+        writeResumeFile();
+        runner->setPowerOff(true);
+        ASSERT_TRUE(runner->start(1));
+        tick({step("100", "1", "Encoding video"), step(nullptr, "5")});
+        ASSERT_EQ(finished->count(), 1);
+        EXPECT_EQ(outcome().end, BatchEnd::PoweredOff);
+        EXPECT_EQ(outcome().powerOffDone, c.accepted);
+        EXPECT_FALSE(QFile::exists(resumeFile()));
+        // The window keeps its texts and goes on polling, without starting anything.
+        EXPECT_TRUE(runner->pollTimer()->isActive());
+        EXPECT_TRUE(runner->view().caption.endsWith("one.avi"));
+        launcherAlive = false;
+        tick({{}, {}, {}, {}, {}});
+        EXPECT_EQ(lost->count(), 0);
+        EXPECT_EQ(finished->count(), 1);
+        // Closing it later reports the batch, not as stopped by the user.
+        runner->halt();
+        ASSERT_EQ(finished->count(), 2);
+        EXPECT_EQ(outcome(1).end, BatchEnd::Stopped);
+        EXPECT_FALSE(outcome(1).stopped);
+        EXPECT_FALSE(runner->pollTimer()->isActive());
+        launcherAlive = true;
+    }
+    qputenv("VD_POWEROFF_COMMAND", saved);
+}
+
+TEST_F(Runner, StopInTheMiddleKeepsTheUnfinishedTasks) {
+    ASSERT_TRUE(runner->start(2));
+    tick({step("50", "1", "Encoding video"), {}});
+    runner->stop();
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(outcome().end, BatchEnd::Stopped);
+    EXPECT_TRUE(outcome().stopped);
+    EXPECT_EQ(store().readString(kProgramKey, "Stopper"), "oui");
+    EXPECT_TRUE(QFile::exists(resumeFile()));
+    EXPECT_EQ(pending, QStringList{"two.avi"});
+    EXPECT_FALSE(runner->isRunning());
+    EXPECT_FALSE(runner->pollTimer()->isActive());
+    EXPECT_FALSE(runner->remainingTimer()->isActive());
+    EXPECT_EQ(runner->view().gauge, 0);
+    // The window's closing sequence that follows adds no second outcome.
+    runner->halt();
+    EXPECT_EQ(finished->count(), 1);
+}
+
+TEST_F(Runner, LauncherThatDiedWithoutReportingMovesOn) {
+    ASSERT_TRUE(runner->start(2));
+    {
+        Store s = store();
+        s.writeString(kProgramKey, "Etat", "50");
+        s.writeString(kProgramKey, "NumEtape", "1");
+    }
+    launcherAlive = false;
+    // A running launcher that is gone for a moment is no loss; four ticks are.
+    tick({{}, {}, {}});
+    EXPECT_EQ(lost->count(), 0);
+    tick({{}});
+    ASSERT_EQ(lost->count(), 1);
+    EXPECT_EQ(lost->at(0).at(0).toString(), "one.avi");
+    EXPECT_EQ(started, (QStringList{"one.avi", "two.avi"}));
+    EXPECT_FALSE(store().valueExists(kProgramKey, "Etat"));
+    EXPECT_FALSE(store().valueExists(kProgramKey, "NumEtape"));
+    EXPECT_EQ(finished->count(), 0);
+
+    // The last one dies too: the batch ends, nothing is left to resume.
+    tick({{}, {}, {}, {}});
+    EXPECT_EQ(lost->count(), 2);
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(outcome().end, BatchEnd::Finished);
+    EXPECT_FALSE(outcome().complete);
+    EXPECT_FALSE(QFile::exists(resumeFile()));
+    EXPECT_FALSE(runner->pollTimer()->isActive());
+}
+
+TEST_F(Runner, TaskThatCannotStart) {
+    // The first one: nothing runs and nothing is reported, now or on close.
+    builderRefuses = true;
+    EXPECT_FALSE(runner->start(2));
+    EXPECT_FALSE(runner->isRunning());
+    EXPECT_FALSE(runner->pollTimer()->isActive());
+    EXPECT_FALSE(runner->remainingTimer()->isActive());
+    runner->halt();
+    EXPECT_EQ(finished->count(), 0);
+
+    // A later one that the builder keeps: the batch ends, its line stays for resumption.
+    builderRefuses = false;
+    ASSERT_TRUE(runner->start(2));
+    builderRefuses = true;
+    tick({step("50", "1", "Encoding video"), step(nullptr, "5")});
+    ASSERT_EQ(finished->count(), 1);
+    EXPECT_EQ(outcome().end, BatchEnd::Finished);
+    EXPECT_FALSE(outcome().complete);
+    EXPECT_TRUE(QFile::exists(resumeFile()));
+    EXPECT_EQ(pending, QStringList{"two.avi"});
+}
+
+TEST_F(Runner, TimersDriveTheBatch) {
+    pending = {"one.avi"};
+    feed = {step("100", "1", "Encoding video"), step(nullptr, "5")};
+    ASSERT_TRUE(runner->start(1));
+    EXPECT_EQ(runner->pollTimer()->interval(), 1200);
+    ASSERT_TRUE(finished->wait(5000));
+    EXPECT_TRUE(outcome().complete);
+    EXPECT_FALSE(QFile::exists(resumeFile()));
+}
