@@ -3,6 +3,7 @@
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
+#include "settings/OptionTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,9 +73,10 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     }
 
     // 1. The task's flags and frame rate go back into the window.
-    for (int i = 0; i < 12; ++i)
-        state.flags[static_cast<size_t>(i)] = flagValue(taskSubField(line, 5, i + 2));
-    state.edit3 = f5_14;
+    for (const OptionRow& row : optionTable())
+        if (row.taskSubField > 0)
+            state.options.*row.flag = flagValue(taskSubField(line, 5, row.taskSubField));
+    state.options.fps = f5_14;
     state.ctx.framerate = ctx.framerate;
 
     // 2. The output file is named for the progress window and replaced.

@@ -53,9 +53,9 @@ QString taskLine(const QString& folder, const QString& name, bool xvid = false) 
     c.source = folder + "/" + name + ".avi";
     c.destination = folder + "/" + name + "_Vorlin.avi";
     c.durationMs = 100000;
-    c.xvid = xvid;
-    c.forceFramerate = xvid;
-    c.edit3 = "23,976";
+    c.options.xvid = xvid;
+    c.options.forceFramerate = xvid;
+    c.options.fps = "23,976";
     return vd::buildNormalTaskLine(c);
 }
 
