@@ -3,7 +3,6 @@
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
-#include "settings/OptionTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,9 +72,7 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     }
 
     // 1. The task's flags and frame rate go back into the window.
-    for (const OptionRow& row : optionTable())
-        if (row.taskSubField > 0)
-            state.options.*row.flag = flagValue(taskSubField(line, 5, row.taskSubField));
+    state.options = taskLineBoxes(line, flagValue, state.options);
     state.options.fps = f5_14;
     state.ctx.framerate = ctx.framerate;
 

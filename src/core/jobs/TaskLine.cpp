@@ -97,6 +97,13 @@ bool flagValue(const QString& text) {
     return text.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
+OptionValues taskLineBoxes(const QString& line, bool (*isSet)(const QString&), OptionValues base) {
+    for (const OptionRow& row : optionTable())
+        if (row.taskSubField > 0)
+            base.*row.flag = isSet(taskSubField(line, 5, row.taskSubField));
+    return base;
+}
+
 QString buildNormalTaskLine(const TaskChoices& c) {
     QStringList f3;
     f3 << QString::number(c.options.videoQuality) << orBlank(c.sampleRate)

@@ -53,6 +53,11 @@ struct TaskChoices {
     OptionValues options{.fps = "20.00000"};
 };
 
+// The check boxes of the line's F5.2 .. F5.13 read into `base` by their option rows;
+// `isSet` turns a sub-field's text into the box's state.
+OptionValues taskLineBoxes(const QString& line, bool (*isSet)(const QString&),
+                           OptionValues base = {});
+
 // The line without the progress mark, as the add-task command writes it.
 QString buildNormalTaskLine(const TaskChoices& c);
 QString buildDvdTaskLine(const TaskChoices& c);

@@ -509,6 +509,63 @@ TEST_F(WindowTest, SettingsFileRoundTripKeepsEveryValueAndForeignSections) {
     EXPECT_FALSE(b.futureImage5->isVisibleTo(&b));
 }
 
+// Every option row names one control of this window, of its kind; the window reads the
+// row's value from it and the interlock rules reach every control they name.
+TEST_F(WindowTest, EveryOptionRowIsBoundToOneControl) {
+    TForm1& f = open();
+    for (const vd::OptionRow& row : vd::optionTable()) {
+        SCOPED_TRACE(row.name);
+        if (row.widget[0] == '\0')
+            continue; // held by the window itself
+        QWidget* w = f.namedControl(row.widget);
+        ASSERT_NE(w, nullptr);
+        int named = 0;
+        for (QWidget* c : f.findChildren<QWidget*>(row.widget))
+            named += c->window() == &f;
+        EXPECT_EQ(named, 1);
+        QVariant value;
+        if (row.isCheckBox()) {
+            auto* box = qobject_cast<QCheckBox*>(w);
+            ASSERT_NE(box, nullptr);
+            value = !box->isChecked();
+            box->setChecked(value.toBool());
+        } else if (row.isSlider()) {
+            auto* slider = qobject_cast<QScrollBar*>(w);
+            ASSERT_NE(slider, nullptr);
+            EXPECT_EQ(slider->minimum(), row.minimum);
+            EXPECT_EQ(slider->maximum(), row.maximum);
+            value = slider->value() == row.minimum + 1 ? row.maximum - 1 : row.minimum + 1;
+            slider->setValue(value.toInt());
+        } else {
+            auto* edit = qobject_cast<QLineEdit*>(w);
+            ASSERT_NE(edit, nullptr);
+            value = QString("12.5");
+            edit->setText(value.toString());
+        }
+        EXPECT_EQ(row.get(f.optionValues()), value);
+    }
+    vd::OptionValues all;
+    all.videoCopy = all.noAudio = all.audioCopy = true;
+    for (const vd::ControlState& c : vd::optionInterlock(all).controls)
+        EXPECT_NE(f.namedControl(c.widget), nullptr) << c.widget.toStdString();
+}
+
+// Clicking any option box runs its rules, which store the choices.
+TEST_F(WindowTest, EveryOptionBoxClickStoresTheChoices) {
+    TForm1& f = open();
+    for (const vd::OptionRow& row : vd::optionTable()) {
+        if (!row.isCheckBox() || !row.storeName)
+            continue;
+        SCOPED_TRACE(row.name);
+        auto* box = qobject_cast<QCheckBox*>(f.namedControl(row.widget));
+        ASSERT_NE(box, nullptr);
+        box->click();
+        EXPECT_EQ(stored(row.storeName), box->isChecked() ? "yes" : "no");
+        box->click();
+        EXPECT_EQ(stored(row.storeName), box->isChecked() ? "yes" : "no");
+    }
+}
+
 TEST_F(WindowTest, ScriptBuilderTakesTheHeadTaskIntoTheWindow) {
     QTemporaryDir videos;
     TForm1& f = open();
