@@ -7,7 +7,6 @@
 #include "settings/OptionValues.h"
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <span>
 #include <vector>

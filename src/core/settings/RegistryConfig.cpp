@@ -130,7 +130,8 @@ OptionValues RestoreConfig(const Store& store, const OptionValues& current) {
                 row.set(v, *t == "yes");
         }
     }
-    // This edition has one device profile, whatever name was stored (the device row resets).
+    // The device row always resets: this edition has one profile, whatever was stored.
+    // An unknown orientation text shows the upright picture.
     if (v.orientation != "Gauche" && v.orientation != "Droite")
         v.orientation = "Normal";
     return v;
