@@ -114,7 +114,7 @@ const std::vector<OptionRow>& rows() {
 
 #undef VD_MEMBER
 
-// Controls outside the table that the same boxes lock: the crop window button and the
+// Controls outside the table that the same boxes lock: the video size button and the
 // advanced audio panel's handle.
 const char* const kVideoLockedExtras[] = {"dxButton6"};
 const char* const kAudioLockedExtras[] = {"Label30"};

@@ -70,18 +70,23 @@ TEST(OptionTable, EveryRowRoundTrips) {
 
         const QString file = dir.filePath("s.kbxe");
         vd::writeSettingsFile(file, v);
-        EXPECT_EQ(vd::readSettingsFile(file), v);
+        const OptionValues fromFile = vd::readSettingsFile(file);
+        EXPECT_EQ(fromFile, v);
 
+        // The file's values into a task line; its boxes and frame-rate text read back.
         vd::TaskChoices c;
         c.source = "/v/a.avi";
         c.destination = "/v/a_Vorlin.avi";
-        c.options = v;
+        c.options = fromFile;
         const QString line = vd::buildNormalTaskLine(c);
+        OptionValues fromLine = vd::taskLineBoxes(line, vd::flagValue, fromFile);
+        fromLine.fps = vd::taskSubField(line, 5, 14);
+        EXPECT_EQ(fromLine, v);
+        OptionValues cleared = fromFile;
         for (const OptionRow& box : vd::optionTable())
-            if (box.taskSubField > 0) {
-                EXPECT_EQ(vd::flagValue(vd::taskSubField(line, 5, box.taskSubField)), v.*box.flag)
-                    << box.name;
-            }
+            if (box.taskSubField > 0)
+                cleared.*box.flag = !(v.*box.flag);
+        EXPECT_EQ(vd::taskLineBoxes(line, vd::flagValue, cleared), fromFile);
     }
 }
 

@@ -550,9 +550,18 @@ TEST_F(WindowTest, EveryOptionRowIsBoundToOneControl) {
         EXPECT_NE(f.namedControl(c.widget), nullptr) << c.widget.toStdString();
 }
 
-// Clicking any option box runs its rules, which store the choices.
+// Clicking any option box runs its rules, which store the choices; setting one from code
+// runs none of them.
 TEST_F(WindowTest, EveryOptionBoxClickStoresTheChoices) {
     TForm1& f = open();
+    vd::OptionValues quiet = f.optionValues();
+    quiet.noAudio = true;
+    f.setOptionControls(quiet, [](const vd::OptionRow& r) { return r.isCheckBox(); });
+    EXPECT_TRUE(f.dxCheckbox3->isChecked());
+    EXPECT_TRUE(f.dxCheckbox6->isEnabled());
+    EXPECT_NE(stored("noaudio"), "yes");
+    f.dxCheckbox3->setChecked(false);
+
     for (const vd::OptionRow& row : vd::optionTable()) {
         if (!row.isCheckBox() || !row.storeName)
             continue;
