@@ -90,7 +90,7 @@ const Case kCases[] = {
     {"aac_16x9_two_pass",
      {.width = 426, .height = 240, .videoCodec = "mpeg4", .audioCodec = "aac", .container = "mp4"},
      [](TaskChoices c) {
-         c.twoPass = true;
+         c.options.twoPass = true;
          c.crop1 = 160, c.crop2 = 90, c.vidL = 160, c.vidH = 90;
          return c;
      },
@@ -98,7 +98,7 @@ const Case kCases[] = {
     {"vorbis_xvid_bframes",
      {.audioCodec = "libvorbis", .container = "mkv"},
      [](TaskChoices c) {
-         c.xvid = c.bFrames = c.vhq = true;
+         c.options.xvid = c.options.bFrames = c.options.vhq = true;
          c.sampleRate = "22050";
          c.channels = "Mono";
          return c;
@@ -109,19 +109,19 @@ const Case kCases[] = {
      [](TaskChoices c) {
          c.cutStart = "1", c.cutLength = "2";
          c.crop1 = 176, c.crop2 = 132; // scaled, then the centre cut to 160x120
-         c.volumeStep = 40;
-         c.brightnessStep = 20, c.saturationStep = 42, c.contrastStep = 5;
+         c.options.volume = 40;
+         c.options.brightness = 20, c.options.saturation = 42, c.options.contrast = 5;
          return c;
      },
      {160, 120, "DX50", true, 2.0}},
     {"mp2_forced_framerate_deinterlaced",
      {.audioCodec = "mp2"},
      [](TaskChoices c) {
-         c.forceFramerate = true;
-         c.edit3 = "15";
-         c.deinterlace = c.ivtc = false;
-         c.deinterlace = true;
-         c.liveEffect = true;
+         c.options.forceFramerate = true;
+         c.options.fps = "15";
+         c.options.deinterlace = c.options.ivtc = false;
+         c.options.deinterlace = true;
+         c.options.liveEffect = true;
          c.sampleRate = "Original";
          return c;
      },
@@ -129,7 +129,7 @@ const Case kCases[] = {
     {"no_audio",
      {},
      [](TaskChoices c) {
-         c.noAudio = true;
+         c.options.noAudio = true;
          return c;
      },
      {160, 120, "DX50", false}},
@@ -200,7 +200,7 @@ TEST_F(HeadlessEncode, HostileNamesEncodeAndRunNothing) {
     t.source = src;
     t.destination = dst;
     t.durationMs = 2000;
-    t.twoPass = true;
+    t.options.twoPass = true;
     const auto r = runBatch(writeList({buildNormalTaskLine(t)}));
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     checkOutput(dst, {160, 120, "DX50", true, 2.0}, "hostile");
@@ -266,7 +266,7 @@ TEST_F(HeadlessEncode, StepValuesChangeDuringTheRun) {
         t.source = src;
         t.destination = dir.filePath(QString("long_%1.avi").arg(n));
         t.durationMs = 20000;
-        t.twoPass = true;
+        t.options.twoPass = true;
         lines << buildNormalTaskLine(t);
     }
     QProcess p;

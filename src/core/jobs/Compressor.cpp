@@ -72,9 +72,8 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     }
 
     // 1. The task's flags and frame rate go back into the window.
-    for (int i = 0; i < 12; ++i)
-        state.flags[static_cast<size_t>(i)] = flagValue(taskSubField(line, 5, i + 2));
-    state.edit3 = f5_14;
+    state.options = taskLineBoxes(line, flagValue, state.options);
+    state.options.fps = f5_14;
     state.ctx.framerate = ctx.framerate;
 
     // 2. The output file is named for the progress window and replaced.

@@ -4,8 +4,8 @@
 // returned state changes to its controls.
 
 #include "jobs/EncoderOptions.h"
+#include "settings/OptionValues.h"
 
-#include <array>
 #include <functional>
 #include <QString>
 #include <QStringList>
@@ -21,8 +21,9 @@ struct MainState {
     QStringList taskList; // head = next task
     QStringList taskView; // view lines, same order (kept aside during a preview)
     EncoderContext ctx;   // ctx.framerate is the window's Framerate
-    QString edit3 = "20.00000";
-    std::array<bool, 12> flags{}; // the check boxes of F5.2 .. F5.13
+    // The window's options; a build sets the check boxes of the task line (F5.2 .. F5.13)
+    // and the frame-rate text (F5.14).
+    OptionValues options{.fps = "20.00000"};
     bool modeDVD = false;
     QString fourCC;
     bool preview = false; // a preview run keeps the task view

@@ -79,7 +79,9 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     o.dvd = isDvdTaskLine(headLine);
     auto f3 = [&](int s) { return taskSubField(headLine, 3, s); };
     auto f5 = [&](int s) { return taskSubField(headLine, 5, s); };
-    auto on = [&](int s) { return f5(s) == kOn; };
+    // Only "-1" sets a box here, as the encoder always read it.
+    const OptionValues box =
+        taskLineBoxes(headLine, [](const QString& text) { return text == kOn; });
 
     // Positions that differ between the normal and the DVD task line.
     const QString audioStream = o.dvd ? taskSubField(headLine, 1, 2) : f3(9);
@@ -103,15 +105,15 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     if (o.dvd) // read again by the VOB list of the script; checked here, before anything starts
         strictInt(taskSubField(headLine, 1, 1), "VOB count (F1.1)", 1, kMaxVobCount);
 
-    const bool xvid = on(9);
-    o.videoCopy = on(2);
-    o.twoPass = on(4) && !o.videoCopy;
+    const bool xvid = box.xvid;
+    o.videoCopy = box.videoCopy;
+    o.twoPass = box.twoPass && !o.videoCopy;
 
     // 1. FourCC tag.
     o.fourCC = xvid ? QStringLiteral("XVID") : QStringLiteral("DX50");
 
     // 2. Volume filter.
-    const QString volume = volumeFilter(volumeStep, on(13), on(12));
+    const QString volume = volumeFilter(volumeStep, box.normalize, box.liveEffect);
 
     // 3. Audio stream selection.
     QString aid;
@@ -125,9 +127,9 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
 
     // 4. Audio options.
     QString a;
-    if (on(11)) {
+    if (box.noAudio) {
         a = QStringLiteral(" -nosound ");
-    } else if (on(10)) {
+    } else if (box.audioCopy) {
         a = QStringLiteral(" -oac copy  -audio-preload 1.0 ");
     } else {
         // MEncoder 1.5 drops the whole decoded audio track (MP3, AAC, Vorbis) with
@@ -195,23 +197,26 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
         rotation = QStringLiteral(",rotate=1");
 
     // 9. Other pieces.
-    const QString deinterlace = on(5) ? QStringLiteral("pp=lb,") : QString();
-    const QString ivtc = on(8) ? QStringLiteral("pullup,softskip,") : QString();
+    const QString deinterlace = box.deinterlace ? QStringLiteral("pp=lb,") : QString();
+    const QString ivtc = box.ivtc ? QStringLiteral("pullup,softskip,") : QString();
     QString bframes, quality;
     if (xvid) {
-        bframes = on(3) ? QStringLiteral("max_bframes=2:") : QStringLiteral("max_bframes=0:");
+        bframes = box.bFrames ? QStringLiteral("max_bframes=2:") : QStringLiteral("max_bframes=0:");
         quality =
-            on(6) ? QStringLiteral("nopacked:noqpel:nogmc:notrellis:vhq=4:profile=asp5:threads=2:")
-                  : QStringLiteral("nopacked:noqpel:nogmc:notrellis:profile=asp5:threads=2:");
+            box.vhq
+                ? QStringLiteral("nopacked:noqpel:nogmc:notrellis:vhq=4:profile=asp5:threads=2:")
+                : QStringLiteral("nopacked:noqpel:nogmc:notrellis:profile=asp5:threads=2:");
     } else {
-        bframes = on(3) ? QStringLiteral(":vmax_b_frames=2") : QStringLiteral(":vmax_b_frames=0");
-        quality = on(6) ? QStringLiteral(
-                              ":v4mv:mbd=2:trell:dia=-1:last_pred=3:vqcomp=0.6:vstrict=1:threads=2")
-                        : QStringLiteral(":mbd=1:last_pred=2:vstrict=1:threads=2");
+        bframes =
+            box.bFrames ? QStringLiteral(":vmax_b_frames=2") : QStringLiteral(":vmax_b_frames=0");
+        quality = box.vhq
+                      ? QStringLiteral(
+                            ":v4mv:mbd=2:trell:dia=-1:last_pred=3:vqcomp=0.6:vstrict=1:threads=2")
+                      : QStringLiteral(":mbd=1:last_pred=2:vstrict=1:threads=2");
     }
-    const QString ofps =
-        on(7) ? QStringLiteral(" -ofps ") + QString(ctx.framerate).replace(',', '.') + " "
-              : QStringLiteral(" ");
+    const QString ofps = box.forceFramerate ? QStringLiteral(" -ofps ") +
+                                                  QString(ctx.framerate).replace(',', '.') + " "
+                                            : QStringLiteral(" ");
 
     // 10. Filter chain.
     o.filters = QStringLiteral("pp=ac,") + deinterlace + ivtc + scaleCrop + rotation + adjustment;

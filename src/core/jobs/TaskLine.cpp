@@ -1,6 +1,7 @@
 #include "jobs/TaskLine.h"
 
 #include "jobs/QWords.h"
+#include "settings/OptionTable.h"
 
 namespace vd {
 namespace {
@@ -38,11 +39,13 @@ QString subtitleField(const QString& sub) {
 }
 
 QString field4And5(const TaskChoices& c) {
-    QStringList f5;
-    f5 << QString::number(c.brightnessStep) << flag(c.videoCopy) << flag(c.bFrames)
-       << flag(c.twoPass) << flag(c.deinterlace) << flag(c.vhq) << flag(c.forceFramerate)
-       << flag(c.ivtc) << flag(c.xvid) << flag(c.audioCopy) << flag(c.noAudio) << flag(c.liveEffect)
-       << flag(c.normalize) << orBlank(QString(c.edit3).replace(',', '.'));
+    const OptionValues& o = c.options;
+    QStringList f5(13);
+    f5[0] = QString::number(o.brightness);
+    for (const OptionRow& row : optionTable())
+        if (row.taskSubField > 0)
+            f5[row.taskSubField - 1] = flag(o.*row.flag);
+    f5 << orBlank(QString(o.fps).replace(',', '.'));
     return QString::number(c.crop1) + "x" + QString::number(c.crop2) + "," + f5.join(';');
 }
 
@@ -94,13 +97,21 @@ bool flagValue(const QString& text) {
     return text.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
 }
 
+OptionValues taskLineBoxes(const QString& line, bool (*isSet)(const QString&), OptionValues base) {
+    for (const OptionRow& row : optionTable())
+        if (row.taskSubField > 0)
+            base.*row.flag = isSet(taskSubField(line, 5, row.taskSubField));
+    return base;
+}
+
 QString buildNormalTaskLine(const TaskChoices& c) {
     QStringList f3;
-    f3 << QString::number(c.videoStep) << orBlank(c.sampleRate) << orBlank(c.audioBitrate)
-       << subtitleField(c.subtitleOptions) << orBlank(c.channels) << durationField(c.durationMs)
-       << orBlank(c.framerate) << orBlank(c.fourCC) << orBlank(c.audioStream)
-       << QString::number(c.volumeStep) << QString::number(c.saturationStep) << finalSizeField(c)
-       << orBlank(c.cutStart) << orBlank(c.cutLength) << QString::number(c.contrastStep);
+    f3 << QString::number(c.options.videoQuality) << orBlank(c.sampleRate)
+       << orBlank(c.audioBitrate) << subtitleField(c.subtitleOptions) << orBlank(c.channels)
+       << durationField(c.durationMs) << orBlank(c.framerate) << orBlank(c.fourCC)
+       << orBlank(c.audioStream) << QString::number(c.options.volume)
+       << QString::number(c.options.saturation) << finalSizeField(c) << orBlank(c.cutStart)
+       << orBlank(c.cutLength) << QString::number(c.options.contrast);
     return escapePath(c.source) + "," + escapePath(c.destination) + "," + f3.join('-') + "," +
            field4And5(c);
 }
@@ -109,10 +120,11 @@ QString buildDvdTaskLine(const TaskChoices& c) {
     const QString f1 =
         QString::number(c.nbVobs) + ";" + orBlank(c.audioStream) + ";" + escapePath(c.vobBase);
     QStringList f3;
-    f3 << QString::number(c.videoStep) << orBlank(c.sampleRate) << orBlank(c.audioBitrate)
-       << subtitleField(c.subtitleOptions) << orBlank(c.channels) << durationField(c.durationMs)
-       << QString::number(c.volumeStep) << QString::number(c.saturationStep) << finalSizeField(c)
-       << QString::number(c.contrastStep);
+    f3 << QString::number(c.options.videoQuality) << orBlank(c.sampleRate)
+       << orBlank(c.audioBitrate) << subtitleField(c.subtitleOptions) << orBlank(c.channels)
+       << durationField(c.durationMs) << QString::number(c.options.volume)
+       << QString::number(c.options.saturation) << finalSizeField(c)
+       << QString::number(c.options.contrast);
     return f1 + "," + escapePath(c.destination) + "," + f3.join('-') + "," + field4And5(c);
 }
 

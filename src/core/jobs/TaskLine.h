@@ -3,6 +3,8 @@
 // Fields are separated by ","; F3 sub-fields by "-"; F5 (and a DVD line's F1) by ";".
 // Absent values are a single blank; booleans are "-1" / "0".
 
+#include "settings/OptionValues.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +36,7 @@ struct TaskChoices {
     // DVD only
     int nbVobs = 0;
     QString vobBase; // path of the first VOB without "_1.vob"
-    // F3
-    int videoStep = 12;
+    // F3; the sliders' steps are read from `options`
     QString sampleRate = "44100";
     QString audioBitrate = "96";
     QString subtitleOptions = " "; // unescaped; " " when none
@@ -43,20 +44,19 @@ struct TaskChoices {
     qint64 durationMs = 0; // Vidsize
     QString framerate = "25.000";
     QString fourCC = "none";
-    QString audioStream = "0"; // nb_audio
-    int volumeStep = 0;
-    int saturationStep = 36;
+    QString audioStream = "0";  // nb_audio
     int vidL = 160, vidH = 120; // final size
     QString cutStart = " ", cutLength = " ";
-    int contrastStep = 0;
     int crop1 = 160, crop2 = 120; // scaled size
-    // F5
-    int brightnessStep = 6;
-    bool videoCopy = false, bFrames = false, twoPass = false, deinterlace = false, vhq = false,
-         forceFramerate = false, ivtc = false, xvid = false, audioCopy = false, noAudio = false,
-         liveEffect = false, normalize = true;
-    QString edit3 = "20.00000"; // output frame-rate edit text, "," becomes "."
+    // The window's options: slider steps in F3 and F5.1, check boxes in F5.2 .. F5.13 (by
+    // their table rows), the frame-rate edit text in F5.14 ("," becomes ".").
+    OptionValues options{.fps = "20.00000"};
 };
+
+// The check boxes of the line's F5.2 .. F5.13 read into `base` by their option rows;
+// `isSet` turns a sub-field's text into the box's state.
+OptionValues taskLineBoxes(const QString& line, bool (*isSet)(const QString&),
+                           OptionValues base = {});
 
 // The line without the progress mark, as the add-task command writes it.
 QString buildNormalTaskLine(const TaskChoices& c);

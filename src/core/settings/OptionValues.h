@@ -1,43 +1,45 @@
 #pragma once
-// The main window's option choices as plain values: what the registry save, the settings
-// file and the window exchange. Slider fields hold slider positions.
+// The main window's option choices as plain values: what the stored choices, the settings
+// file, the task line and the window exchange. Slider fields hold slider positions. Each
+// field is one row of the option table (settings/OptionTable.h), which names its control,
+// its stored value and its settings-file key.
 
 #include <QString>
 
 namespace vd {
 
 struct OptionValues {
-    // Device profile.
+    // Device profile: held by the window, not by a control.
     QString device = "Vorlin";
     QString orientation = "Normal"; // "Normal", "Droite", "Gauche" (other texts may be held)
     int archosScreen = 0;
 
     // Sliders.
-    int videoQuality = 12;   // ScrollBar1, 0..16
-    int audioQuality = 6;    // ScrollBar4, 1..7
-    int audioFrequency = 2;  // ScrollBar9, 0..7
-    int audioBitrate = 40;   // ScrollBar8, 0..60
-    int audioChannels = 100; // ScrollBar3, 0..10000
-    int brightness = 6;      // ScrollBar2, 0..80
-    int saturation = 36;     // ScrollBar6, 0..72
-    int contrast = 0;        // ScrollBar7, 0..60
-    int sound = 0;           // ScrollBar5 (volume), 0..360
+    int videoQuality = 12;   // 0..16
+    int audioQuality = 6;    // 1..7
+    int audioFrequency = 2;  // 0..7
+    int audioBitrate = 40;   // 0..60
+    int audioChannels = 100; // 0..10000
+    int brightness = 6;      // 0..80
+    int saturation = 36;     // 0..72
+    int contrast = 0;        // 0..60
+    int volume = 0;          // 0..360
 
     // Check boxes.
-    bool twoPass = false;     // dxCheckbox1
-    bool framerate = false;   // dxCheckbox2
-    bool noAudio = false;     // dxCheckbox3
-    bool audioCopy = false;   // dxCheckbox6
-    bool ivtc = false;        // dxCheckbox7
-    bool deinterlace = false; // dxCheckbox8
-    bool vhq = false;         // dxCheckbox9
-    bool xvid = false;        // dxCheckbox10
-    bool bFrames = false;     // dxCheckbox12
-    bool videoCopy = false;   // sCheckBox1
-    bool live = false;        // sCheckBox2
-    bool volnorm = true;      // sCheckBox3
+    bool twoPass = false;
+    bool forceFramerate = false; // encode at the frame rate in `fps`
+    bool noAudio = false;
+    bool audioCopy = false;
+    bool ivtc = false;
+    bool deinterlace = false;
+    bool vhq = false;
+    bool xvid = false;
+    bool bFrames = false;
+    bool videoCopy = false;
+    bool liveEffect = false;
+    bool normalize = true; // normalise the audio volume
 
-    QString fps = "25.000"; // Edit3
+    QString fps = "25.000"; // the frame-rate edit's text, as typed
 
     bool operator==(const OptionValues&) const = default;
 };

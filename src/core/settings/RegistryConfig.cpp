@@ -1,6 +1,7 @@
 #include "settings/RegistryConfig.h"
 
 #include "platform/Store.h"
+#include "settings/OptionTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,39 +90,48 @@ void SaveConfig(Store& store, const OptionValues& v) {
     if (!store.isOpen())
         return;
     const std::string key = kProgramKey;
-    store.writeString(key, "Device", v.device.toStdString());
-    store.writeString(key, "Orientation", v.orientation.toStdString());
-    store.writeInt(key, "ArchosScreen", v.archosScreen);
-    store.writeInt(key, "Brightness", v.brightness);
-    store.writeInt(key, "Volume", v.sound);
-    store.writeInt(key, "Colors", v.saturation);
-    store.writeInt(key, "QualVid", v.videoQuality);
-    store.writeInt(key, "QualAud", v.audioQuality);
+    for (const OptionRow& row : optionTable()) {
+        const QVariant value = row.get(v);
+        switch (row.stored) {
+        case StoredAs::None:
+            break;
+        case StoredAs::YesNo:
+            store.writeString(key, row.storeName, yesNo(value.toBool()));
+            break;
+        case StoredAs::Number:
+            store.writeInt(key, row.storeName, value.toInt());
+            break;
+        case StoredAs::Text:
+            store.writeString(key, row.storeName, value.toString().toStdString());
+            break;
+        }
+    }
+    // The container is fixed in this edition but still stored with the choices.
     store.writeString(key, "OGMAVI", "AVI");
-    store.writeString(key, "2pass", yesNo(v.twoPass));
-    store.writeString(key, "noaudio", yesNo(v.noAudio));
-    store.writeString(key, "audiodirectstreamcopy", yesNo(v.audioCopy));
-    store.writeString(key, "ivtc", yesNo(v.ivtc));
-    store.writeString(key, "deinterlace", yesNo(v.deinterlace));
-    store.writeString(key, "vhq", yesNo(v.vhq));
-    store.writeString(key, "xvid", yesNo(v.xvid));
 }
 
 OptionValues RestoreConfig(const Store& store, const OptionValues& current) {
     OptionValues v = current;
-    v.twoPass = v.framerate = v.noAudio = v.audioCopy = v.ivtc = v.deinterlace = false;
-    v.vhq = v.xvid = v.bFrames = v.videoCopy = v.live = false;
-    v.volnorm = true;
-    v.orientation = "Normal";
-    v.archosScreen = 0;
-    if (store.isOpen() && store.keyExists(kProgramKey)) {
-        if (auto o = store.readString(kProgramKey, "Orientation"))
-            v.orientation = QString::fromStdString(*o);
-        if (auto s = store.readInt(kProgramKey, "ArchosScreen"))
-            v.archosScreen = *s;
+    const bool stored = store.isOpen() && store.keyExists(kProgramKey);
+    for (const OptionRow& row : optionTable()) {
+        if (row.restore == OnRestore::Keep)
+            continue;
+        row.set(v, row.restoreDefault);
+        if (row.restore != OnRestore::Stored || !stored)
+            continue;
+        if (row.stored == StoredAs::Number) {
+            if (auto n = store.readInt(kProgramKey, row.storeName))
+                row.set(v, *n);
+        } else if (row.stored == StoredAs::Text) {
+            if (auto t = store.readString(kProgramKey, row.storeName))
+                row.set(v, QString::fromStdString(*t));
+        } else if (row.stored == StoredAs::YesNo) {
+            if (auto t = store.readString(kProgramKey, row.storeName))
+                row.set(v, *t == "yes");
+        }
     }
-    // This edition has one device profile, whatever name was stored.
-    v.device = "Vorlin";
+    // The device row always resets: this edition has one profile, whatever was stored.
+    // An unknown orientation text shows the upright picture.
     if (v.orientation != "Gauche" && v.orientation != "Droite")
         v.orientation = "Normal";
     return v;

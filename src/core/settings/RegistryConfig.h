@@ -10,14 +10,14 @@ namespace vd {
 
 class Store;
 
-// Writes Device, Orientation, ArchosScreen, Brightness, Volume, Colors, QualVid, QualAud,
-// OGMAVI = "AVI" and the seven flags "yes"/"no" (2pass, noaudio, audiodirectstreamcopy,
-// ivtc, deinterlace, vhq, xvid). Nothing is written when the store cannot be used.
+// Writes every option row with a stored name (Device, Orientation, ArchosScreen, Brightness,
+// Volume, Colors, QualVid, QualAud and seven flags as "yes"/"no") and OGMAVI = "AVI".
+// Nothing is written when the store cannot be used.
 void SaveConfig(Store& store, const OptionValues& v);
 
-// What a restore sets: every option box cleared but "Normalize audio", device "Vorlin"
-// whatever is stored, the stored Orientation ("Normal" unless "Gauche"/"Droite") and
-// ArchosScreen. The key is not created. Slider values of the result keep `current`.
+// What a restore sets, row by row: every option box cleared but "Normalize audio", device
+// "Vorlin" whatever is stored, the stored Orientation ("Normal" unless "Gauche"/"Droite")
+// and ArchosScreen. The key is not created. Sliders and the frame-rate text keep `current`.
 OptionValues RestoreConfig(const Store& store, const OptionValues& current);
 
 // Registers the ".kbe"/".kbxe" file kinds and the program with the desktop under

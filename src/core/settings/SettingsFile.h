@@ -7,11 +7,11 @@
 
 namespace vd {
 
-// Writes the 25 keys in their order by the profile-file rules (other sections and lines
-// of an existing file are kept). Throws std::runtime_error when it cannot be written.
+// Writes the option table's 25 keys in its order by the profile-file rules (other sections and
+// lines of an existing file are kept). Throws std::runtime_error when it cannot be written.
 void writeSettingsFile(const QString& path, const OptionValues& v);
 
-// Reads every key with the defaults used on loading (VideoQuality 12, AudioQuality 1,
+// Reads every key with the table's loading defaults (VideoQuality 12, AudioQuality 1,
 // AudioFrequency 5, AudioBitrate 58, AudioChannels 100, Brightness 16, Saturation 42,
 // Contrast 0, Sound 0, Device "Vorlin", Orientation "Normal", ArchosScreen 0, VHQ true,
 // FPS "25.000", other booleans false). A missing file gives all defaults.

@@ -269,63 +269,6 @@ QString TForm1::formCaption(QWidget* form, const char* name, const QString& fall
 
 // --- Stored choices -------------------------------------------------------------------
 
-vd::OptionValues TForm1::optionValues() const {
-    vd::OptionValues v;
-    v.device = Device;
-    v.orientation = Orientation;
-    v.archosScreen = ArchosScreen;
-    v.videoQuality = ScrollBar1->value();
-    v.audioQuality = ScrollBar4->value();
-    v.audioFrequency = ScrollBar9->value();
-    v.audioBitrate = ScrollBar8->value();
-    v.audioChannels = ScrollBar3->value();
-    v.brightness = ScrollBar2->value();
-    v.saturation = ScrollBar6->value();
-    v.contrast = ScrollBar7->value();
-    v.sound = ScrollBar5->value();
-    v.twoPass = dxCheckbox1->isChecked();
-    v.framerate = dxCheckbox2->isChecked();
-    v.noAudio = dxCheckbox3->isChecked();
-    v.audioCopy = dxCheckbox6->isChecked();
-    v.ivtc = dxCheckbox7->isChecked();
-    v.deinterlace = dxCheckbox8->isChecked();
-    v.vhq = dxCheckbox9->isChecked();
-    v.xvid = dxCheckbox10->isChecked();
-    v.bFrames = dxCheckbox12->isChecked();
-    v.videoCopy = sCheckBox1->isChecked();
-    v.live = sCheckBox2->isChecked();
-    v.volnorm = sCheckBox3->isChecked();
-    v.fps = Edit3->text();
-    return v;
-}
-
-void TForm1::applyRestore(const vd::OptionValues& v) {
-    // Check boxes set from code run none of their click rules.
-    dxCheckbox1->setChecked(v.twoPass);
-    dxCheckbox2->setChecked(v.framerate);
-    dxCheckbox3->setChecked(v.noAudio);
-    dxCheckbox6->setChecked(v.audioCopy);
-    dxCheckbox7->setChecked(v.ivtc);
-    dxCheckbox8->setChecked(v.deinterlace);
-    dxCheckbox9->setChecked(v.vhq);
-    dxCheckbox10->setChecked(v.xvid);
-    dxCheckbox12->setChecked(v.bFrames);
-    sCheckBox1->setChecked(v.videoCopy);
-    sCheckBox2->setChecked(v.live);
-    sCheckBox3->setChecked(v.volnorm);
-    Device = v.device;
-    Orientation = v.orientation;
-    ArchosScreen = v.archosScreen;
-
-    for (QWidget* w : {static_cast<QWidget*>(futureImage4), static_cast<QWidget*>(futureImage5),
-                       static_cast<QWidget*>(futureImage6), static_cast<QWidget*>(Label28),
-                       static_cast<QWidget*>(Label15), static_cast<QWidget*>(Label36)})
-        w->hide();
-    Label28->show();
-    showOrientationPicture();
-    MAJCheckboxes();
-}
-
 void TForm1::SaveConfig() {
     vd::SaveConfig(*store_, optionValues());
 }
@@ -345,29 +288,9 @@ void TForm1::ReadConfig(const QString& Fichier) {
     Orientation = v.orientation;
     ArchosScreen = v.archosScreen;
 
-    dxCheckbox1->setChecked(v.twoPass);
-    dxCheckbox8->setChecked(v.deinterlace);
-    dxCheckbox9->setChecked(v.vhq);
-    dxCheckbox6->setChecked(v.audioCopy);
-    sCheckBox1->setChecked(v.videoCopy);
-    dxCheckbox3->setChecked(v.noAudio);
-    dxCheckbox2->setChecked(v.framerate);
-    Edit3->setText(v.fps);
-    dxCheckbox7->setChecked(v.ivtc);
-    dxCheckbox12->setChecked(v.bFrames);
-    dxCheckbox10->setChecked(v.xvid);
-    sCheckBox3->setChecked(v.volnorm);
-    sCheckBox2->setChecked(v.live);
-
-    ScrollBar1->setValue(v.videoQuality);
-    ScrollBar4->setValue(v.audioQuality);
-    ScrollBar9->setValue(v.audioFrequency);
-    ScrollBar8->setValue(v.audioBitrate);
-    ScrollBar3->setValue(v.audioChannels);
-    ScrollBar2->setValue(v.brightness);
-    ScrollBar6->setValue(v.saturation);
-    ScrollBar7->setValue(v.contrast);
-    ScrollBar5->setValue(v.sound);
+    // Boxes and the frame-rate text first: the sliders' rules read them.
+    setOptionControls(v, [](const vd::OptionRow& r) { return !r.isSlider(); });
+    setOptionControls(v, [](const vd::OptionRow& r) { return r.isSlider(); });
     MAJBar();
 
     // Another orientation text leaves the pictures as they are.
@@ -629,12 +552,7 @@ vd::MainState TForm1::mainState() const {
     st.ctx.encoding = encoding;
     st.ctx.subSize = SubSize;
     st.ctx.audioFormatTag = audioFormatTag;
-    st.edit3 = Edit3->text();
-    const QCheckBox* boxes[] = {sCheckBox1,  dxCheckbox12, dxCheckbox1, dxCheckbox8,
-                                dxCheckbox9, dxCheckbox2,  dxCheckbox7, dxCheckbox10,
-                                dxCheckbox6, dxCheckbox3,  sCheckBox2,  sCheckBox3};
-    for (size_t i = 0; i < st.flags.size(); ++i)
-        st.flags[i] = boxes[i]->isChecked();
+    st.options = optionValues();
     st.modeDVD = modeDVD;
     st.fourCC = FourCC;
     st.preview = previewRun;
@@ -645,13 +563,9 @@ void TForm1::applyMainState(const vd::MainState& st) {
     ListBox1 = st.taskList;
     if (st.taskView != taskView())
         setTaskView(st.taskView);
-    QCheckBox* boxes[] = {sCheckBox1,  dxCheckbox12, dxCheckbox1, dxCheckbox8,
-                          dxCheckbox9, dxCheckbox2,  dxCheckbox7, dxCheckbox10,
-                          dxCheckbox6, dxCheckbox3,  sCheckBox2,  sCheckBox3};
-    for (size_t i = 0; i < st.flags.size(); ++i)
-        boxes[i]->setChecked(st.flags[i]);
+    setOptionControls(st.options, [](const vd::OptionRow& r) { return r.taskSubField > 0; });
     Framerate = st.ctx.framerate;
-    Edit3->setText(st.edit3);
+    Edit3->setText(st.options.fps);
     modeDVD = st.modeDVD;
     FourCC = st.fourCC;
 }

@@ -10,6 +10,7 @@
 #include "jobs/TaskLine.h"
 #include "media/MediaInfo.h"
 #include "session/CommandLine.h"
+#include "settings/OptionTable.h"
 #include "settings/OptionValues.h"
 
 #include <functional>
@@ -226,6 +227,11 @@ public:
     // Stored choices and settings files.
     vd::OptionValues optionValues() const;
     void applyRestore(const vd::OptionValues& v);
+    // The control of this window (not of a window it owns) with that objectName.
+    QWidget* namedControl(const QString& objectName) const;
+    // Sets the controls of the option rows that `pick` accepts, in table order. Check boxes
+    // set this way run none of their click rules.
+    void setOptionControls(const vd::OptionValues& v, bool (*pick)(const vd::OptionRow&));
     void SaveConfig();
     void RestoreConfig();
     void ReadConfig(const QString& Fichier);

@@ -354,10 +354,10 @@ void TForm1::connectControls() {
         });
     Edit3->installEventFilter(this);
 
-    for (QCheckBox* box :
-         {sCheckBox1, dxCheckbox12, dxCheckbox1, dxCheckbox8, dxCheckbox9, dxCheckbox2, dxCheckbox7,
-          dxCheckbox10, dxCheckbox6, dxCheckbox3, sCheckBox2, sCheckBox3})
-        connect(box, &QCheckBox::clicked, this, [this, box] { checkBoxClicked(box); });
+    for (const vd::OptionRow& row : vd::optionTable())
+        if (auto* box =
+                row.isCheckBox() ? qobject_cast<QCheckBox*>(namedControl(row.widget)) : nullptr)
+            connect(box, &QCheckBox::clicked, this, [this, box] { checkBoxClicked(box); });
 
     connect(Label30, &vd::ClickLabel::clicked, this, [this] { Label30Click(); });
     connect(Label37, &vd::ClickLabel::clicked, this, [this] { Label37Click(); });

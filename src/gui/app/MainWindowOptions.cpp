@@ -5,6 +5,7 @@
 #include "jobs/DeviceProfile.h"
 #include "jobs/QualitySettings.h"
 
+#include <QAbstractSlider>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -211,51 +212,99 @@ void TForm1::refreshStatusBar() {
     ScrollBar1->setToolTip(p.text[2]);
 }
 
+// --- Option controls ------------------------------------------------------------------
+
+namespace {
+
+QVariant controlValue(const QWidget* w) {
+    if (const auto* box = qobject_cast<const QCheckBox*>(w))
+        return box->isChecked();
+    if (const auto* slider = qobject_cast<const QAbstractSlider*>(w))
+        return slider->value();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text();
+    return {};
+}
+
+void setControlValue(QWidget* w, const QVariant& value) {
+    if (auto* box = qobject_cast<QCheckBox*>(w))
+        box->setChecked(value.toBool());
+    else if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+        slider->setValue(value.toInt());
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(value.toString());
+}
+
+} // namespace
+
+QWidget* TForm1::namedControl(const QString& objectName) const {
+    if (objectName.isEmpty())
+        return nullptr;
+    // Windows this one owns (help, progress) reuse control names.
+    for (QWidget* w : findChildren<QWidget*>(objectName))
+        if (w->window() == this)
+            return w;
+    return nullptr;
+}
+
+void TForm1::setOptionControls(const vd::OptionValues& v, bool (*pick)(const vd::OptionRow&)) {
+    for (const vd::OptionRow& row : vd::optionTable())
+        if (pick(row))
+            if (QWidget* w = namedControl(row.widget))
+                setControlValue(w, row.get(v));
+}
+
+vd::OptionValues TForm1::optionValues() const {
+    vd::OptionValues v;
+    for (const vd::OptionRow& row : vd::optionTable())
+        if (const QWidget* w = namedControl(row.widget))
+            row.set(v, controlValue(w));
+    v.device = Device;
+    v.orientation = Orientation;
+    v.archosScreen = ArchosScreen;
+    return v;
+}
+
+void TForm1::applyRestore(const vd::OptionValues& v) {
+    setOptionControls(v, [](const vd::OptionRow& r) { return r.restore != vd::OnRestore::Keep; });
+    Device = v.device;
+    Orientation = v.orientation;
+    ArchosScreen = v.archosScreen;
+
+    for (QWidget* w : {static_cast<QWidget*>(futureImage4), static_cast<QWidget*>(futureImage5),
+                       static_cast<QWidget*>(futureImage6), static_cast<QWidget*>(Label28),
+                       static_cast<QWidget*>(Label15), static_cast<QWidget*>(Label36)})
+        w->hide();
+    Label28->show();
+    showOrientationPicture();
+    MAJCheckboxes();
+}
+
 // --- Option interlocks --------------------------------------------------------------
 
 void TForm1::MAJCheckboxes() {
     if (Tag == 1)
         return;
-    const bool videoCopy = sCheckBox1->isChecked();
-    QWidget* const videoControls[] = {
-        ScrollBar1,   ScrollBar2,   ScrollBar6,  ScrollBar7,  dxCheckbox1, dxCheckbox9, dxCheckbox7,
-        dxCheckbox10, dxCheckbox12, dxCheckbox8, dxCheckbox2, Edit3,       dxButton6};
-    for (QWidget* w : videoControls)
-        w->setEnabled(!videoCopy);
-    if (videoCopy) {
+    const vd::OptionValues before = optionValues();
+    const vd::OptionInterlock lock = vd::optionInterlock(before);
+    for (const vd::ControlState& c : lock.controls)
+        if (QWidget* w = namedControl(c.widget))
+            w->setEnabled(c.enabled);
+    if (before.videoCopy) {
         dxButton21->setEnabled(false);
         Label8->setText(
             vd::finalSizeLabel(lang("Lang_Finalsize"), QString::number(dsMediaFileSize), Langue));
     } else if (!Edit1->text().isEmpty()) {
         dxButton21->setEnabled(true);
     }
-
-    const bool noOwnAudio = dxCheckbox6->isChecked() || dxCheckbox3->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(ScrollBar4), static_cast<QWidget*>(ScrollBar5),
-                       static_cast<QWidget*>(Label30), static_cast<QWidget*>(sCheckBox2),
-                       static_cast<QWidget*>(sCheckBox3)})
-        w->setEnabled(!noOwnAudio);
-    if (noOwnAudio) {
+    if (lock.audioPanelClosed) {
         Timer3->stop();
         Timer4->stop();
         audioPanelOut();
     }
-
-    // "No Audio" and "Audio Direct Stream Copy" exclude each other.
-    if (dxCheckbox3->isChecked()) {
-        dxCheckbox6->setEnabled(false);
-        dxCheckbox6->setChecked(false);
-    } else {
-        dxCheckbox6->setEnabled(true);
-    }
-    if (dxCheckbox6->isChecked()) {
-        dxCheckbox3->setEnabled(false);
-        dxCheckbox3->setChecked(false);
-    } else {
-        dxCheckbox3->setEnabled(true);
-    }
-
-    Edit3->setVisible(dxCheckbox2->isChecked());
+    // Boxes the rules cleared.
+    setOptionControls(lock.values, [](const vd::OptionRow& r) { return r.isCheckBox(); });
+    Edit3->setVisible(lock.frameRateShown);
 }
 
 void TForm1::checkBoxClicked(QCheckBox* box) {

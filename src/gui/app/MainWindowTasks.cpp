@@ -27,7 +27,7 @@ QString dialogFilter(const QString& filter); // MainWindowSources.cpp
 
 vd::TaskChoices TForm1::taskChoices() const {
     vd::TaskChoices c;
-    c.videoStep = ScrollBar1->value();
+    c.options = optionValues();
     c.sampleRate = StaticText1->text();
     c.audioBitrate = StaticText2->text();
     c.subtitleOptions = sub;
@@ -36,29 +36,12 @@ vd::TaskChoices TForm1::taskChoices() const {
     c.framerate = Framerate;
     c.fourCC = FourCC;
     c.audioStream = nb_audio;
-    c.volumeStep = ScrollBar5->value();
-    c.saturationStep = ScrollBar6->value();
     c.vidL = VidL.toInt();
     c.vidH = VidH.toInt();
     c.cutStart = Coup1;
     c.cutLength = Coup2;
-    c.contrastStep = ScrollBar7->value();
     c.crop1 = Crop1;
     c.crop2 = Crop2;
-    c.brightnessStep = ScrollBar2->value();
-    c.videoCopy = sCheckBox1->isChecked();
-    c.bFrames = dxCheckbox12->isChecked();
-    c.twoPass = dxCheckbox1->isChecked();
-    c.deinterlace = dxCheckbox8->isChecked();
-    c.vhq = dxCheckbox9->isChecked();
-    c.forceFramerate = dxCheckbox2->isChecked();
-    c.ivtc = dxCheckbox7->isChecked();
-    c.xvid = dxCheckbox10->isChecked();
-    c.audioCopy = dxCheckbox6->isChecked();
-    c.noAudio = dxCheckbox3->isChecked();
-    c.liveEffect = sCheckBox2->isChecked();
-    c.normalize = sCheckBox3->isChecked();
-    c.edit3 = Edit3->text();
     return c;
 }
 

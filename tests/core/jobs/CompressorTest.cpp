@@ -25,10 +25,10 @@ struct CompressorTest : ::testing::Test {
         c.source = videos.filePath(name + ".avi");
         c.destination = videos.filePath(name + "_Vorlin.avi");
         c.durationMs = 100000;
-        c.xvid = xvid;
-        c.bFrames = true;
-        c.forceFramerate = true;
-        c.edit3 = edit3;
+        c.options.xvid = xvid;
+        c.options.bFrames = true;
+        c.options.forceFramerate = true;
+        c.options.fps = edit3;
         return buildNormalTaskLine(c);
     }
     QString readFile(const QString& name) {
@@ -68,12 +68,12 @@ TEST_F(CompressorTest, BuildsScriptStartsLauncherAndDropsTheHeadLine) {
     EXPECT_EQ(st.taskView.size(), 1);
 
     // The task's state went back into the window.
-    EXPECT_TRUE(st.flags[1]);  // B-frames
-    EXPECT_TRUE(st.flags[5]);  // forced frame rate
-    EXPECT_TRUE(st.flags[7]);  // XviD
-    EXPECT_TRUE(st.flags[11]); // normalise
-    EXPECT_FALSE(st.flags[0]);
-    EXPECT_EQ(st.edit3, "23.976");
+    EXPECT_TRUE(st.options.bFrames);
+    EXPECT_TRUE(st.options.forceFramerate);
+    EXPECT_TRUE(st.options.xvid);
+    EXPECT_TRUE(st.options.normalize);
+    EXPECT_FALSE(st.options.videoCopy);
+    EXPECT_EQ(st.options.fps, "23.976");
     EXPECT_EQ(st.ctx.framerate, "23.976");
     EXPECT_EQ(st.fourCC, "XVID");
     EXPECT_FALSE(st.modeDVD);

@@ -48,7 +48,7 @@ TEST(HostileName, NormalTwoPassTaskEndToEnd) {
     vd::TaskChoices c = exampleChoices();
     c.source = source;
     c.destination = output;
-    c.twoPass = true;
+    c.options.twoPass = true;
     const QStringList marked = vd::withProgressMarks({vd::buildNormalTaskLine(c)});
     ASSERT_EQ(marked.size(), 1);
     const QString line = marked[0];

@@ -26,7 +26,7 @@ TEST(TaskLine, AbsentValuesAreSingleBlanks) {
 
 TEST(TaskLine, FieldTable) {
     vd::TaskChoices c = exampleChoices();
-    c.videoStep = 20;
+    c.options.videoQuality = 20;
     c.sampleRate = "Original";
     c.audioBitrate = "128";
     c.channels = "Mono";
@@ -34,20 +34,21 @@ TEST(TaskLine, FieldTable) {
     c.framerate = "23.976";
     c.fourCC = "none";
     c.audioStream = "2";
-    c.volumeStep = 40;
-    c.saturationStep = 42;
+    c.options.volume = 40;
+    c.options.saturation = 42;
     c.vidL = 160;
     c.vidH = 120;
     c.crop1 = 176;
     c.crop2 = 132;
     c.cutStart = "30";
     c.cutLength = "600";
-    c.contrastStep = 5;
-    c.brightnessStep = 20;
-    c.videoCopy = c.bFrames = c.twoPass = c.deinterlace = c.vhq = c.forceFramerate = c.ivtc =
-        c.xvid = c.audioCopy = c.noAudio = c.liveEffect = true;
-    c.normalize = false;
-    c.edit3 = "23,976";
+    c.options.contrast = 5;
+    c.options.brightness = 20;
+    c.options.videoCopy = c.options.bFrames = c.options.twoPass = c.options.deinterlace =
+        c.options.vhq = c.options.forceFramerate = c.options.ivtc = c.options.xvid =
+            c.options.audioCopy = c.options.noAudio = c.options.liveEffect = true;
+    c.options.normalize = false;
+    c.options.fps = "23,976";
     const QString line = vd::buildNormalTaskLine(c);
     EXPECT_EQ(line, "/home/ann/Videos/clip.avi,/home/ann/Videos/clip_Vorlin.avi,"
                     "20-Original-128- -Mono-61-23.976-none-2-40-42-160:120-30-600-5,176x132,"
@@ -64,7 +65,7 @@ TEST(TaskLine, EdgeCases) {
 
     // Output frame rate typed as 23,976.
     c = exampleChoices();
-    c.edit3 = "23,976";
+    c.options.fps = "23,976";
     EXPECT_EQ(vd::taskSubField(vd::buildNormalTaskLine(c), 5, 14), "23.976");
 
     // Only the final size differs from the scaled size when they are not equal.

@@ -23,11 +23,11 @@ struct RegistryConfigTest : ::testing::Test {
 
 OptionValues everythingChecked() {
     OptionValues v;
-    v.twoPass = v.framerate = v.noAudio = v.audioCopy = v.ivtc = v.deinterlace = true;
-    v.vhq = v.xvid = v.bFrames = v.videoCopy = v.live = true;
-    v.volnorm = false;
+    v.twoPass = v.forceFramerate = v.noAudio = v.audioCopy = v.ivtc = v.deinterlace = true;
+    v.vhq = v.xvid = v.bFrames = v.videoCopy = v.liveEffect = true;
+    v.normalize = false;
     v.videoQuality = 3;
-    v.sound = 200;
+    v.volume = 200;
     v.fps = "23.976";
     return v;
 }
@@ -43,10 +43,10 @@ TEST_F(RegistryConfigTest, RestoreWithoutKeyGivesDefaultsAndCreatesNothing) {
     EXPECT_FALSE(store.keyExists(kProgramKey));
 
     OptionValues expected = current; // sliders and the frame-rate text stay
-    expected.twoPass = expected.framerate = expected.noAudio = expected.audioCopy = false;
+    expected.twoPass = expected.forceFramerate = expected.noAudio = expected.audioCopy = false;
     expected.ivtc = expected.deinterlace = expected.vhq = expected.xvid = false;
-    expected.bFrames = expected.videoCopy = expected.live = false;
-    expected.volnorm = true;
+    expected.bFrames = expected.videoCopy = expected.liveEffect = false;
+    expected.normalize = true;
     expected.device = "Vorlin";
     expected.orientation = "Normal";
     expected.archosScreen = 0;
@@ -75,7 +75,7 @@ TEST_F(RegistryConfigTest, SaveWritesEveryValueWithItsKind) {
     v.orientation = "Droite";
     v.archosScreen = 1;
     v.brightness = 11;
-    v.sound = 22;
+    v.volume = 22;
     v.saturation = 33;
     v.videoQuality = 14;
     v.audioQuality = 5;

@@ -39,11 +39,11 @@ OptionValues unusualValues() {
     v.brightness = -4;
     v.saturation = 71;
     v.contrast = 33;
-    v.sound = 360;
-    v.twoPass = v.framerate = v.noAudio = v.audioCopy = v.ivtc = v.deinterlace = true;
+    v.volume = 360;
+    v.twoPass = v.forceFramerate = v.noAudio = v.audioCopy = v.ivtc = v.deinterlace = true;
     v.vhq = false;
-    v.xvid = v.bFrames = v.videoCopy = v.live = true;
-    v.volnorm = false;
+    v.xvid = v.bFrames = v.videoCopy = v.liveEffect = true;
+    v.normalize = false;
     v.fps = "29.970 = ntsc";
     return v;
 }
@@ -171,15 +171,15 @@ TEST_F(SettingsFileTest, LoadingDefaults) {
     defaults.brightness = 16;
     defaults.saturation = 42;
     defaults.contrast = 0;
-    defaults.sound = 0;
+    defaults.volume = 0;
     defaults.device = "Vorlin";
     defaults.orientation = "Normal";
     defaults.archosScreen = 0;
     defaults.vhq = true;
     defaults.fps = "25.000";
     defaults.twoPass = defaults.deinterlace = defaults.audioCopy = defaults.videoCopy = false;
-    defaults.noAudio = defaults.framerate = defaults.ivtc = defaults.bFrames = false;
-    defaults.xvid = defaults.volnorm = defaults.live = false;
+    defaults.noAudio = defaults.forceFramerate = defaults.ivtc = defaults.bFrames = false;
+    defaults.xvid = defaults.normalize = defaults.liveEffect = false;
 
     EXPECT_EQ(vd::readSettingsFile(path("missing.kbxe")), defaults);
     put("no sections here\nVideoQuality=3\n");
@@ -191,7 +191,7 @@ TEST_F(SettingsFileTest, LoadingDefaults) {
     EXPECT_EQ(v.videoQuality, 99);
     EXPECT_EQ(v.brightness, 16);
     EXPECT_TRUE(v.vhq);
-    EXPECT_TRUE(v.volnorm);
+    EXPECT_TRUE(v.normalize);
     EXPECT_EQ(v.device, "PDA");
     EXPECT_EQ(v.orientation, "Upside");
     put("[AdvancedOptions]\nVHQ=0\n");

@@ -53,9 +53,9 @@ QString taskLine(const QString& folder, const QString& name, bool xvid = false) 
     c.source = folder + "/" + name + ".avi";
     c.destination = folder + "/" + name + "_Vorlin.avi";
     c.durationMs = 100000;
-    c.xvid = xvid;
-    c.forceFramerate = xvid;
-    c.edit3 = "23,976";
+    c.options.xvid = xvid;
+    c.options.forceFramerate = xvid;
+    c.options.fps = "23,976";
     return vd::buildNormalTaskLine(c);
 }
 
@@ -507,6 +507,72 @@ TEST_F(WindowTest, SettingsFileRoundTripKeepsEveryValueAndForeignSections) {
     EXPECT_FALSE(b.ScrollBar1->isEnabled()); // interlocks follow the loaded boxes
     EXPECT_TRUE(b.futureImage6->isVisibleTo(&b));
     EXPECT_FALSE(b.futureImage5->isVisibleTo(&b));
+}
+
+// Every option row names one control of this window, of its kind; the window reads the
+// row's value from it and the interlock rules reach every control they name.
+TEST_F(WindowTest, EveryOptionRowIsBoundToOneControl) {
+    TForm1& f = open();
+    for (const vd::OptionRow& row : vd::optionTable()) {
+        SCOPED_TRACE(row.name);
+        if (row.widget[0] == '\0')
+            continue; // held by the window itself
+        QWidget* w = f.namedControl(row.widget);
+        ASSERT_NE(w, nullptr);
+        int named = 0;
+        for (QWidget* c : f.findChildren<QWidget*>(row.widget))
+            named += c->window() == &f;
+        EXPECT_EQ(named, 1);
+        QVariant value;
+        if (row.isCheckBox()) {
+            auto* box = qobject_cast<QCheckBox*>(w);
+            ASSERT_NE(box, nullptr);
+            value = !box->isChecked();
+            box->setChecked(value.toBool());
+        } else if (row.isSlider()) {
+            auto* slider = qobject_cast<QScrollBar*>(w);
+            ASSERT_NE(slider, nullptr);
+            EXPECT_EQ(slider->minimum(), row.minimum);
+            EXPECT_EQ(slider->maximum(), row.maximum);
+            value = slider->value() == row.minimum + 1 ? row.maximum - 1 : row.minimum + 1;
+            slider->setValue(value.toInt());
+        } else {
+            auto* edit = qobject_cast<QLineEdit*>(w);
+            ASSERT_NE(edit, nullptr);
+            value = QString("12.5");
+            edit->setText(value.toString());
+        }
+        EXPECT_EQ(row.get(f.optionValues()), value);
+    }
+    vd::OptionValues all;
+    all.videoCopy = all.noAudio = all.audioCopy = true;
+    for (const vd::ControlState& c : vd::optionInterlock(all).controls)
+        EXPECT_NE(f.namedControl(c.widget), nullptr) << c.widget.toStdString();
+}
+
+// Clicking any option box runs its rules, which store the choices; setting one from code
+// runs none of them.
+TEST_F(WindowTest, EveryOptionBoxClickStoresTheChoices) {
+    TForm1& f = open();
+    vd::OptionValues quiet = f.optionValues();
+    quiet.noAudio = true;
+    f.setOptionControls(quiet, [](const vd::OptionRow& r) { return r.isCheckBox(); });
+    EXPECT_TRUE(f.dxCheckbox3->isChecked());
+    EXPECT_TRUE(f.dxCheckbox6->isEnabled());
+    EXPECT_NE(stored("noaudio"), "yes");
+    f.dxCheckbox3->setChecked(false);
+
+    for (const vd::OptionRow& row : vd::optionTable()) {
+        if (!row.isCheckBox() || !row.storeName)
+            continue;
+        SCOPED_TRACE(row.name);
+        auto* box = qobject_cast<QCheckBox*>(f.namedControl(row.widget));
+        ASSERT_NE(box, nullptr);
+        box->click();
+        EXPECT_EQ(stored(row.storeName), box->isChecked() ? "yes" : "no");
+        box->click();
+        EXPECT_EQ(stored(row.storeName), box->isChecked() ? "yes" : "no");
+    }
 }
 
 TEST_F(WindowTest, ScriptBuilderTakesTheHeadTaskIntoTheWindow) {
