@@ -1,5 +1,6 @@
 #include "platform/SystemUtils.h"
 
+#include "platform/ProcessRunner.h"
 #include "platform/ProcessScan.h"
 #include "platform/Store.h"
 
@@ -12,13 +13,17 @@
 
 namespace vd {
 
+namespace {
+// A power-off command that neither ends us nor returns within this is taken as refused.
+constexpr int kPowerOffLimitMs = 120000;
+} // namespace
+
 void RunAndWait(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, args);
-    if (!p.waitForStarted())
-        return;
-    p.waitForFinished(-1);
+    ProcessRunner p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setForwardOutput(true);
+    p.runAndWait(0);
 }
 
 QString FormatSeconds(qint64 seconds) {
@@ -73,7 +78,11 @@ bool MyExitWindows() {
     if (words.isEmpty())
         return false;
     const QString program = words.takeFirst();
-    return QProcess::execute(program, words) == 0;
+    ProcessRunner p;
+    p.setProgram(program);
+    p.setArguments(words);
+    p.setForwardOutput(true);
+    return p.runAndWait(kPowerOffLimitMs).ok();
 }
 
 } // namespace vd

@@ -8,7 +8,8 @@
 namespace vd {
 
 // Starts the program with its arguments in the current folder and waits for its end
-// without a time limit; returns at once, silently, when it cannot start.
+// without a time limit; returns at once, silently, when it cannot start. Blocking: only for
+// the play-only start, where no window of ours is shown and the program ends after it.
 void RunAndWait(const QString& program, const QStringList& args);
 
 // Whole seconds as hh:mm:ss, hours widening past 99.
@@ -32,7 +33,8 @@ bool KillProcess(const QString& name, const QString& workFolder);
 // The power-off command: $VD_POWEROFF_COMMAND, else the stored PowerOffCommand, else
 // "systemctl poweroff".
 QString powerOffCommand();
-// Runs the power-off command; true when it was accepted (exit status 0).
+// Runs the power-off command (no shell; at most two minutes); true when it was accepted
+// (exit status 0). Blocking: called at the end of a batch, when nothing else is left to do.
 bool MyExitWindows();
 
 } // namespace vd

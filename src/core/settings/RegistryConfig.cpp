@@ -1,11 +1,11 @@
 #include "settings/RegistryConfig.h"
 
+#include "platform/ProcessRunner.h"
 #include "platform/Store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <string>
@@ -80,7 +80,7 @@ bool writeIfChanged(const QString& path, const QByteArray& data) {
 void refresh(const char* tool, const QString& folder) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (!program.isEmpty())
-        QProcess::startDetached(program, {folder});
+        ProcessRunner::startDetached(program, {folder});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "gui/media/FileInfoWindow.h"
 
+#include "platform/ProcessRunner.h"
+
 #include "gui/app/MainWindow.h"
 #include "gui/platform/GraphicsProbe.h"
 
@@ -9,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -201,16 +202,13 @@ TForm7::PlayCommand TForm7::playCommand(const QString& workFolder, const QString
 }
 
 void TForm7::waitForPlayer(const QString& program, const QStringList& args) {
-    QProcess player;
+    vd::ProcessRunner player;
     player.setProgram(program);
     player.setArguments(args);
-    player.setStandardInputFile(QProcess::nullDevice());
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.setStandardErrorFile(QProcess::nullDevice());
     QEventLoop loop;
-    QObject::connect(&player, &QProcess::finished, &loop, &QEventLoop::quit);
-    player.start();
-    if (!player.waitForStarted())
+    QObject::connect(&player, &vd::ProcessRunner::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&player, &vd::ProcessRunner::failedToStart, &loop, &QEventLoop::quit);
+    if (!player.start() || !player.isRunning())
         return;
     loop.exec();
 }
