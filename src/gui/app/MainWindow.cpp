@@ -173,7 +173,11 @@ TForm1::TForm1(const vd::StartRequest& request, QWidget* parent)
     ChangerListBox4();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The busy cursor belongs to the application: never leave it behind.
+    if (!lockedFields_.isEmpty())
+        QApplication::restoreOverrideCursor();
+}
 
 void TForm1::loadPictures() {
     const struct {

@@ -93,6 +93,12 @@ void TForm1::identifyThen(const QStringList& files, std::function<void()> then) 
     if (identifier_)
         identifier_->cancel();
     checked_.clear();
+    if (files.isEmpty()) {
+        lockSourceFields(false);
+        afterIdentified_ = {};
+        then();
+        return;
+    }
     lockSourceFields(true);
     afterIdentified_ = [this, then = std::move(then)] {
         lockSourceFields(false);

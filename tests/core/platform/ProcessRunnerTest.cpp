@@ -99,14 +99,14 @@ TEST(ProcessRunner, AsyncFinishedAndFailedToStart) {
     ASSERT_TRUE(p.start());
     EXPECT_FALSE(p.start()); // one program at a time
     EXPECT_TRUE(p.isRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
     EXPECT_EQ(finished[0][0].toInt(), 4);
     EXPECT_EQ(finished[0][1].value<QProcess::ExitStatus>(), QProcess::NormalExit);
     EXPECT_EQ(finished[0][2].toByteArray(), "done\n");
 
     p.setProgram("/nonexistent/program");
     ASSERT_TRUE(p.start());
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, 10000));
     EXPECT_EQ(finished.size(), 1);
     EXPECT_FALSE(p.isRunning());
 }
@@ -133,7 +133,7 @@ TEST(ProcessRunner, TimeLimitEndsTheProgramAndItsChildren) {
         if (r.async) {
             p.setTimeLimit(300);
             ASSERT_TRUE(p.start());
-            QTRY_COMPARE_WITH_TIMEOUT(timedOut.size(), 1, 10000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return timedOut.size() == 1; }, 10000));
         } else {
             EXPECT_EQ(p.runAndWait(300).status, Status::TimedOut);
         }
@@ -146,7 +146,7 @@ TEST(ProcessRunner, TimeLimitEndsTheProgramAndItsChildren) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const qint64 child = f.readAll().trimmed().toLongLong();
             EXPECT_GT(child, 0);
-            QTRY_VERIFY_WITH_TIMEOUT(!alive(child), 5000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !alive(child); }, 5000));
         }
     }
 }
@@ -159,7 +159,7 @@ TEST(ProcessRunner, CancelEndsTheRunSilently) {
     p.setArguments({"30"});
     p.setTimeLimit(60000);
     ASSERT_TRUE(p.start());
-    QTRY_VERIFY_WITH_TIMEOUT(p.processId() > 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.processId() > 0; }, 5000));
     const qint64 pid = p.processId();
     QElapsedTimer clock;
     clock.start();

@@ -78,6 +78,8 @@ protected:
         vdtest::makeClip(path, spec);
         nextSources = {path};
         QTest::mouseClick(w->Button1, Qt::LeftButton);
+        // The identification runs without blocking; the fields are filled at its end.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !w->identifying(); }, 120000));
         return path;
     }
 
