@@ -6,11 +6,11 @@
 #include "gui/platform/GraphicsProbe.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -191,26 +191,31 @@ void TForm7::dxButton13Click() {
     // The player's window must be able to come in front of this one.
     setStaysOnTop(false);
     setEnabled(false);
-    runPlayer(c.program, c.args);
-    setEnabled(true);
-    setStaysOnTop(true);
-    playing_ = false;
+    runPlayer(c.program, c.args, [self = QPointer<TForm7>(this)] {
+        if (!self)
+            return;
+        self->setEnabled(true);
+        self->setStaysOnTop(true);
+        self->playing_ = false;
+    });
 }
 
 TForm7::PlayCommand TForm7::playCommand(const QString& workFolder, const QString& source) {
     return {workFolder + "/mplayer", {"-vo", "xv,x11,", "-nokeepaspect", source}};
 }
 
-void TForm7::waitForPlayer(const QString& program, const QStringList& args) {
-    vd::ProcessRunner player;
-    player.setProgram(program);
-    player.setArguments(args);
-    QEventLoop loop;
-    QObject::connect(&player, &vd::ProcessRunner::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&player, &vd::ProcessRunner::failedToStart, &loop, &QEventLoop::quit);
-    if (!player.start() || !player.isRunning())
-        return;
-    loop.exec();
+void TForm7::startPlayer(const QString& program, const QStringList& args,
+                         std::function<void()> ended) {
+    auto* player = new vd::ProcessRunner;
+    player->setProgram(program);
+    player->setArguments(args);
+    const auto done = [player, ended] {
+        player->deleteLater();
+        ended();
+    };
+    QObject::connect(player, &vd::ProcessRunner::finished, player, done);
+    QObject::connect(player, &vd::ProcessRunner::failedToStart, player, done);
+    player->start();
 }
 
 void TForm7::setStaysOnTop(bool on) {
