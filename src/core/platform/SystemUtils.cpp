@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
+#include <QTimer>
 
 namespace vd {
 
@@ -83,6 +84,30 @@ bool MyExitWindows() {
     p.setArguments(words);
     p.setForwardOutput(true);
     return p.runAndWait(kPowerOffLimitMs).ok();
+}
+
+void startPowerOff(QObject* context, std::function<void(bool accepted)> done) {
+    QStringList words = QProcess::splitCommand(powerOffCommand());
+    if (words.isEmpty()) {
+        QTimer::singleShot(0, context, [done] { done(false); });
+        return;
+    }
+    auto* p = new ProcessRunner(context);
+    p->setProgram(words.takeFirst());
+    p->setArguments(words);
+    p->setForwardOutput(true);
+    p->setTimeLimit(kPowerOffLimitMs);
+    const auto answer = [p, done](bool accepted) {
+        p->deleteLater();
+        done(accepted);
+    };
+    QObject::connect(p, &ProcessRunner::finished, p,
+                     [answer](int code, QProcess::ExitStatus status) {
+                         answer(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(p, &ProcessRunner::timedOut, p, [answer] { answer(false); });
+    QObject::connect(p, &ProcessRunner::failedToStart, p, [answer] { answer(false); });
+    p->start();
 }
 
 } // namespace vd

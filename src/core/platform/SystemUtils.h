@@ -2,8 +2,11 @@
 // Small system routines shared by the program: starting programs, ending our encoder
 // processes, power-off, free space, durations, text helpers.
 
+#include <functional>
 #include <QString>
 #include <QStringList>
+
+class QObject;
 
 namespace vd {
 
@@ -36,5 +39,8 @@ QString powerOffCommand();
 // Runs the power-off command (no shell; at most two minutes); true when it was accepted
 // (exit status 0). Blocking: called at the end of a batch, when nothing else is left to do.
 bool MyExitWindows();
+// The same without waiting, for callers on the window's thread: `done` gets whether the
+// command was accepted, from the event loop of `context`'s thread.
+void startPowerOff(QObject* context, std::function<void(bool accepted)> done);
 
 } // namespace vd
