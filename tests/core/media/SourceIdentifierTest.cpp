@@ -138,6 +138,9 @@ TEST_F(Identifier, AnswersInOrderAsTheWaitingRunWithoutBlocking) {
         EXPECT_FALSE(answers[i].dvdListing.has_value());
     }
     EXPECT_EQ(answers[0].description.VidInfo.dsMediaDuration, 3);
+    // The program stream's length comes from its second run, which leaves no log behind.
+    EXPECT_EQ(answers[1].description.VidInfo.dsMediaDuration, 2);
+    EXPECT_FALSE(QFile::exists(work + "/loglength.txt"));
     EXPECT_EQ(answers[2].description.VidInfo.dsMediaVideoFourCC, "UNKNOWN");
     std::cout << "longest event-loop gap: waiting run " << blockingGap << " ms, identifier " << gap
               << " ms\n";
