@@ -3,11 +3,10 @@
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
+#include "platform/ProcessRunner.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QThread>
 
 namespace vd {
 
@@ -23,28 +22,15 @@ Compressor::Compressor(QString workFolder, LauncherStart start)
     : workFolder_(std::move(workFolder)), start_(std::move(start)) {}
 
 qint64 Compressor::startLauncherDetached(const QString& workFolder, const QStringList& args) {
-    qint64 pid = 0;
-    QProcess p;
-    p.setProgram(workFolder + "/LauMin");
-    p.setArguments(args);
-    p.setWorkingDirectory(workFolder);
-    p.setStandardInputFile(QProcess::nullDevice());
-    if (!p.startDetached(&pid))
-        return 0;
-    return pid;
+    return ProcessRunner::startDetached(workFolder + "/LauMin", args, workFolder);
 }
 
 bool Compressor::deleteOldScript() {
     const QString script = workFile("temp.bat");
+    // A file that cannot be removed now will not be removable a moment later on this
+    // system: no waiting and trying again.
     QFile::remove(script);
-    int waits = 0;
-    while (QFile::exists(script)) {
-        QFile::remove(script);
-        QThread::msleep(360);
-        if (++waits > 36)
-            return false;
-    }
-    return true;
+    return !QFile::exists(script);
 }
 
 BuildOutcome Compressor::toutCompresser(MainState& state) {

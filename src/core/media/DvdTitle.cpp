@@ -3,11 +3,12 @@
 #include "jobs/EncoderOptions.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"
+#include "platform/FileNames.h"
+#include "platform/TextLines.h"
 
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace vd {
 
@@ -34,18 +35,6 @@ qint64 toInteger(const QString& text, const QString& context) {
 
 QString vobName(const QString& base, int n) {
     return base + "_" + QString::number(n) + ".vob";
-}
-
-QString withoutExtension(const QString& path) {
-    const int dot = path.lastIndexOf('.');
-    return dot > path.lastIndexOf('/') ? path.left(dot) : path;
-}
-
-QStringList textLines(const QString& text) {
-    QStringList lines = text.split(QRegularExpression("\r\n|\r|\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 } // namespace
@@ -149,8 +138,22 @@ void applyDvdListing(const QString& listing, SourceDescription& d, QStringList& 
     }
 }
 
+std::optional<QString> readDvdListing(const QString& workFolder) {
+    QFile f(workFolder + "/Temp.txt");
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromLocal8Bit(f.readAll());
+}
+
 DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, SourceDescription& d,
                          int timeoutMs) {
+    QFile::remove(workFolder + "/Temp.txt");
+    runToolScript(workFolder, {vstripCommand(ifoFileOf(Edit1))}, timeoutMs);
+    return prepareDvdTitle(Edit1, workFolder, d, readDvdListing(workFolder));
+}
+
+DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, SourceDescription& d,
+                         const std::optional<QString>& listing) {
     DvdTitle t;
     const QString folder = ReducePath(Edit1);
     t.fich_vob = vobBaseOf(Edit1);
@@ -166,13 +169,10 @@ DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, Source
         d.Vidsize = qint32(rip.frames * 40); // 25 frames per second
     }
 
-    const QString listing = workFolder + "/Temp.txt";
-    QFile::remove(listing);
-    runToolScript(workFolder, {vstripCommand(ifoFileOf(Edit1))}, timeoutMs);
-    QFile f(listing);
-    if (!f.open(QIODevice::ReadOnly))
-        throw MediaError(QString("Cannot open file \"%1\"").arg(listing).toStdString());
-    applyDvdListing(QString::fromLocal8Bit(f.readAll()), d, t.dvdSubtitles);
+    if (!listing)
+        throw MediaError(
+            QString("Cannot open file \"%1\"").arg(workFolder + "/Temp.txt").toStdString());
+    applyDvdListing(*listing, d, t.dvdSubtitles);
 
     if (!infoFile.isEmpty())
         t.destination = folder + "/" + rip.name + ".avi";

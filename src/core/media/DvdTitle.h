@@ -6,6 +6,7 @@
 
 #include "media/MediaInfo.h"
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -60,8 +61,15 @@ struct DvdTitle {
 // information file, listing through "./vstrip" in the working folder. Updates the duration,
 // Vidsize, compression and audio entries of `d`. The window itself sets the volume slider
 // and disables the cut button. Throws MediaError when the listing is missing or bad.
+// Blocking: the listing runs here (the headless run, tests).
 DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, SourceDescription& d,
                          int timeoutMs = kToolTimeoutMs);
+// The same with a listing already made (SourceIdentifier makes it); nullopt when it is
+// missing, which throws as above.
+DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, SourceDescription& d,
+                         const std::optional<QString>& listing);
+// "Temp.txt" of the working folder; nullopt when it cannot be opened.
+std::optional<QString> readDvdListing(const QString& workFolder);
 
 // Output picture size (VidL x VidH) of a described source for a device of LMax x HMax:
 // fitted to the width, then to the height, both even, never above the source, and snapped

@@ -1,8 +1,11 @@
 #include "media/MediaInfo.h"
 
+#include "platform/ProcessRunner.h"
+
 #include "jobs/EncoderOptions.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"
+#include "platform/FileNames.h"
 #include "platform/SystemUtils.h"
 
 #include <cmath>
@@ -10,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <unistd.h>
 
@@ -334,14 +336,6 @@ QString readText(const QString& path) {
     return QString::fromLocal8Bit(f.readAll());
 }
 
-// Removes every file of the folder whose name matches without regard to case.
-void removeAnyCase(const QString& folder, const QString& name) {
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            QFile::remove(dir.filePath(entry));
-}
-
 const QString kIdentifyOptions = "-frames 1 -quiet -vo null -ao null -identify ";
 
 } // namespace
@@ -481,7 +475,7 @@ qint32 fileSizeMB(const QString& path) {
     return qint32(f.size() / 1024 / 1024);
 }
 
-bool runToolScript(const QString& workFolder, const QStringList& lines, int timeoutMs) {
+void writeToolScript(const QString& workFolder, const QStringList& lines) {
     const QString script = workFolder + "/temp.bat";
     QFile::remove(script);
     try {
@@ -489,22 +483,37 @@ bool runToolScript(const QString& workFolder, const QStringList& lines, int time
     } catch (const std::runtime_error& e) {
         throw MediaError(e.what());
     }
-    QProcess p;
-    p.setWorkingDirectory(workFolder);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
+}
+
+void prepareToolRunner(ProcessRunner& runner, const QString& workFolder, int timeoutMs) {
+    runner.setProgram(workFolder + "/mencodersh");
+    runner.setArguments({"/C", "temp.bat"});
+    runner.setWorkingDirectory(workFolder);
     // A group of its own, so that a run past its time is ended with the player it started
     // and nothing else.
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
-    p.start(workFolder + "/mencodersh", {"/C", "temp.bat"});
-    if (!p.waitForStarted())
-        return false;
-    if (p.waitForFinished(timeoutMs))
-        return p.exitStatus() == QProcess::NormalExit;
-    ::kill(-pid_t(p.processId()), SIGKILL);
-    p.waitForFinished();
-    return false;
+    runner.setOwnProcessGroup(true);
+    runner.setTimeLimit(timeoutMs);
+}
+
+bool runToolScript(const QString& workFolder, const QStringList& lines, int timeoutMs) {
+    writeToolScript(workFolder, lines);
+    ProcessRunner runner;
+    prepareToolRunner(runner, workFolder, timeoutMs);
+    return runner.runAndWait(timeoutMs).status == ProcessRunner::Result::Status::Finished;
+}
+
+bool needsLengthRun(const SourceDescription& d, const QString& logText) {
+    return d.VidInfo.dsMediaDuration == 0 && isProgramStreamLog(logText);
+}
+
+void finishDescription(SourceDescription& d, const QString& Fichier, const QString& workFolder) {
+    removeAnyCase(workFolder, "temp.txt");
+    deriveWindowValues(d);
+    d.VidInfo.dsMediaFileSize = fileSizeMB(Fichier);
+}
+
+QString readToolLog(const QString& path) {
+    return readText(path);
 }
 
 SourceDescription mplayer_VidInfo(const QString& Fichier, const QString& workFolder,
@@ -516,7 +525,7 @@ SourceDescription mplayer_VidInfo(const QString& Fichier, const QString& workFol
     if (QFile::exists(log)) {
         const QString text = readText(log);
         applyIdentifyLog(text, d);
-        if (d.VidInfo.dsMediaDuration == 0 && isProgramStreamLog(text)) {
+        if (needsLengthRun(d, text)) {
             const QString lengthLog = workFolder + "/loglength.txt";
             QFile::remove(lengthLog);
             runToolScript(workFolder, {lengthCommand(Fichier)}, timeoutMs);
@@ -526,9 +535,7 @@ SourceDescription mplayer_VidInfo(const QString& Fichier, const QString& workFol
                 d.VidInfo.dsMediaDuration = seconds;
         }
     }
-    removeAnyCase(workFolder, "temp.txt");
-    deriveWindowValues(d);
-    d.VidInfo.dsMediaFileSize = fileSizeMB(Fichier);
+    finishDescription(d, Fichier, workFolder);
     return d;
 }
 

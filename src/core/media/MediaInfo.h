@@ -10,6 +10,8 @@
 
 namespace vd {
 
+class ProcessRunner;
+
 // What the player reports of the current source (held by the main window as VidInfo).
 // Text fields keep the player's value unchanged unless noted.
 struct EnumVid {
@@ -93,10 +95,21 @@ QList<SliderMove> audioSliderMoves(const EnumVid& v);
 // Whole MiB of a file; 0 when it cannot be opened.
 qint32 fileSizeMB(const QString& path);
 
-// Writes "temp.bat" (replacing it) in the working folder and runs the script interpreter
-// on it there, waiting at most timeoutMs; the interpreter and the player it started are
-// ended past that. False when it could not start or was ended.
+// Writes "temp.bat" (replacing it) in the working folder; throws MediaError when it cannot.
+void writeToolScript(const QString& workFolder, const QStringList& lines);
+// Sets the runner to run the script interpreter on "temp.bat" there, in a process group of
+// its own, ended with the player it started past timeoutMs.
+void prepareToolRunner(ProcessRunner& runner, const QString& workFolder, int timeoutMs);
+// Both, waiting for the end. False when it could not start or was ended. Blocking: for the
+// headless run and tests; the window uses SourceIdentifier.
 bool runToolScript(const QString& workFolder, const QStringList& lines, int timeoutMs);
+
+// A program-stream log without a length: the second run gives it.
+bool needsLengthRun(const SourceDescription& d, const QString& logText);
+// The end of an identification: "Temp.txt" removed, derived values, the file's size.
+void finishDescription(SourceDescription& d, const QString& Fichier, const QString& workFolder);
+// A tool's log as text; empty when it is missing.
+QString readToolLog(const QString& path);
 
 constexpr int kToolTimeoutMs = 300000;
 
@@ -104,6 +117,7 @@ constexpr int kToolTimeoutMs = 300000;
 // there, "Temp.txt" (the last DVD listing) is removed. Without a log every default stays.
 // Throws MediaError as applyIdentifyLine, or when the script cannot be written. The window
 // does the rest: its buttons, the audio chooser for several streams, audioSliderMoves.
+// Blocking (up to twice timeoutMs): the window identifies through SourceIdentifier.
 SourceDescription mplayer_VidInfo(const QString& Fichier, const QString& workFolder,
                                   int timeoutMs = kToolTimeoutMs);
 

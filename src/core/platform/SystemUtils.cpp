@@ -1,5 +1,6 @@
 #include "platform/SystemUtils.h"
 
+#include "platform/ProcessRunner.h"
 #include "platform/ProcessScan.h"
 #include "platform/Store.h"
 
@@ -9,16 +10,21 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
+#include <QTimer>
 
 namespace vd {
 
+namespace {
+// A power-off command that neither ends us nor returns within this is taken as refused.
+constexpr int kPowerOffLimitMs = 120000;
+} // namespace
+
 void RunAndWait(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(program, args);
-    if (!p.waitForStarted())
-        return;
-    p.waitForFinished(-1);
+    ProcessRunner p;
+    p.setProgram(program);
+    p.setArguments(args);
+    p.setForwardOutput(true);
+    p.runAndWait(0);
 }
 
 QString FormatSeconds(qint64 seconds) {
@@ -73,7 +79,35 @@ bool MyExitWindows() {
     if (words.isEmpty())
         return false;
     const QString program = words.takeFirst();
-    return QProcess::execute(program, words) == 0;
+    ProcessRunner p;
+    p.setProgram(program);
+    p.setArguments(words);
+    p.setForwardOutput(true);
+    return p.runAndWait(kPowerOffLimitMs).ok();
+}
+
+void startPowerOff(QObject* context, std::function<void(bool accepted)> done) {
+    QStringList words = QProcess::splitCommand(powerOffCommand());
+    if (words.isEmpty()) {
+        QTimer::singleShot(0, context, [done] { done(false); });
+        return;
+    }
+    auto* p = new ProcessRunner(context);
+    p->setProgram(words.takeFirst());
+    p->setArguments(words);
+    p->setForwardOutput(true);
+    p->setTimeLimit(kPowerOffLimitMs);
+    const auto answer = [p, done](bool accepted) {
+        p->deleteLater();
+        done(accepted);
+    };
+    QObject::connect(p, &ProcessRunner::finished, p,
+                     [answer](int code, QProcess::ExitStatus status) {
+                         answer(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(p, &ProcessRunner::timedOut, p, [answer] { answer(false); });
+    QObject::connect(p, &ProcessRunner::failedToStart, p, [answer] { answer(false); });
+    p->start();
 }
 
 } // namespace vd

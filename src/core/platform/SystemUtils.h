@@ -2,13 +2,17 @@
 // Small system routines shared by the program: starting programs, ending our encoder
 // processes, power-off, free space, durations, text helpers.
 
+#include <functional>
 #include <QString>
 #include <QStringList>
+
+class QObject;
 
 namespace vd {
 
 // Starts the program with its arguments in the current folder and waits for its end
-// without a time limit; returns at once, silently, when it cannot start.
+// without a time limit; returns at once, silently, when it cannot start. Blocking: only for
+// the play-only start, where no window of ours is shown and the program ends after it.
 void RunAndWait(const QString& program, const QStringList& args);
 
 // Whole seconds as hh:mm:ss, hours widening past 99.
@@ -32,7 +36,11 @@ bool KillProcess(const QString& name, const QString& workFolder);
 // The power-off command: $VD_POWEROFF_COMMAND, else the stored PowerOffCommand, else
 // "systemctl poweroff".
 QString powerOffCommand();
-// Runs the power-off command; true when it was accepted (exit status 0).
+// Runs the power-off command (no shell; at most two minutes); true when it was accepted
+// (exit status 0). Blocking: called at the end of a batch, when nothing else is left to do.
 bool MyExitWindows();
+// The same without waiting, for callers on the window's thread: `done` gets whether the
+// command was accepted, from the event loop of `context`'s thread.
+void startPowerOff(QObject* context, std::function<void(bool accepted)> done);
 
 } // namespace vd

@@ -1,12 +1,12 @@
 #include "settings/RegistryConfig.h"
 
+#include "platform/ProcessRunner.h"
 #include "platform/Store.h"
 #include "settings/OptionTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <string>
@@ -81,7 +81,7 @@ bool writeIfChanged(const QString& path, const QByteArray& data) {
 void refresh(const char* tool, const QString& folder) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (!program.isEmpty())
-        QProcess::startDetached(program, {folder});
+        ProcessRunner::startDetached(program, {folder});
 }
 
 } // namespace

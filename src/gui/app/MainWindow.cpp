@@ -158,7 +158,11 @@ TForm1::TForm1(const vd::StartRequest& request, QWidget* parent)
     ChangerListBox4();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The busy cursor belongs to the application: never leave it behind.
+    if (!lockedFields_.isEmpty())
+        QApplication::restoreOverrideCursor();
+}
 
 void TForm1::loadPictures() {
     const struct {
@@ -486,28 +490,31 @@ void TForm1::handleCommandLine() {
         selectingSources_ = true;
         Edit1->setText(arg);
         selectingSources_ = false;
-        if (Lockage || sourceRefused_) {
-            if (!sourceRefused_)
-                showMessage("Velmora Dazivedi",
-                            "Sorry, can't open this file : file format not recognized.");
-            return;
-        }
-        ListBox5 = QStringList{arg};
-        sourceDurations_ = {Vidsize};
-        Edit4->setText(arg);
-        Edit2->setText(vd::destinationForSource(arg, Edit2->text(), getShortDevice()));
-        if (Edit2->text().size() < 3) {
-            Edit5->clear();
-        } else {
-            if (QFileInfo::exists(Edit2->text()))
-                showMessage("Attention !", lang("Lang_ExistingFile"));
-            const QString entry = vd::ReducePath(Edit2->text()) + "/" +
-                                  vd::withoutExtension(vd::fileNameOf(arg)) + "_" +
-                                  getShortDevice() + ".avi";
-            ListBox6 = QStringList{entry};
-            Edit5->setText(entry);
-        }
-        chooseAudio();
+        // The source is identified without blocking: the rest waits for the answer.
+        runAfterSourceChange([this, arg] {
+            if (Lockage || sourceRefused_) {
+                if (!sourceRefused_)
+                    showMessage("Velmora Dazivedi",
+                                "Sorry, can't open this file : file format not recognized.");
+                return;
+            }
+            ListBox5 = QStringList{arg};
+            sourceDurations_ = {Vidsize};
+            Edit4->setText(arg);
+            Edit2->setText(vd::destinationForSource(arg, Edit2->text(), getShortDevice()));
+            if (Edit2->text().size() < 3) {
+                Edit5->clear();
+            } else {
+                if (QFileInfo::exists(Edit2->text()))
+                    showMessage("Attention !", lang("Lang_ExistingFile"));
+                const QString entry = vd::ReducePath(Edit2->text()) + "/" +
+                                      vd::withoutExtension(vd::fileNameOf(arg)) + "_" +
+                                      getShortDevice() + ".avi";
+                ListBox6 = QStringList{entry};
+                Edit5->setText(entry);
+            }
+            chooseAudio();
+        });
     }
 }
 

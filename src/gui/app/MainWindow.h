@@ -9,6 +9,7 @@
 #include "jobs/Compressor.h"
 #include "jobs/TaskLine.h"
 #include "media/MediaInfo.h"
+#include "media/SourceIdentifier.h"
 #include "session/CommandLine.h"
 #include "settings/OptionTable.h"
 #include "settings/OptionValues.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -69,6 +71,8 @@ public:
     // returns the chosen one ("" = closed without a choice). Default: the stream window.
     std::function<QString(const QStringList& entries)> chooseAudioStream;
     QString defaultAudioChooser(const QStringList& entries); // the stream window, modal
+    // A source is being identified: the source fields are locked until the answer.
+    bool identifying() const;
     // The folder picker of the start, used inside the constructor; "" = cancelled.
     static std::function<QString(const QString& title)> pickStartFolder;
     // Starts the launcher of a task; tests replace it.
@@ -288,7 +292,18 @@ private:
     void applyMainState(const vd::MainState& st);
     QString formCaption(QWidget* form, const char* name, const QString& fallback) const;
     // Source selection helpers.
-    QString sourceProblem(const QString& path);
+    static QString fileProblem(const QString& path);
+    static QString identifiedProblem(const vd::Identification& id);
+    vd::SourceIdentifier& identifier();
+    // Identifies the files one after another, the source fields locked, then runs `then`
+    // with their answers in checked_.
+    void identifyThen(const QStringList& files, std::function<void()> then);
+    void lockSourceFields(bool lock);
+    // Runs `rest` once the source change started by the last Edit1 change has ended.
+    void runAfterSourceChange(std::function<void()> rest);
+    void sourcesChosen(const QStringList& files); // the browse, once its files are checked
+    void refuseSource(const QString& problem);
+    void sourceChanged(const QString& source); // the source change, once identified
     void describeSource(const QString& path);
     void chooseAudio(); // the chooser, when the last source change asked for it
     void rebuildTaskView();
@@ -307,8 +322,13 @@ private:
     int label8Left_ = 0;
     // The identification of a source checked before it was put into Edit1, used once.
     QString probedPath_;
-    vd::SourceDescription probed_;
-    bool sourceRefused_ = false;      // the last source change refused its file
+    vd::Identification probed_;
+    vd::SourceIdentifier* identifier_ = nullptr;
+    QHash<QString, vd::Identification> checked_;         // answers of the running check
+    std::function<void()> afterIdentified_;              // what the running check goes on with
+    std::function<void()> afterSourceChange_;            // the command line's rest of a change
+    QList<QPair<QPointer<QWidget>, bool>> lockedFields_; // with their enabled state
+    bool sourceRefused_ = false;                         // the last source change refused its file
     QString acceptedSource_;          // Edit1 of the last source change that went through
     QList<qint64> sourceDurations_;   // ms, one per entry of ListBox5
     bool selectingSources_ = false;   // a browse or the command line is filling the fields

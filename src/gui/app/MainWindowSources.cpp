@@ -5,8 +5,10 @@
 #include "gui/subtitles/StreamWindow.h"
 #include "jobs/QWords.h"
 #include "media/DvdTitle.h"
+#include "media/SourceIdentifier.h"
 #include "platform/SystemUtils.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace {
 
@@ -46,31 +49,99 @@ QString dialogFilter(const QString& filter) {
 }
 } // namespace vd
 
-// --- Browse sources -------------------------------------------------------------------
+// --- Identification ------------------------------------------------------------------
 
-QString TForm1::sourceProblem(const QString& path) {
+// What can be told of a file without running anything.
+QString TForm1::fileProblem(const QString& path) {
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         return QString("The file \"%1\" does not exist.").arg(path);
     if (fi.size() == 0)
         return QString("The file \"%1\" is empty.").arg(path);
-    try {
-        probed_ = vd::mplayer_VidInfo(path, TempRep);
-    } catch (const std::exception&) {
-        // A log the identification cannot read: the source change reports it itself.
-        probedPath_.clear();
-        return {};
-    }
-    probedPath_ = path;
-    // Every stream the player can show has a format; an audio file or garbage has none.
-    if (probed_.VidInfo.dsMediaVideoFourCC == "UNKNOWN") {
-        probedPath_.clear();
-        return QString("The file \"%1\" holds no video that can be read.").arg(path);
-    }
     return {};
 }
 
+QString TForm1::identifiedProblem(const vd::Identification& id) {
+    // A log the identification cannot read: the source change reports it itself.
+    if (id.failed())
+        return {};
+    // Every stream the player can show has a format; an audio file or garbage has none.
+    if (id.description.VidInfo.dsMediaVideoFourCC == "UNKNOWN")
+        return QString("The file \"%1\" holds no video that can be read.").arg(id.source);
+    return {};
+}
+
+vd::SourceIdentifier& TForm1::identifier() {
+    if (!identifier_) {
+        identifier_ = new vd::SourceIdentifier(TempRep, this);
+        connect(identifier_, &vd::SourceIdentifier::identified, this,
+                [this](const vd::Identification& id) { checked_.insert(id.source, id); });
+        connect(identifier_, &vd::SourceIdentifier::idle, this, [this] {
+            if (auto next = std::exchange(afterIdentified_, {}))
+                next();
+        });
+    }
+    identifier_->setWorkFolder(TempRep);
+    return *identifier_;
+}
+
+bool TForm1::identifying() const {
+    return !lockedFields_.isEmpty() || (identifier_ && identifier_->isBusy());
+}
+
+void TForm1::identifyThen(const QStringList& files, std::function<void()> then) {
+    if (identifier_)
+        identifier_->cancel();
+    checked_.clear();
+    if (files.isEmpty()) {
+        lockSourceFields(false);
+        afterIdentified_ = {};
+        then();
+        return;
+    }
+    lockSourceFields(true);
+    afterIdentified_ = [this, then = std::move(then)] {
+        lockSourceFields(false);
+        then();
+        checked_.clear();
+    };
+    for (const QString& f : files)
+        identifier().identify(f);
+}
+
+// While a source is identified, nothing that reads or replaces it can be used.
+void TForm1::lockSourceFields(bool lock) {
+    if (lock == !lockedFields_.isEmpty())
+        return;
+    if (!lock) {
+        for (const auto& [w, enabled] : std::as_const(lockedFields_))
+            if (w)
+                w->setEnabled(enabled);
+        lockedFields_.clear();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Edit1, Edit4, Button1, Edit2, dxButton2, dxButton17,
+                                         dxButton21, dxButton11, dxButton3, dxButton1, dxButton4}) {
+        lockedFields_.append({QPointer<QWidget>(w), w->isEnabled()});
+        w->setEnabled(false);
+    }
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void TForm1::runAfterSourceChange(std::function<void()> rest) {
+    if (lockedFields_.isEmpty())
+        rest();
+    else
+        afterSourceChange_ = std::move(rest);
+}
+
+// --- Browse sources -------------------------------------------------------------------
+
 void TForm1::Button1Click() {
+    if (identifying())
+        return;
     MAJDevice();
     const QString filter = langTexts.value("OpenDialog1.Filter", kBuiltInVideoFilter);
     QStringList files = askOpenFiles(QString(), vd::dialogFilter(filter), Repertoire_sortie);
@@ -84,32 +155,44 @@ void TForm1::Button1Click() {
             files = QStringList{first};
     }
 
+    QStringList readable;
+    for (const QString& f : files)
+        if (fileProblem(f).isEmpty())
+            readable << f;
+    identifyThen(readable, [this, files] { sourcesChosen(files); });
+}
+
+void TForm1::sourcesChosen(const QStringList& files) {
     // Refuse what cannot be encoded before anything of the current choice is cleared.
     QStringList accepted, problems;
     QList<qint64> durations;
-    vd::SourceDescription firstDescription;
+    vd::Identification first;
     bool haveFirst = false;
     for (const QString& f : files) {
-        const QString problem = sourceProblem(f);
+        QString problem = fileProblem(f);
+        const auto it = checked_.constFind(f);
+        if (problem.isEmpty() && it != checked_.constEnd())
+            problem = identifiedProblem(*it);
         if (!problem.isEmpty()) {
             problems << problem;
             continue;
         }
-        if (accepted.isEmpty() && probedPath_ == f) {
-            firstDescription = probed_;
+        const bool described = it != checked_.constEnd();
+        if (accepted.isEmpty() && described) {
+            first = *it;
             haveFirst = true;
         }
         accepted << f;
-        durations << (probedPath_ == f ? qint64(probed_.Vidsize) : qint64(0));
+        durations << (described && !it->failed() ? qint64(it->description.Vidsize) : qint64(0));
     }
     if (!problems.isEmpty())
         showMessage("Velmora Dazivedi", problems.join("\n"));
     if (accepted.isEmpty())
         return;
-    // The source change below takes the first description instead of a second run.
+    // The source change below takes the first identification instead of a second run.
     probedPath_.clear();
     if (haveFirst) {
-        probed_ = firstDescription;
+        probed_ = first;
         probedPath_ = accepted.first();
     }
 
@@ -148,6 +231,15 @@ void TForm1::Button1Click() {
 
 // --- Source change --------------------------------------------------------------------
 
+void TForm1::refuseSource(const QString& problem) {
+    // The previous source and its description stay as they were.
+    sourceRefused_ = true;
+    showMessage("Velmora Dazivedi", problem);
+    const QSignalBlocker block(Edit1);
+    Edit1->setText(acceptedSource_);
+    Lockage = false;
+}
+
 void TForm1::Edit1Change() {
     if (Tag == 1)
         return;
@@ -155,20 +247,36 @@ void TForm1::Edit1Change() {
     sourceRefused_ = false;
     const QString source = Edit1->text();
 
-    // A file that cannot be encoded is refused whole: the previous source and its
-    // description stay as they were.
+    // A file that cannot be encoded is refused whole. One not identified yet is identified
+    // first, without blocking; the change goes on when the answer comes.
     if (source.size() > 2 && probedPath_ != source) {
-        const QString problem = sourceProblem(source);
-        if (!problem.isEmpty()) {
-            sourceRefused_ = true;
-            showMessage("Velmora Dazivedi", problem);
-            const QSignalBlocker block(Edit1);
-            Edit1->setText(acceptedSource_);
-            Lockage = false;
+        if (const QString problem = fileProblem(source); !problem.isEmpty()) {
+            refuseSource(problem);
             return;
         }
+        const bool selecting = selectingSources_;
+        identifyThen({source}, [this, source, selecting] {
+            const auto it = checked_.constFind(source);
+            if (it != checked_.constEnd() && Edit1->text() == source) {
+                if (const QString problem = identifiedProblem(*it); !problem.isEmpty()) {
+                    refuseSource(problem);
+                } else {
+                    probed_ = *it;
+                    probedPath_ = source;
+                    const bool keptSelecting = std::exchange(selectingSources_, selecting);
+                    sourceChanged(source);
+                    selectingSources_ = keptSelecting;
+                }
+            }
+            if (auto rest = std::exchange(afterSourceChange_, {}))
+                rest();
+        });
+        return;
     }
+    sourceChanged(source);
+}
 
+void TForm1::sourceChanged(const QString& source) {
     dxButton11->setEnabled(true);
     if (source.isEmpty()) {
         Edit4->clear();
@@ -219,14 +327,12 @@ void TForm1::describeSource(const QString& source) {
     VidL = QString::number(LMax);
     Vidsize = 1;
 
-    // The identification, or the one made when the file was checked.
-    vd::SourceDescription d;
-    if (probedPath_ == source) {
-        d = probed_;
-        probedPath_.clear();
-    } else {
-        d = vd::mplayer_VidInfo(source, TempRep);
-    }
+    // The identification made before the change went on.
+    const vd::Identification id = probedPath_ == source ? probed_ : vd::Identification{};
+    probedPath_.clear();
+    if (id.failed())
+        throw vd::MediaError(id.error.toStdString());
+    vd::SourceDescription d = id.description;
     dxButton17->setEnabled(true);
     dxButton21->setEnabled(true);
     VidInfo = d.VidInfo;
@@ -271,7 +377,7 @@ void TForm1::describeSource(const QString& source) {
         ScrollBar5->setValue(36);
         dxButton11->setEnabled(false);
         modeDVD = true;
-        const vd::DvdTitle title = vd::prepareDvdTitle(source, TempRep, d);
+        const vd::DvdTitle title = vd::prepareDvdTitle(source, TempRep, d, id.dvdListing);
         fich_vob = title.fich_vob;
         nbVobs = title.nbVobs;
         VidInfo.dsMediaDuration = d.VidInfo.dsMediaDuration;
@@ -319,38 +425,7 @@ void TForm1::chooseAudio() {
 
 QString TForm1::defaultAudioChooser(const QStringList& entries) {
     auto* f = qobject_cast<TForm5*>(Form5);
-    if (!f || entries.isEmpty())
-        return {};
-    const QList<QWidget*> others{f->dxButton2, f->dxButton3, f->Label1,    f->ListBox2,
-                                 f->ListBox3,  f->Edit1,     f->dxButton5, f->Label12,
-                                 f->Label2,    f->Label11,   f->ComboBox3, f->ComboBox2};
-    for (QWidget* w : others)
-        w->hide();
-    f->ListBox1->show();
-    f->dxButton1->show();
-    f->Label27->show();
-    f->dxButton2->move(f->dxButton2->x(), 179);
-    f->setFixedSize(296, 266);
-    f->setWindowTitle(f->Label27->text());
-    if (f->ListBox1->count() != entries.size()) {
-        f->ListBox1->clear();
-        f->ListBox1->addItems(entries);
-    }
-    f->dxButton1->setEnabled(f->ListBox1->currentRow() >= 0);
-
-    QString chosen;
-    const auto selected = connect(f->ListBox1, &QListWidget::itemSelectionChanged, f, [f] {
-        f->dxButton1->setEnabled(!f->ListBox1->selectedItems().isEmpty());
-    });
-    const auto applied = connect(f->dxButton1, &QPushButton::clicked, f, [f, &chosen] {
-        if (const QListWidgetItem* item = f->ListBox1->currentItem())
-            chosen = item->text();
-        f->close();
-    });
-    f->exec();
-    disconnect(selected);
-    disconnect(applied);
-    return chosen;
+    return f ? f->chooseAudio(entries) : QString();
 }
 
 // --- Destination ----------------------------------------------------------------------

@@ -1,15 +1,16 @@
 #include "gui/media/FileInfoWindow.h"
 
+#include "platform/ProcessRunner.h"
+
 #include "gui/app/MainWindow.h"
 #include "gui/platform/GraphicsProbe.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -190,29 +191,31 @@ void TForm7::dxButton13Click() {
     // The player's window must be able to come in front of this one.
     setStaysOnTop(false);
     setEnabled(false);
-    runPlayer(c.program, c.args);
-    setEnabled(true);
-    setStaysOnTop(true);
-    playing_ = false;
+    runPlayer(c.program, c.args, [self = QPointer<TForm7>(this)] {
+        if (!self)
+            return;
+        self->setEnabled(true);
+        self->setStaysOnTop(true);
+        self->playing_ = false;
+    });
 }
 
 TForm7::PlayCommand TForm7::playCommand(const QString& workFolder, const QString& source) {
     return {workFolder + "/mplayer", {"-vo", "xv,x11,", "-nokeepaspect", source}};
 }
 
-void TForm7::waitForPlayer(const QString& program, const QStringList& args) {
-    QProcess player;
-    player.setProgram(program);
-    player.setArguments(args);
-    player.setStandardInputFile(QProcess::nullDevice());
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.setStandardErrorFile(QProcess::nullDevice());
-    QEventLoop loop;
-    QObject::connect(&player, &QProcess::finished, &loop, &QEventLoop::quit);
-    player.start();
-    if (!player.waitForStarted())
-        return;
-    loop.exec();
+void TForm7::startPlayer(const QString& program, const QStringList& args,
+                         std::function<void()> ended) {
+    auto* player = new vd::ProcessRunner;
+    player->setProgram(program);
+    player->setArguments(args);
+    const auto done = [player, ended] {
+        player->deleteLater();
+        ended();
+    };
+    QObject::connect(player, &vd::ProcessRunner::finished, player, done);
+    QObject::connect(player, &vd::ProcessRunner::failedToStart, player, done);
+    player->start();
 }
 
 void TForm7::setStaysOnTop(bool on) {

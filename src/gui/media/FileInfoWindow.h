@@ -29,9 +29,10 @@ public:
     // Fills every field from the main window's description (VidInfo), and the panel titles
     // from the group boxes. Runs whenever the window becomes active.
     void FormActivate();
-    // Plays the main window's source (its Edit1) in the player's own window and waits for
-    // it; the window is not kept on top meanwhile and takes no input.
+    // Plays the main window's source (its Edit1) in the player's own window without
+    // waiting; until the player ends the window is not kept on top and takes no input.
     void dxButton13Click();
+    bool playing() const { return playing_; }
 
     struct PlayCommand {
         QString program;
@@ -42,11 +43,14 @@ public:
     // stretched to the player's window.
     static PlayCommand playCommand(const QString& workFolder, const QString& source);
 
-    // Starts the program and runs the event loop until it ends, so windows still paint;
-    // returns at once when it cannot start. The player's output goes nowhere.
-    static void waitForPlayer(const QString& program, const QStringList& args);
-    // How dxButton13Click runs the player; tests replace it.
-    std::function<void(const QString& program, const QStringList& args)> runPlayer = waitForPlayer;
+    // Starts the program and returns; `ended` runs once it has ended, or at once when it
+    // cannot start. The player's output goes nowhere.
+    static void startPlayer(const QString& program, const QStringList& args,
+                            std::function<void()> ended);
+    // How dxButton13Click starts the player; tests replace it.
+    std::function<void(const QString& program, const QStringList& args,
+                       std::function<void()> ended)>
+        runPlayer = startPlayer;
 
     QLabel* Image17; // window background
     QLabel* Image20; // video panel

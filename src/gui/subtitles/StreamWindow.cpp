@@ -63,3 +63,37 @@ vd::LanguageFallbacks TForm5::languageFallbacks() {
         {"dxButton3.Hint", "Keep these font settings"},
     };
 }
+
+QString TForm5::chooseAudio(const QStringList& entries) {
+    if (entries.isEmpty())
+        return {};
+    const QList<QWidget*> others{dxButton2, dxButton3, Label1, ListBox2, ListBox3,  Edit1,
+                                 dxButton5, Label12,   Label2, Label11,  ComboBox3, ComboBox2};
+    for (QWidget* w : others)
+        w->hide();
+    ListBox1->show();
+    dxButton1->show();
+    Label27->show();
+    dxButton2->move(dxButton2->x(), 179);
+    setFixedSize(296, 266);
+    setWindowTitle(Label27->text());
+    if (ListBox1->count() != entries.size()) {
+        ListBox1->clear();
+        ListBox1->addItems(entries);
+    }
+    dxButton1->setEnabled(ListBox1->currentRow() >= 0);
+
+    QString chosen;
+    const auto selected = connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        dxButton1->setEnabled(!ListBox1->selectedItems().isEmpty());
+    });
+    const auto applied = connect(dxButton1, &QPushButton::clicked, this, [this, &chosen] {
+        if (const QListWidgetItem* item = ListBox1->currentItem())
+            chosen = item->text();
+        close();
+    });
+    exec();
+    disconnect(selected);
+    disconnect(applied);
+    return chosen;
+}

@@ -15,6 +15,9 @@ public:
     static vd::LanguageFallbacks languageFallbacks();
     // The code pages of ComboBox2, in list order.
     static QStringList codePages();
+    // The audio layout, shown modal: the entries to choose from; returns the chosen one,
+    // "" when the window is closed without a choice or there is nothing to choose.
+    QString chooseAudio(const QStringList& entries);
 
     QLabel* Image1;
     QLabel* Label27;

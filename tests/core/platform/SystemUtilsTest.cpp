@@ -2,11 +2,13 @@
 #include "platform/Store.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 using namespace vd;
@@ -68,5 +70,30 @@ TEST(SystemUtils, PowerOffRunsTheConfiguredCommandOnly) {
     EXPECT_TRUE(MyExitWindows());
     qputenv("VD_POWEROFF_COMMAND", "false");
     EXPECT_FALSE(MyExitWindows());
+    qputenv("VD_POWEROFF_COMMAND", "true");
+}
+
+// The window's way: the answer comes from the event loop, the command never through a shell.
+TEST(SystemUtils, PowerOffWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("ran");
+    struct Row {
+        QString command;
+        bool accepted;
+    } rows[] = {{"true", true},
+                {"false", false},
+                {"/no/such/command", false},
+                {"true $(touch " + marker + ")", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.command.toStdString());
+        qputenv("VD_POWEROFF_COMMAND", r.command.toUtf8());
+        std::optional<bool> answer;
+        QObject context;
+        startPowerOff(&context, [&](bool accepted) { answer = accepted; });
+        EXPECT_FALSE(answer.has_value());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+        EXPECT_EQ(*answer, r.accepted);
+    }
+    EXPECT_FALSE(QFile::exists(marker));
     qputenv("VD_POWEROFF_COMMAND", "true");
 }

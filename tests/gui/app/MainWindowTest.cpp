@@ -447,6 +447,7 @@ TEST_F(WindowTest, CommandLineForms) {
     const QString destination = files.filePath("clip_Vorlin.avi");
     writeFile(destination, "old");
     TForm1& c = open({Kind::Source, source});
+    ASSERT_TRUE(QTest::qWaitFor([&c] { return !c.identifying(); }, 120000));
     EXPECT_EQ(c.Edit1->text(), source);
     EXPECT_EQ(c.Edit4->text(), source);
     EXPECT_EQ(c.ListBox5, QStringList{source});

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -120,6 +121,12 @@ protected:
     void chooseSources(const QStringList& files) {
         nextSources = files;
         QTest::mouseClick(w->Button1, Qt::LeftButton);
+        waitForIdentification();
+    }
+
+    // The identification runs without blocking the window; its answer ends the change.
+    void waitForIdentification() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !w->identifying(); }, 120000));
     }
 
     QString clip(const QString& name, vdtest::ClipSpec spec = {}) {
@@ -411,6 +418,7 @@ TEST_F(Road, UnusableSourcesAreRefusedAndNothingIsLost) {
         // Put straight into the source field (as the command line does): refused too.
         messages.clear();
         w->Edit1->setText(r.path);
+        waitForIdentification();
         ASSERT_EQ(messages.size(), 1);
         EXPECT_EQ(w->Edit1->text(), good);
         EXPECT_EQ(w->Vidsize, 2000);
@@ -429,6 +437,53 @@ TEST_F(Road, UnusableSourcesAreRefusedAndNothingIsLost) {
     // Only the accepted sources are queued.
     QTest::mouseClick(w->dxButton3, Qt::LeftButton);
     EXPECT_EQ(w->ListBox1.size(), 2);
+}
+
+// The window keeps serving events while a source is identified: the source fields are
+// locked under a busy cursor until the answer, then the change goes on as before.
+TEST_F(Road, WindowKeepsTickingWhileASourceIsIdentified) {
+    const QString source = clip("slow.avi", {.seconds = 2.0});
+    // A player two seconds slower to answer, so that a blocked loop cannot go unseen.
+    const QString player = w->TempRep + "/mplayer";
+    ASSERT_TRUE(QFile::rename(player, player + ".real"));
+    writeFile(player, "#!/bin/sh\nsleep 2\nexec \"$0.real\" \"$@\"\n");
+    QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QElapsedTimer clock, sinceTick;
+    qint64 longestGap = 0;
+    bool sawLocked = false;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+        const QCursor* cursor = QApplication::overrideCursor();
+        if (w->identifying())
+            sawLocked = !w->Edit1->isEnabled() && !w->Button1->isEnabled() &&
+                        !w->dxButton2->isEnabled() && !w->dxButton3->isEnabled() && cursor &&
+                        cursor->shape() == Qt::BusyCursor;
+    });
+    nextSources = {source};
+    clock.start();
+    sinceTick.start();
+    ticker.start();
+    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    const qint64 clickTook = clock.elapsed();
+    waitForIdentification();
+    const qint64 identifyTook = clock.elapsed();
+    ticker.stop();
+    QFile::remove(player);
+    QFile::rename(player + ".real", player);
+
+    EXPECT_LT(clickTook, 1000);
+    EXPECT_GE(identifyTook, 2000);
+    EXPECT_LT(longestGap, 1000) << "identified in " << identifyTook << " ms";
+    EXPECT_TRUE(sawLocked);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w->Edit1->isEnabled() && w->Button1->isEnabled() && w->dxButton3->isEnabled());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(w->Edit4->text(), source);
+    EXPECT_EQ(w->Vidsize, 2000);
+    EXPECT_FALSE(w->Lockage);
 }
 
 // The add-task command refuses what it cannot queue and keeps the inputs.

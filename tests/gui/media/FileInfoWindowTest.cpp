@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(QFileInfo::exists(w->TempRep + "/mplayer"));
     }
     void TearDown() override {
-        info->runPlayer = TForm7::waitForPlayer;
+        info->runPlayer = TForm7::startPlayer;
         info->close();
         if (w)
             w->cz();
@@ -78,6 +78,8 @@ protected:
         vdtest::makeClip(path, spec);
         nextSources = {path};
         QTest::mouseClick(w->Button1, Qt::LeftButton);
+        // The identification runs without blocking; the fields are filled at its end.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !w->identifying(); }, 120000));
         return path;
     }
 
@@ -221,7 +223,7 @@ TEST_F(InfoWindow, PlaysTheSourceAndWaitsForThePlayer) {
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    info->runPlayer = [&](const QString& p, const QStringList& a) {
+    info->runPlayer = [&](const QString& p, const QStringList& a, std::function<void()> ended) {
         program = p;
         args = a;
         EXPECT_FALSE(info->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -231,12 +233,16 @@ TEST_F(InfoWindow, PlaysTheSourceAndWaitsForThePlayer) {
         // No display here: the same command with null outputs.
         QStringList headless = a;
         headless.replace(headless.indexOf("xv,x11,"), "null");
-        TForm7::waitForPlayer(p, QStringList{"-ao", "null"} + headless);
-        ticker.stop();
+        TForm7::startPlayer(p, QStringList{"-ao", "null"} + headless, [&ticker, ended] {
+            ticker.stop();
+            ended();
+        });
     };
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(info->dxButton13, Qt::LeftButton);
+    // The click returns at once; the window comes back when the player ends.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !info->playing(); }, 60000));
     const qint64 elapsed = clock.elapsed();
 
     EXPECT_EQ(program, w->TempRep + "/mplayer");
@@ -255,6 +261,7 @@ TEST_F(InfoWindow, PlayerThatCannotStartReturnsAtOnce) {
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(info->dxButton13, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !info->playing(); }, 5000));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(info->isVisible());
     EXPECT_TRUE(info->isEnabled());

@@ -1,0 +1,144 @@
+#include "platform/ProcessRunner.h"
+
+#include <csignal>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <unistd.h>
+#include <utility>
+
+namespace vd {
+
+ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        killRunning();
+        emit timedOut();
+    });
+}
+
+ProcessRunner::~ProcessRunner() {
+    killRunning();
+}
+
+bool ProcessRunner::isRunning() const {
+    return process_ && process_->state() != QProcess::NotRunning;
+}
+
+qint64 ProcessRunner::processId() const {
+    return process_ ? process_->processId() : 0;
+}
+
+bool ProcessRunner::start() {
+    if (process_)
+        return false;
+    process_ = new QProcess(this);
+    QProcess* p = process_;
+    p->setProgram(program_);
+    p->setArguments(args_);
+    if (!folder_.isEmpty())
+        p->setWorkingDirectory(folder_);
+    if (!env_.isEmpty())
+        p->setProcessEnvironment(env_);
+    p->setStandardInputFile(QProcess::nullDevice());
+    if (forward_) {
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+    } else if (capture_) {
+        p->setProcessChannelMode(QProcess::MergedChannels);
+    } else {
+        p->setStandardOutputFile(QProcess::nullDevice());
+        p->setStandardErrorFile(QProcess::nullDevice());
+    }
+    if (ownGroup_)
+        p->setChildProcessModifier([] { ::setpgid(0, 0); });
+    connect(p, &QProcess::finished, this, &ProcessRunner::onFinished);
+    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart || process_ != p)
+            return;
+        const QString reason = p->errorString();
+        process_ = nullptr;
+        p->deleteLater();
+        emit failedToStart(reason);
+    });
+    p->start();
+    if (limitMs_ > 0 && process_)
+        timer_->start(limitMs_);
+    return true;
+}
+
+void ProcessRunner::onFinished(int exitCode, QProcess::ExitStatus status) {
+    QProcess* p = process_;
+    if (!p)
+        return;
+    timer_->stop();
+    lastExitCode_ = exitCode;
+    lastStatus_ = status;
+    lastOutput_ = capture_ ? p->readAll() : QByteArray();
+    process_ = nullptr;
+    p->deleteLater();
+    emit finished(exitCode, status, lastOutput_);
+}
+
+void ProcessRunner::killRunning() {
+    timer_->stop();
+    QProcess* p = process_;
+    if (!p)
+        return;
+    process_ = nullptr;
+    p->disconnect(this);
+    if (p->state() != QProcess::NotRunning) {
+        const qint64 pid = p->processId();
+        // Only the group we made ourselves: never a group this program belongs to.
+        if (ownGroup_ && pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
+        else
+            p->kill();
+        p->waitForFinished(5000);
+    }
+    delete p;
+}
+
+void ProcessRunner::cancel() {
+    killRunning();
+}
+
+ProcessRunner::Result ProcessRunner::runAndWait(int limitMs) {
+    Result r{Result::Status::FailedToStart, -1, {}};
+    if (process_)
+        return r;
+    // The outcome is the return value; no signal reaches the caller's connections.
+    const QSignalBlocker quiet(this);
+    const int keptLimit = std::exchange(limitMs_, 0);
+    start();
+    limitMs_ = keptLimit;
+    QProcess* p = process_;
+    if (!p || !p->waitForStarted(-1) || process_ != p)
+        return r;
+    p->waitForFinished(limitMs > 0 ? limitMs : -1);
+    if (process_ == p) {
+        killRunning();
+        r.status = Result::Status::TimedOut;
+        return r;
+    }
+    r.status =
+        lastStatus_ == QProcess::NormalExit ? Result::Status::Finished : Result::Status::Crashed;
+    r.exitCode = lastExitCode_;
+    r.output = lastOutput_;
+    return r;
+}
+
+qint64 ProcessRunner::startDetached(const QString& program, const QStringList& args,
+                                    const QString& workingDirectory) {
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    if (!workingDirectory.isEmpty())
+        p.setWorkingDirectory(workingDirectory);
+    p.setStandardInputFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!p.startDetached(&pid))
+        return 0;
+    return pid;
+}
+
+} // namespace vd
