@@ -3,19 +3,31 @@
 #include "jobs/QWords.h"
 #include "platform/FileNames.h"
 
+#include <QFileInfo>
+
 namespace vd {
+
+namespace {
+
+// The program moves into its working folder at start: a name given relative to the folder
+// it was started from must be made absolute first.
+QString absolute(const QString& path) {
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
 
 StartRequest classifyArguments(const QStringList& args) {
     if (args.isEmpty() || args.first().isEmpty())
         return {};
     const QString& first = args.first();
     if (first == "-play")
-        return {StartRequest::Kind::Play, args.value(1)};
+        return {StartRequest::Kind::Play, absolute(args.value(1))};
     if (first.contains(".kbxe") || first.contains(".kb~"))
-        return {StartRequest::Kind::SettingsFile, first};
+        return {StartRequest::Kind::SettingsFile, absolute(first)};
     if (first.contains(".kbe"))
-        return {StartRequest::Kind::TaskList, first};
-    return {StartRequest::Kind::Source, first};
+        return {StartRequest::Kind::TaskList, absolute(first)};
+    return {StartRequest::Kind::Source, absolute(first)};
 }
 
 QString destinationForSource(const QString& source, const QString& currentDestination,

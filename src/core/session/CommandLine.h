@@ -13,6 +13,7 @@ struct StartRequest {
 
 // Only the first argument counts ("-play" takes the second): a path containing ".kbxe"
 // or ".kb~" is a settings file, one containing ".kbe" a task list, any other text a source.
+// The path comes back absolute, taken from the current folder.
 StartRequest classifyArguments(const QStringList& argsWithoutProgram);
 
 // The destination for a source given on the command line: (current destination when not

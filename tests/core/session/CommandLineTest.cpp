@@ -1,10 +1,15 @@
 #include "session/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QTemporaryDir>
 
 using Kind = vd::StartRequest::Kind;
 
 TEST(CommandLineTest, FirstArgumentDecides) {
+    // Other tests of this program move into folders that are gone by now.
+    QTemporaryDir here;
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
     struct Case {
         QStringList args;
         Kind kind;
@@ -23,6 +28,12 @@ TEST(CommandLineTest, FirstArgumentDecides) {
         {{"-play", "/home/a/my clip.avi"}, Kind::Play, "/home/a/my clip.avi"},
         {{"-play"}, Kind::Play, ""},
         {{"/home/a/a.avi", "-play"}, Kind::Source, "/home/a/a.avi"},
+        // Names relative to the folder the program was started from.
+        {{"clip $(x) été.mp4"}, Kind::Source, QDir::currentPath() + "/clip $(x) été.mp4"},
+        {{"../lists/a.kbe"},
+         Kind::TaskList,
+         QDir::cleanPath(QDir::currentPath() + "/../lists/a.kbe")},
+        {{"-play", "./out.avi"}, Kind::Play, QDir::currentPath() + "/out.avi"},
     };
     for (const Case& c : cases) {
         const vd::StartRequest r = vd::classifyArguments(c.args);
