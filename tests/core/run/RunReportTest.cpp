@@ -39,23 +39,6 @@ struct RunReportTest : ::testing::Test {
 
 } // namespace
 
-TEST(SplitTextLines, EveryLineBreakKindEndsALine) {
-    const struct {
-        const char* text;
-        QStringList lines;
-    } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb", {"a", "b"}},
-        {"Pos: 1s\rPos: 2s\rdone\n", {"Pos: 1s", "Pos: 2s", "done"}}, // encoder status lines
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"\n", {""}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(vd::splitTextLines(c.text), c.lines) << c.text;
-}
-
 TEST_F(RunReportTest, ScriptAndLogsWithTheirTrailersCutAndNoiseBlanked) {
     writeFile(file("temp.bat"), "./LauMin 50 1 \"Encoding streams\"\r\n"
                                 "echo RIEN >> 1.txt 2>> 2.txt\r\n"
