@@ -256,7 +256,7 @@ TEST_F(Runner, EachTaskJudgedWithItsOwnEncoderFailure) {
     EXPECT_TRUE(r[0].reason.startsWith("the encoder was killed")) << r[0].reason.toStdString();
     EXPECT_FALSE(r[1].ok); // no output was written
     EXPECT_FALSE(r[1].reason.contains("killed")) << r[1].reason.toStdString();
-    EXPECT_TRUE(r[1].reason.contains("does not exist")) << r[1].reason.toStdString();
+    EXPECT_EQ(r[1].reason, "no output file was written");
 }
 
 TEST_F(Runner, OneBatchAtATimeInAWorkingFolder) {
