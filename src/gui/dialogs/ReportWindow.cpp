@@ -62,10 +62,10 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringLi
         summary += QString(", %1 failed (see the log)").arg(failed.size());
     Label1->setText(summary);
     Label1->setToolTip(failed.join('\n'));
-    QStringList lines = verdicts;
-    if (!lines.isEmpty())
-        lines << QString();
-    Memo1->setPlainText((lines + log).join('\n'));
+    QStringList lines = log;
+    if (!verdicts.isEmpty())
+        lines << QString() << verdicts;
+    Memo1->setPlainText(lines.join('\n'));
     if (const QScreen* s = screen())
         move(s->availableGeometry().topLeft());
     show();
