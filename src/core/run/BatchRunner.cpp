@@ -261,12 +261,20 @@ void BatchRunner::endEncoders(int passes) {
     }
 }
 
+// Another process's batch (a headless run) is not ours to stop: its Stopper value and its
+// encoders stay untouched.
+bool BatchRunner::ownsTheFolder() const {
+    return batchRunningElsewhere(workFolder_) == 0;
+}
+
 void BatchRunner::stop() {
     bs_.stopAvantLaFin = true;
-    markStopped(store_);
     poll_.stop();
     remaining_.stop();
-    endEncoders(36);
+    if (ownsTheFolder()) {
+        markStopped(store_);
+        endEncoders(36);
+    }
     bs_.gauge = 0;
     if (!reported_)
         end({.end = BatchEnd::Stopped});
@@ -275,8 +283,10 @@ void BatchRunner::stop() {
 void BatchRunner::halt() {
     poll_.stop();
     remaining_.stop();
-    markStopped(store_);
-    endEncoders(37);
+    if (ownsTheFolder()) {
+        markStopped(store_);
+        endEncoders(37);
+    }
     if (!reported_)
         end({.end = BatchEnd::Stopped});
 }

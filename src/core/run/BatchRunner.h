@@ -95,6 +95,7 @@ private:
     void end(BatchOutcome o);
     void endWithoutNextTask();
     void endEncoders(int passes);
+    bool ownsTheFolder() const;
     void removeResumeFile();
 
     QString workFolder_;

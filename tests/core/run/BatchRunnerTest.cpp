@@ -2,6 +2,7 @@
 // ticks are stepped by hand, except where the timers themselves are under test.
 #include "run/BatchRunner.h"
 #include "platform/Store.h"
+#include "run/BatchLock.h"
 #include "run/StepState.h"
 
 #include <deque>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <unistd.h>
 
 using namespace vd;
@@ -282,6 +284,34 @@ TEST_F(Runner, OneBatchAtATimeInAWorkingFolder) {
     runner->stop();
     EXPECT_TRUE(other.start(1)) << other.refusal().toStdString();
     other.halt();
+}
+
+// A headless run holds the folder: the window's runner neither starts nor stops anything
+// there, even when its window closes.
+TEST_F(Runner, AnotherProcesssBatchIsLeftAlone) {
+    QProcess holder; // flock holds the lock until cat sees the end of its input
+    holder.start("flock", {"-o", dir.filePath("batch.lock"), "cat"});
+    ASSERT_TRUE(holder.waitForStarted());
+    for (int i = 0; i < 50 && batchRunningElsewhere(dir.path()) == 0; ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::copy("/bin/sleep", dir.filePath("mencoder")));
+    QProcess encoder;
+    encoder.setWorkingDirectory(dir.path());
+    encoder.start(dir.filePath("mencoder"), {"30"});
+    ASSERT_TRUE(encoder.waitForStarted());
+
+    EXPECT_FALSE(runner->start(2));
+    EXPECT_TRUE(runner->refusal().startsWith("Another batch is running"));
+    EXPECT_TRUE(started.isEmpty());
+    runner->stop();
+    runner->halt();
+    EXPECT_FALSE(store().valueExists(kProgramKey, "Stopper"));
+    EXPECT_FALSE(encoder.waitForFinished(300)) << "the other run's encoder was ended";
+
+    encoder.kill();
+    encoder.waitForFinished();
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(5000));
 }
 
 // A run killed outright left its lock, its encoder and its step report: the next run ends
