@@ -1,10 +1,12 @@
 // The run report read back from the working folder: fixture scripts and logs in a
 // temporary folder, the whole report compared line by line.
 #include "run/RunReport.h"
+#include "run/TaskVerdict.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -152,4 +154,47 @@ TEST_F(RunReportTest, ALogFreedDuringTheRetriesIsReadAfterThem) {
     });
     EXPECT_EQ(retries, 3);
     EXPECT_EQ(report, head() + separator() + separator() + QStringList{"kept"});
+}
+
+// A failed task's reason: the likeliest cause first, the encoder's own error line written
+// since the task began (not an earlier task's), then what the check found.
+TEST(TaskVerdict, ReasonNamesTheCause) {
+    QTemporaryDir dir;
+    const QString work = dir.path();
+    auto write = [&](const QString& name, const QByteArray& text) {
+        QFile f(work + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write(text);
+    };
+    write("src.avi", "not a video");
+    write("2.txt", "Cannot open output file '/v/earlier.avi'.\n"); // an earlier task's
+    const qint64 before = QFileInfo(work + "/2.txt").size();
+    write("1.txt", "MEncoder 1.5\nVideo stream is mandatory!\n");
+    const struct {
+        const char* name;
+        QString source;
+        qint64 log2Start;
+        QString failure;
+        QString reason;
+    } cases[] = {
+        {"missing source", work + "/gone.avi", before, "", "the source does not exist"},
+        {"unreadable source", work + "/src.avi", before, "the encoder ended with status 1",
+         "the source is not a video the player can read; the encoder ended with status 1; no "
+         "output file was written"},
+        {"the encoder's line as it is", work + "/src.avi", 0, "",
+         "the encoder said: Cannot open output file '/v/earlier.avi'.; no output file was "
+         "written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vd::TaskEnd e;
+        e.source = c.source;
+        e.output = work + "/out.avi";
+        e.workFolder = work;
+        e.log2Start = c.log2Start;
+        e.encoderFailure = c.failure;
+        const vd::TaskResult r = vd::judgeTask(e);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.reason, c.reason);
+    }
 }
