@@ -391,12 +391,17 @@ TEST_F(HeadlessEncode, MissingSourceFailsClearly) {
 TEST_F(HeadlessEncode, FaultsAreReportedWithTheirCause) {
     const QString src = dir.filePath("clip.avi");
     vdtest::makeClip(src, {.seconds = 2.0});
-    // MEncoder killed outright in its second pass; the first pass left a file behind.
+    // MEncoder killed outright in the middle of its second pass: a cut-short file is left.
+    const QString longer = dir.filePath("longer.avi");
+    vdtest::makeClip(longer, {.width = 640, .height = 480, .seconds = 20.0});
     const QString killer = dir.filePath("killer.sh");
     {
         QFile f(killer);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\ncase \"$*\" in *vpass=2*) kill -9 $$ ;; esac\n"
+        f.write("#!/bin/sh\n"
+                "case \"$*\" in *vpass=2*)\n"
+                "  /usr/bin/mencoder \"$@\" & sleep 0.5; kill -9 $!; kill -9 $$ ;;\n"
+                "esac\n"
                 "exec /usr/bin/mencoder \"$@\"\n");
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
@@ -409,15 +414,19 @@ TEST_F(HeadlessEncode, FaultsAreReportedWithTheirCause) {
         const char* reason;
     };
     const Fault faults[] = {
-        {"killed", [](TaskChoices& c) { c.twoPass = true; }, true, 1,
-         "the encoder was killed (signal 9)"},
+        {"killed",
+         [](TaskChoices& c) {
+             c.twoPass = true;
+             c.durationMs = 20000;
+         },
+         true, 1, "the encoder was killed (signal 9)"},
         {"folder", [](TaskChoices&) {}, false, 1, "(the destination is not a file; "},
         {"length", [](TaskChoices& c) { c.durationMs = 9000; }, false, 3, "s instead of 9.00 s)"},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
         TaskChoices t;
-        t.source = src;
+        t.source = f.killPass2 ? longer : src;
         t.destination = dir.filePath(QString(f.name) + "_Vorlin.avi");
         t.durationMs = 2000;
         f.edit(t);
@@ -432,6 +441,9 @@ TEST_F(HeadlessEncode, FaultsAreReportedWithTheirCause) {
         EXPECT_EQ(r.exitCode, f.exitCode) << log;
         EXPECT_TRUE(r.out.contains(("FAILED  " + t.destination).toUtf8())) << log;
         EXPECT_TRUE(r.out.contains(f.reason)) << log;
+        if (f.killPass2) { // the encoder left a cut-short file behind
+            EXPECT_GT(QFileInfo(t.destination).size(), 0);
+        }
     }
 
     // A line that cannot be read names itself; the good task after it still runs.
