@@ -378,8 +378,186 @@ TEST_F(HeadlessEncode, MissingSourceFailsClearly) {
     const auto r = runBatch(writeList({buildNormalTaskLine(t)}));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains(("FAILED  " + t.destination).toUtf8())) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("(the source does not exist)")) << r.out.toStdString();
 
     const auto none = vdtest::run(app(), {"--batch", dir.filePath("nothing.kbe")});
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_TRUE(none.err.contains("Cannot read the task list")) << none.err.toStdString();
+}
+
+// Each fault ends as FAILED with its cause in words, never as OK: a killed encoder pass
+// (a later step still reports the end), a folder as destination, an output that does not
+// last what the task asked (every step succeeded: status 3), a line that cannot be read.
+TEST_F(HeadlessEncode, FaultsAreReportedWithTheirCause) {
+    const QString src = dir.filePath("clip.avi");
+    vdtest::makeClip(src, {.seconds = 2.0});
+    // MEncoder killed outright in the middle of its second pass: a cut-short file is left.
+    const QString longer = dir.filePath("longer.avi");
+    vdtest::makeClip(longer, {.width = 640, .height = 480, .seconds = 20.0});
+    const QString killer = dir.filePath("killer.sh");
+    {
+        QFile f(killer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "case \"$*\" in *vpass=2*)\n"
+                "  /usr/bin/mencoder \"$@\" & sleep 0.5; kill -9 $!; kill -9 $$ ;;\n"
+                "esac\n"
+                "exec /usr/bin/mencoder \"$@\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    struct Fault {
+        const char* name;
+        void (*edit)(TaskChoices&);
+        bool killPass2;
+        int exitCode;
+        const char* reason;
+    };
+    const Fault faults[] = {
+        {"killed",
+         [](TaskChoices& c) {
+             c.options.twoPass = true;
+             c.durationMs = 20000;
+         },
+         true, 1, "the encoder was killed (signal 9)"},
+        {"folder", [](TaskChoices&) {}, false, 1, "(the destination is not a file; "},
+        {"length", [](TaskChoices& c) { c.durationMs = 9000; }, false, 3, "s instead of 9.00 s)"},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        TaskChoices t;
+        t.source = f.killPass2 ? longer : src;
+        t.destination = dir.filePath(QString(f.name) + "_Vorlin.avi");
+        t.durationMs = 2000;
+        f.edit(t);
+        if (QString(f.name) == "folder") {
+            ASSERT_TRUE(QDir().mkpath(t.destination));
+        }
+        if (f.killPass2)
+            qputenv("VD_REAL_MENCODER", killer.toUtf8());
+        const auto r = runBatch(writeList({buildNormalTaskLine(t)}));
+        qunsetenv("VD_REAL_MENCODER");
+        const std::string log = r.out.toStdString() + r.err.toStdString();
+        EXPECT_EQ(r.exitCode, f.exitCode) << log;
+        EXPECT_TRUE(r.out.contains(("FAILED  " + t.destination).toUtf8())) << log;
+        EXPECT_TRUE(r.out.contains(f.reason)) << log;
+        if (f.killPass2) { // the encoder left a cut-short file behind
+            EXPECT_GT(QFileInfo(t.destination).size(), 0);
+        }
+    }
+
+    // A line that cannot be read names itself; the good task after it still runs.
+    TaskChoices good;
+    good.source = src;
+    good.destination = dir.filePath("good_Vorlin.avi");
+    good.durationMs = 2000;
+    QString bad = buildNormalTaskLine(good);
+    bad.replace(bad.indexOf("-44100-") - 2, 2, "zz");
+    const auto r = runBatch(writeList({bad, buildNormalTaskLine(good)}));
+    const std::string log = r.out.toStdString() + r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1) << log;
+    EXPECT_TRUE(r.out.contains("(invalid task line 1 (")) << log;
+    EXPECT_TRUE(r.out.contains(("OK      " + good.destination).toUtf8())) << log;
+}
+
+// The store is checked at start: a damaged one is moved aside and said so, and the run goes
+// on; one that cannot be used at all stops the run before anything starts.
+TEST_F(HeadlessEncode, StoreCheckedAtStart) {
+    const QString kbe = writeList({});
+    const QString damaged = dir.filePath("damaged.sqlite3");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray saved = qgetenv("VD_STORE");
+    qputenv("VD_STORE", damaged.toUtf8());
+    const auto replaced = runBatch(kbe);
+    qputenv("VD_STORE", dir.filePath("blocker/sub/registry.sqlite3").toUtf8());
+    const auto unusable = runBatch(kbe);
+    qputenv("VD_STORE", saved);
+
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_TRUE(replaced.err.contains("was damaged")) << replaced.err.toStdString();
+    EXPECT_TRUE(replaced.err.contains("It was moved to " + damaged.toUtf8() + ".damaged-"))
+        << replaced.err.toStdString();
+    EXPECT_EQ(unusable.exitCode, 2);
+    EXPECT_TRUE(unusable.err.contains("cannot be used")) << unusable.err.toStdString();
+    EXPECT_TRUE(unusable.out.isEmpty()) << unusable.out.toStdString();
+}
+
+namespace {
+
+// A long task whose source plays in real time through a named pipe.
+struct LiveSource {
+    QProcess feeder;
+    QString path;
+    LiveSource(const QString& p, int seconds) : path(p) {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        feeder.start("ffmpeg", {"-v", "error", "-re", "-f", "lavfi", "-i",
+                                "testsrc=size=320x240:rate=25", "-t", QString::number(seconds),
+                                "-c:v", "mpeg2video", "-an", "-f", "mpeg", "-y", path});
+        EXPECT_TRUE(feeder.waitForStarted());
+    }
+    ~LiveSource() {
+        feeder.kill();
+        feeder.waitForFinished();
+    }
+};
+
+} // namespace
+
+// One batch at a time: a second run refuses while the first works. A run killed outright
+// leaves its encoders behind; the next run ends them, and its results are its own.
+TEST_F(HeadlessEncode, SecondRunRefusedAndAKilledRunLeavesNothingBehind) {
+    LiveSource live(dir.filePath("live.mpg"), 60);
+    TaskChoices longTask;
+    longTask.source = live.path;
+    longTask.destination = dir.filePath("live_Vorlin.avi");
+    longTask.durationMs = 60000;
+    longTask.options.noAudio = true;
+    QProcess first;
+    first.setWorkingDirectory(dir.path());
+    first.start(app(), {"--batch", writeList({buildNormalTaskLine(longTask)})});
+    ASSERT_TRUE(first.waitForStarted());
+    QByteArray out;
+    while (!out.contains("  Step: ") && first.state() == QProcess::Running) {
+        first.waitForReadyRead(100);
+        out += first.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("  Step: ")) << out.toStdString();
+    const QString work =
+        QString::fromStdString(Store().readString(kProgramKey, "TempRep").value_or(""));
+    ASSERT_FALSE(work.isEmpty());
+
+    const QString src = dir.filePath("short.avi");
+    vdtest::makeClip(src, {.seconds = 2.0});
+    TaskChoices shortTask;
+    shortTask.source = src;
+    shortTask.destination = dir.filePath("short_Vorlin.avi");
+    shortTask.durationMs = 2000;
+    const QString shortList = dir.filePath("short.kbe");
+    writeTaskListFile({buildNormalTaskLine(shortTask)}, shortList);
+    const auto refused = runBatch(shortList);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains("Another batch is running in " + work.toUtf8()))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(shortTask.destination));
+    EXPECT_FALSE(findProcesses("mencoder", work.toStdString()).empty())
+        << "the first run's encoder was ended";
+
+    // kill -9 in the middle, and at once a new run.
+    first.kill();
+    first.waitForFinished();
+    const auto next = runBatch(shortList);
+    const std::string log = next.out.toStdString() + next.err.toStdString();
+    EXPECT_EQ(next.exitCode, 0) << log;
+    EXPECT_TRUE(next.out.contains(("OK      " + shortTask.destination).toUtf8())) << log;
+    EXPECT_FALSE(next.out.contains("live_Vorlin")) << log;
+    for (const char* name : {"mencoder", "LauMin", "mplayer"})
+        EXPECT_TRUE(findProcesses(name, QDir(work).absolutePath().toStdString()).empty())
+            << name << " of the killed run still runs";
 }

@@ -1,12 +1,17 @@
 #include "jobs/Compressor.h"
 
 #include "jobs/EncodingScript.h"
+#include "jobs/QualitySettings.h"
 #include "jobs/QWords.h"
+#include "jobs/TaskExpectation.h"
 #include "jobs/TaskLine.h"
+#include "platform/FileNames.h"
 #include "platform/ProcessRunner.h"
+#include "platform/SystemUtils.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace vd {
 
@@ -19,7 +24,7 @@ QString frameRateAfterEdit(const QString& editText, const QString& currentFramer
 }
 
 Compressor::Compressor(QString workFolder, LauncherStart start)
-    : workFolder_(std::move(workFolder)), start_(std::move(start)) {}
+    : freeSpaceMB(FreeSpaceMB), workFolder_(std::move(workFolder)), start_(std::move(start)) {}
 
 qint64 Compressor::startLauncherDetached(const QString& workFolder, const QStringList& args) {
     return ProcessRunner::startDetached(workFolder + "/LauMin", args, workFolder);
@@ -52,6 +57,7 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         if (!ok)
             throw TaskLineError("the task has no progress mark");
         opts = buildEncoderOptions(line, ctx);
+        out.expected = expectationForTask(line, ctx);
     } catch (const TaskLineError& e) {
         out.error = QString("Invalid task line: %1\n%2").arg(QString::fromUtf8(e.what()), line);
         return out;
@@ -62,9 +68,28 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     state.options.fps = f5_14;
     state.ctx.framerate = ctx.framerate;
 
-    // 2. The output file is named for the progress window and replaced.
+    // 2. The output file is named for the progress window and replaced; never the source
+    // under another spelling, and only when the encode can fit on its disk.
     out.outputPath = opts.output;
     out.fichier = fileNameOf(opts.output);
+    out.taskLine = line;
+    out.source = opts.source;
+    if (isSameFile(opts.source, opts.output)) {
+        out.error = "The destination is the source itself: " + opts.output +
+                    "\nThe task was not encoded, and the source is kept.";
+        return out;
+    }
+    if (const auto size = taskSizeEstimateMB(line)) {
+        const QString dest = QFileInfo(opts.output).absoluteFilePath();
+        const qint32 free = freeSpaceMB ? freeSpaceMB(dest) : INT32_MAX;
+        if (!freeSpaceMessage(*size, free).isEmpty()) {
+            out.error = QString("The disk is full: %1 MB free for %2, about %3 MB needed.")
+                            .arg(free)
+                            .arg(opts.output)
+                            .arg(*size * 1.1, 0, 'f', 0);
+            return out;
+        }
+    }
     if (QFile::exists(opts.output))
         QFile::remove(opts.output);
 

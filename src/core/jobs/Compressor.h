@@ -4,6 +4,7 @@
 // returned state changes to its controls.
 
 #include "jobs/EncoderOptions.h"
+#include "media/OutputCheck.h"
 #include "settings/OptionValues.h"
 
 #include <functional>
@@ -35,6 +36,9 @@ struct BuildOutcome {
     QString fichier;      // output file name for the progress window
     QString outputPath;
     qint64 launcherPid = 0;
+    QString taskLine;           // the line that started, for the check of its output
+    QString source;             // unescaped; a DVD line's first VOB
+    OutputExpectation expected; // what its output must be
 };
 
 class Compressor {
@@ -53,6 +57,9 @@ public:
     qint64 CompresserFichier(MainState& state, const QStringList& launcherArgs);
 
     static qint64 startLauncherDetached(const QString& workFolder, const QStringList& args);
+
+    // Free MB on the volume of a path; replaceable for tests.
+    std::function<qint32(const QString& path)> freeSpaceMB;
 
     QString workFile(const QString& name) const { return workFolder_ + "/" + name; }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace vd {
 namespace {
@@ -38,6 +39,18 @@ void removeAnyCase(const QString& folder, const QString& name) {
     for (const QString& entry : filesOf(folder))
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             QFile::remove(QDir(folder).filePath(entry));
+}
+
+bool isSameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    struct stat sa {
+    }, sb{};
+    const QByteArray pa = QFile::encodeName(a), pb = QFile::encodeName(b);
+    if (::stat(pa.constData(), &sa) == 0 && ::stat(pb.constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(a)) ==
+           QDir::cleanPath(QDir::current().absoluteFilePath(b));
 }
 
 } // namespace vd

@@ -19,4 +19,8 @@ QString fileInAnyCase(const QString& folder, const QString& name);
 // Removes every file of `folder` whose name equals `name` without regard to case.
 void removeAnyCase(const QString& folder, const QString& name);
 
+// Whether two spellings name the same file: relative paths, "..", symbolic links and hard
+// links included (device and inode when both exist, else the cleaned absolute paths).
+bool isSameFile(const QString& a, const QString& b);
+
 } // namespace vd

@@ -7,12 +7,13 @@
 #include <csignal>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/types.h>
 
 namespace vd {
 
 BatchRunner::BatchRunner(const QString& workFolder, Tasks tasks, QObject* parent)
-    : QObject(parent), workFolder_(workFolder), tasks_(std::move(tasks)) {
+    : QObject(parent), workFolder_(workFolder), tasks_(std::move(tasks)), lock_(workFolder) {
     readSnapshot = [this] { return readStepSnapshot(store_); };
     launcherAlive = [](qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; };
     poll_.setObjectName("Timer1");
@@ -42,6 +43,26 @@ void BatchRunner::setPriorityIndex(int index) {
 }
 
 bool BatchRunner::start(int tasks) {
+    refusal_.clear();
+    if (!store_.isOpen()) {
+        // Without the store no step of the batch could ever be seen.
+        refusal_ = "The settings store " + QString::fromStdString(Store::defaultPath()) +
+                   " cannot be used, so no batch can run.";
+        return false;
+    }
+    if (!lock_.acquire()) {
+        const qint64 holder = lock_.holder();
+        refusal_ = "Another batch is running in " + workFolder_ +
+                   (holder > 0 ? QString(" (process %1)").arg(holder) : QString()) +
+                   ". Wait for its end.";
+        return false;
+    }
+    if (lock_.previousRunDied())
+        endOrphanedRun(workFolder_);
+    deleteEtatNumEtape(store_);
+    deleteEtapeEnCours(store_);
+    results_.clear();
+    taskRunning_ = false;
     poll_.stop();
     beginBatch(bs_);
     tasksInBatch_ = tasks;
@@ -58,6 +79,7 @@ bool BatchRunner::start(int tasks) {
         remaining_.stop();
         running_ = false;
         reported_ = true; // nothing ran, so there is nothing to report
+        lock_.release();
         return false;
     }
     bs_.stopper = false;
@@ -65,10 +87,24 @@ bool BatchRunner::start(int tasks) {
     return true;
 }
 
+static qint64 sizeOf(const QString& path) {
+    return QFileInfo(path).size();
+}
+
 bool BatchRunner::startHead() {
+    // A failure left by the last task must not be taken for this one's.
+    clearEncoderFailure(store_);
+    current_ = {};
+    current_.workFolder = workFolder_;
+    current_.log1Start = sizeOf(workFolder_ + "/1.txt");
+    current_.log2Start = sizeOf(workFolder_ + "/2.txt");
     const BuildOutcome o = tasks_.startHeadTask ? tasks_.startHeadTask() : BuildOutcome{};
     if (!o.started)
         return false;
+    current_.source = o.source;
+    current_.output = o.outputPath;
+    current_.expected = o.expected;
+    taskRunning_ = true;
     bs_.fichier = o.fichier;
     launcher_ = o.launcherPid;
     deadTicks_ = 0;
@@ -79,9 +115,20 @@ void BatchRunner::removeResumeFile() {
     QFile::remove(workFolder_ + "/korbTaches.txt");
 }
 
+void BatchRunner::judgeTask(bool unfinished) {
+    if (!taskRunning_)
+        return;
+    taskRunning_ = false;
+    current_.encoderFailure = encoderFailure(store_);
+    current_.unfinished = unfinished;
+    results_ << vd::judgeTask(current_);
+}
+
 void BatchRunner::end(BatchOutcome o) {
     running_ = false;
+    lock_.release();
     o.tasks = tasksInBatch_;
+    o.results = results_;
     o.stopped = bs_.stopAvantLaFin;
     if (o.end != BatchEnd::PoweredOff)
         reported_ = true; // a powered-off batch is reported when its window closes
@@ -135,6 +182,8 @@ void BatchRunner::pollTick() {
     // out of tasks it could start decides in endWithoutNextTask.
     if (r.deleteResumeFile)
         removeResumeFile();
+    if (r.action != TickAction::None && running_)
+        judgeTask(false); // its step 5 was seen
 
     switch (r.action) {
     case TickAction::StartNextTask:
@@ -165,6 +214,7 @@ void BatchRunner::pollTick() {
         // A launcher that ended without reporting the end of its task (it could not
         // start, or its script was cut short) would leave the batch waiting forever.
         if (running_ && !launcherAlive(launcher_) && ++deadTicks_ > 3) {
+            judgeTask(true);
             emit launcherLost(bs_.fichier);
             deleteEtatNumEtape(store_);
             deadTicks_ = 0;
@@ -211,12 +261,20 @@ void BatchRunner::endEncoders(int passes) {
     }
 }
 
+// Another process's batch (a headless run) is not ours to stop: its Stopper value and its
+// encoders stay untouched.
+bool BatchRunner::ownsTheFolder() const {
+    return batchRunningElsewhere(workFolder_) == 0;
+}
+
 void BatchRunner::stop() {
     bs_.stopAvantLaFin = true;
-    markStopped(store_);
     poll_.stop();
     remaining_.stop();
-    endEncoders(36);
+    if (ownsTheFolder()) {
+        markStopped(store_);
+        endEncoders(36);
+    }
     bs_.gauge = 0;
     if (!reported_)
         end({.end = BatchEnd::Stopped});
@@ -225,8 +283,10 @@ void BatchRunner::stop() {
 void BatchRunner::halt() {
     poll_.stop();
     remaining_.stop();
-    markStopped(store_);
-    endEncoders(37);
+    if (ownsTheFolder()) {
+        markStopped(store_);
+        endEncoders(37);
+    }
     if (!reported_)
         end({.end = BatchEnd::Stopped});
 }

@@ -5,7 +5,9 @@
 
 #include "jobs/Compressor.h"
 #include "platform/Store.h"
+#include "run/BatchLock.h"
 #include "run/BatchLogic.h"
+#include "run/TaskVerdict.h"
 
 #include <array>
 #include <functional>
@@ -30,10 +32,11 @@ enum class BatchEnd {
 
 struct BatchOutcome {
     BatchEnd end = BatchEnd::Finished;
-    bool complete = false;    // the last task reported its end
-    bool stopped = false;     // the user stopped the run; the report says so
-    bool powerOffDone = true; // the system accepted the power-off
-    int tasks = 0;            // tasks of the batch when it started
+    bool complete = false;       // the last task reported its end
+    bool stopped = false;        // the user stopped the run; the report says so
+    bool powerOffDone = true;    // the system accepted the power-off
+    int tasks = 0;               // tasks of the batch when it started
+    QList<TaskResult> results{}; // each task that ran to its end, in order
 };
 
 class BatchRunner : public QObject {
@@ -54,8 +57,10 @@ public:
     std::function<bool(qint64 pid)> launcherAlive;
 
     // Starts a batch of `tasks` tasks whose lines are prepared; false when its first task
-    // could not start (nothing runs then).
+    // could not start, or when the batch may not run at all (refusal() says why): the
+    // store cannot be used, or another batch holds the working folder.
     bool start(int tasks);
+    QString refusal() const { return refusal_; }
     // The stop button: the run ends, the unfinished tasks stay in the resume file.
     void stop();
     // The closing sequence: timers off, Stopper = "oui", our encoders ended. Reports the
@@ -86,14 +91,21 @@ signals:
 
 private:
     bool startHead();
+    void judgeTask(bool unfinished);
     void end(BatchOutcome o);
     void endWithoutNextTask();
     void endEncoders(int passes);
+    bool ownsTheFolder() const;
     void removeResumeFile();
 
     QString workFolder_;
     Tasks tasks_;
     Store store_;
+    BatchLock lock_;
+    QString refusal_;
+    TaskEnd current_; // the running task, judged when it ends
+    bool taskRunning_ = false;
+    QList<TaskResult> results_;
     BatchState bs_;
     ProgressTexts texts_;
     QTimer poll_;

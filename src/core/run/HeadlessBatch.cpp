@@ -5,9 +5,11 @@
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
 #include "platform/SystemUtils.h"
+#include "run/BatchLock.h"
 #include "run/BatchQueue.h"
 #include "run/BatchRunner.h"
 #include "session/Deployment.h"
+#include "session/StoreNotice.h"
 #include "session/SubtitleDefaults.h"
 #include "session/ToolDeployer.h"
 #include "session/WorkFolder.h"
@@ -29,6 +31,7 @@ extern "C" void onSignal(int) {
 struct TaskReport {
     QString output;
     QString problem; // why no encode was started
+    bool started = false;
 };
 
 } // namespace
@@ -44,15 +47,26 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast(); // a trailing blank line is no task
 
+    const StoreCheck check = checkStore();
+    const QString storePath = QString::fromStdString(Store::defaultPath());
+    if (check.state != StoreCheck::State::Fine)
+        err << storeNotice(check, storePath) << Qt::endl;
     Store store;
-    if (!store.isOpen()) {
-        err << "Cannot open the settings store " << QString::fromStdString(Store::defaultPath())
-            << Qt::endl;
+    if (check.state == StoreCheck::State::Unusable || !store.isOpen()) {
+        if (check.state == StoreCheck::State::Fine)
+            err << "Cannot open the settings store " << storePath << Qt::endl;
         return 2;
     }
     const QString work = chooseWorkFolder(store);
     if (work.isEmpty() || !isWritableFolder(work)) {
         err << "The working folder " << work << " cannot be written." << Qt::endl;
+        return 2;
+    }
+    // Checked before the tools are carried, which would replace them under the other run.
+    if (const qint64 holder = batchRunningElsewhere(work)) {
+        err << "Another batch is running in " << work
+            << (holder > 0 ? QString(" (process %1)").arg(holder) : QString())
+            << ". Wait for its end." << Qt::endl;
         return 2;
     }
     const QStringList missing = deployTools(work);
@@ -95,11 +109,16 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
             }
             BuildOutcome o = compressor.toutCompresser(state);
             if (o.started) {
+                rep.started = true;
                 reports << rep;
                 out << "Task " << taskNo << "/" << nbTaches << ": " << rep.output << Qt::endl;
                 return o;
             }
             rep.problem = o.error;
+            if (rep.problem.startsWith("Invalid task line"))
+                rep.problem = QString("invalid task line %1 (%2)")
+                                  .arg(taskNo)
+                                  .arg(o.error.section('\n', 0, 0).section(": ", 1));
             reports << rep;
             err << "Task " << taskNo << "/" << nbTaches << " not started: " << o.error << Qt::endl;
             if (!state.taskList.isEmpty() && state.taskList.first() == head)
@@ -128,7 +147,9 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     QObject::connect(&runner, &BatchRunner::launcherLost, [&](const QString& fichier) {
         err << "The encoding of " << fichier << " ended without finishing." << Qt::endl;
     });
+    QList<TaskResult> results;
     QObject::connect(&runner, &BatchRunner::finished, [&](const BatchOutcome& o) {
+        results = o.results;
         if (o.end == BatchEnd::Stopped)
             err << "Stopped. The unfinished tasks stay in " << work << "/korbTaches.txt"
                 << Qt::endl;
@@ -150,24 +171,35 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
         loop.exec();
         if (interrupted)
             return 130;
+    } else if (!runner.refusal().isEmpty()) {
+        err << runner.refusal() << Qt::endl;
+        return 2;
     }
 
-    int failures = 0;
+    // Tasks that started are judged by the runner, in the same order.
+    int failures = 0, checkFailures = 0; // the latter: tasks whose steps all succeeded
+    qsizetype judged = 0;
     out << "Results:" << Qt::endl;
     for (const TaskReport& rep : reports) {
-        const QFileInfo fi(rep.output);
-        const bool ok = rep.problem.isEmpty() && fi.exists() && fi.size() > 0;
-        if (!ok)
+        TaskResult r{rep.output, false, rep.problem.section('\n', 0, 0), false};
+        if (rep.started)
+            r = judged < results.size() ? results[judged++]
+                                        : TaskResult{rep.output, false, "the task did not end"};
+        if (!r.ok) {
             ++failures;
-        out << (ok ? "OK      " : "FAILED  ") << rep.output;
-        if (!ok)
-            out << (rep.problem.isEmpty() ? "  (no output file, or an empty one)"
-                                          : "  (" + rep.problem.section('\n', 0, 0) + ")");
+            if (r.onlyTheCheck)
+                ++checkFailures;
+        }
+        out << (r.ok ? "OK      " : "FAILED  ") << rep.output;
+        if (!r.ok)
+            out << "  (" << r.reason << ")";
         out << Qt::endl;
     }
     out << (reports.size() - failures) << " of " << reports.size() << " tasks produced their output"
         << Qt::endl;
-    return failures == 0 ? 0 : 1;
+    if (failures == 0)
+        return 0;
+    return failures == checkFailures ? 3 : 1;
 }
 
 } // namespace vd

@@ -8,10 +8,14 @@
 
 namespace vd {
 
-// Prints each step and the overall percentage, then one line per task (output path and
-// whether the output file exists and is not empty). Returns 0 only when every task
-// produced its output; 2 when the file or the working folder cannot be used; 130 when
-// interrupted (the resume file then holds the unfinished tasks).
+// Prints each step and the overall percentage, then one line per task: "OK" or "FAILED",
+// the output path and, for a failure, the reason in words. A task is OK only when every
+// encoder step succeeded and its output passes the check of what the task asked.
+// Returns 0 only when every task is OK; 3 when every task ran its steps without a fault
+// but some output failed the check; 1 for other failures (a task that could not start,
+// a failed or killed encoder); 2 when the file, the store or the working folder cannot be
+// used, or another batch runs in the working folder; 130 when interrupted (the resume
+// file then holds the unfinished tasks).
 int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream& err);
 
 } // namespace vd

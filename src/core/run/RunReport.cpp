@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/ProcessScan.h"
 #include "platform/SystemUtils.h"
+#include "platform/TextLines.h"
 
 #include <csignal>
 #include <optional>
@@ -45,7 +46,7 @@ void appendLog(QStringList& out, const QString& path, int dropLast, const LogRea
         out << warning(path);
         return;
     }
-    QStringList lines = splitTextLines(QString::fromLocal8Bit(*data));
+    QStringList lines = textLines(QString::fromLocal8Bit(*data));
     if (lines.size() < dropLast)
         return;
     lines.resize(lines.size() - dropLast);
@@ -65,28 +66,6 @@ bool blanked(const QString& line) {
 
 } // namespace
 
-QStringList splitTextLines(const QString& text) {
-    QStringList lines;
-    QString cur;
-    bool open = false; // a line has begun since the last break
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines << cur;
-            cur.clear();
-            open = false;
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            cur += c;
-            open = true;
-        }
-    }
-    if (open)
-        lines << cur;
-    return lines;
-}
-
 void defaultLogReadRetry(const QString& workFolder) {
     QThread::msleep(600);
     KillProcess("mencoder", workFolder);
@@ -105,7 +84,7 @@ QStringList buildRunReport(const RunReportInput& in, const LogReadRetry& retry) 
     const QString script = in.workFolder + "/temp.bat";
     if (const std::optional<QByteArray> data = readAll(script)) {
         const QString text = QString::fromStdString(ASCII2ANSI(data->toStdString()));
-        for (QString line : splitTextLines(text)) {
+        for (QString line : textLines(text)) {
             if (line.contains("echo") || line.contains("LauMin"))
                 continue;
             line.remove(" >> 1.txt 2>> 2.txt", Qt::CaseInsensitive);
@@ -127,6 +106,13 @@ QStringList buildRunReport(const RunReportInput& in, const LogReadRetry& retry) 
         if (blanked(line))
             line.clear();
     return out;
+}
+
+QStringList taskVerdictLines(const QList<TaskResult>& results) {
+    QStringList lines;
+    for (const TaskResult& r : results)
+        lines << QFileInfo(r.output).fileName() + (r.ok ? ": OK" : ": FAILED: " + r.reason);
+    return lines;
 }
 
 } // namespace vd

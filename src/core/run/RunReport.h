@@ -2,7 +2,10 @@
 // The run log shown by the report window after a batch: the script that ran and the
 // encoder's two logs, read back from the working folder. No widgets.
 
+#include "run/TaskVerdict.h"
+
 #include <functional>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +30,7 @@ void defaultLogReadRetry(const QString& workFolder);
 // cannot be read, or a missing script, stands as a "WARNING: Unable to load" line.
 QStringList buildRunReport(const RunReportInput& in, const LogReadRetry& retry = {});
 
-// Lines of a text file as the report counts them: CR, LF and CR LF each end a line,
-// and a final line break adds no empty line.
-QStringList splitTextLines(const QString& text);
+// A line per task that ran: its output's file name and "OK", or "FAILED: " and the reason.
+QStringList taskVerdictLines(const QList<TaskResult>& results);
 
 } // namespace vd

@@ -53,4 +53,12 @@ void clearEncoderValues(Store& store) {
         store.deleteValue("", n);
 }
 
+QString encoderFailure(const Store& store) {
+    return str(store, "EncoderFailed").value_or(QString());
+}
+
+void clearEncoderFailure(Store& store) {
+    store.deleteValue(kProgramKey, "EncoderFailed");
+}
+
 } // namespace vd

@@ -27,4 +27,8 @@ void markStopped(Store& store);     // Stopper = "oui"
 void clearBatchStart(Store& store); // NumEtape and Stopper
 void clearEncoderValues(Store& store);
 
+// A failed encoder pass of the running task (EncoderFailed, program key); "" when none.
+QString encoderFailure(const Store& store);
+void clearEncoderFailure(Store& store);
+
 } // namespace vd

@@ -8,10 +8,16 @@ namespace vd {
 
 class Store;
 
+enum class ExitCleanUp {
+    Emptied,    // tools, files and values removed
+    NotEmptied, // the folder could not be emptied: our encoders in it were ended instead
+    InUse,      // another process runs a batch there: its tools, values and encoders stay
+};
+
 // Deletes the carried tools and files and the player's frame pictures from `workFolder`
 // (nothing when it is empty), then the step-state and encoder values. When the folder
 // cannot be emptied, our encoder processes in it are ended instead, so none outlives the
-// program. Returns whether the folder was emptied.
-bool cleanUpAtExit(const QString& workFolder, Store& store);
+// program. Nothing is touched while another process holds the folder's batch lock.
+ExitCleanUp cleanUpAtExit(const QString& workFolder, Store& store);
 
 } // namespace vd

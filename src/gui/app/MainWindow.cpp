@@ -16,6 +16,7 @@
 #include "session/Deployment.h"
 #include "session/ExitCleanUp.h"
 #include "session/SourceBundle.h"
+#include "session/StoreNotice.h"
 #include "session/SubtitleDefaults.h"
 #include "settings/RegistryConfig.h"
 #include "settings/SettingsFile.h"
@@ -69,7 +70,8 @@ const QHash<QString, QString>& englishTexts() {
 // --- Creation -------------------------------------------------------------------------
 
 TForm1::TForm1(const vd::StartRequest& request, QWidget* parent)
-    : QWidget(parent), store_(std::make_unique<vd::Store>()), request_(request) {
+    : QWidget(parent), storeCheck_(vd::checkStore()), store_(std::make_unique<vd::Store>()),
+      request_(request) {
     setObjectName("Form1");
     setWindowTitle("Velmora Dazivedi");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -441,6 +443,11 @@ void TForm1::FormActivate() {
         return;
     if (Fois != 2) {
         activating_ = true;
+        // What will not be kept is said before anything is asked of the user.
+        const QString notice =
+            vd::storeNotice(storeCheck_, QString::fromStdString(vd::Store::defaultPath()));
+        if (!notice.isEmpty())
+            showMessage("Velmora Dazivedi", notice);
         // 1: an interrupted batch.
         const QString resume = TempRep + "/korbTaches.txt";
         if (QFileInfo::exists(resume)) {

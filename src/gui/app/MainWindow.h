@@ -10,6 +10,7 @@
 #include "jobs/TaskLine.h"
 #include "media/MediaInfo.h"
 #include "media/SourceIdentifier.h"
+#include "platform/Store.h"
 #include "session/CommandLine.h"
 #include "settings/OptionTable.h"
 #include "settings/OptionValues.h"
@@ -309,6 +310,7 @@ private:
     void rebuildTaskView();
     vd::TaskChoices taskChoices() const;
 
+    vd::StoreCheck storeCheck_; // made before the store opens: a damaged file moves aside
     std::unique_ptr<vd::Store> store_;
     std::unique_ptr<vd::BatchRunner> runner_;
     vd::StartRequest request_;

@@ -6,6 +6,7 @@
 #include "gui/run/ProgressWindow.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QualitySettings.h"
+#include "platform/FileNames.h"
 #include "platform/Store.h"
 #include "platform/SystemUtils.h"
 #include "run/BatchQueue.h"
@@ -67,6 +68,17 @@ void TForm1::dxButton3Click() {
         return;
     }
 
+    // Encoding a file onto itself would delete it before it is read.
+    QStringList sources = modeDVD ? QStringList{fich_vob + "_1.vob"} : ListBox5;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QString dest = modeDVD ? Edit2->text() : ListBox6.value(i, Edit2->text());
+        if (vd::isSameFile(sources[i], dest)) {
+            showMessage("Velmora Dazivedi", "The destination is the source itself:\n" + dest +
+                                                "\nChoose another destination file.");
+            return;
+        }
+    }
+
     sub = vd::escapeSubtitleOptions(sub);
     if (Vidsize / 1000 == 0)
         Vidsize = 1000000;
@@ -123,6 +135,8 @@ void TForm1::dxButton4Click() {
         if (Form2)
             Form2->hide();
         setEnabled(true);
+        if (!runner().refusal().isEmpty())
+            showMessage("Velmora Dazivedi", runner().refusal());
     }
 }
 
@@ -165,7 +179,8 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
                 in.device = Device;
                 in.workFolder = TempRep;
                 in.stopped = o.stopped;
-                reportWindow->showRunReport(o.tasks, vd::buildRunReport(in));
+                reportWindow->showRunReport(o.tasks, vd::buildRunReport(in),
+                                            vd::taskVerdictLines(o.results));
             });
     if (report)
         report->onClosed = [self = QPointer<TForm1>(this), shown] {

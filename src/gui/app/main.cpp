@@ -11,14 +11,18 @@
 #include "session/CommandLine.h"
 #include "session/SingleInstance.h"
 
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +41,35 @@ public:
 private:
     bool done_ = false;
 };
+
+// SIGTERM, SIGINT and SIGHUP close the program the way "Quit" does: the handler only
+// writes a byte; the window thread reads it and closes the main window.
+int gSignalPipe[2] = {-1, -1};
+
+extern "C" void onStopSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(gSignalPipe[1], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> closeOnSignals(TForm1& window) {
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&window] {
+        char buf[16];
+        while (::read(gSignalPipe[0], buf, sizeof buf) > 0) {
+        }
+        window.close();
+        QCoreApplication::quit(); // whatever other window is still shown
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
+    return notifier;
+}
 
 } // namespace
 
@@ -94,6 +127,7 @@ int main(int argc, char* argv[]) {
     const bool haveFile = QFileInfo::exists(form1.TempRep + "/" + form1.Langue + ".ini");
     Apply_Language(form1, haveFile ? form1.Langue : QStringLiteral("en"));
 
+    const std::unique_ptr<QSocketNotifier> signalWatch = closeOnSignals(form1);
     QuitAfterFirstPaint quitWhenShown;
     if (qEnvironmentVariable("VD_EXIT_WHEN_SHOWN") == "1")
         form1.installEventFilter(&quitWhenShown);

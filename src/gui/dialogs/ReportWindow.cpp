@@ -43,7 +43,7 @@ void TForm8::loadBackground() {
     Label1->setStyleSheet(Image1->pixmap().isNull() ? QString() : "color: #f2f5fa;");
 }
 
-void TForm8::showRunReport(int nbTaches, const QStringList& log) {
+void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts) {
     // The language pass puts the window's title on the log button.
     setWindowTitle(dxButton17->text());
     setFixedSize(450, 140);
@@ -55,9 +55,17 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log) {
     dxButton17->setText(windowTitle());
     dxButton17->show();
     dxButton5->move(296, 48);
-    Label1->setText(QString::number(nbTaches) + " " +
-                    langTexts.value("Lang_EncodingFinished", "tasks have been encoded"));
-    Memo1->setPlainText(log.join('\n'));
+    QString summary = QString::number(nbTaches) + " " +
+                      langTexts.value("Lang_EncodingFinished", "tasks have been encoded");
+    const QStringList failed = verdicts.filter(": FAILED: ");
+    if (!failed.isEmpty())
+        summary += QString(", %1 failed (see the log)").arg(failed.size());
+    Label1->setText(summary);
+    Label1->setToolTip(failed.join('\n'));
+    QStringList lines = log;
+    if (!verdicts.isEmpty())
+        lines << QString() << verdicts;
+    Memo1->setPlainText(lines.join('\n'));
     if (const QScreen* s = screen())
         move(s->availableGeometry().topLeft());
     show();

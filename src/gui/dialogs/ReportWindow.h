@@ -19,8 +19,9 @@ public:
     std::function<void()> onClosed;
 
     // End of an ordinary batch: the compact layout at the top-left corner of the screen,
-    // the summary line for `nbTaches` tasks and the run log behind the log button.
-    void showRunReport(int nbTaches, const QStringList& log);
+    // the summary line for `nbTaches` tasks (with the number of failed ones) and the run
+    // log behind the log button, followed by the verdict on each task.
+    void showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts = {});
 
     void dxButton17Click(); // the full log
     void dxButton5Click();  // close

@@ -1,6 +1,7 @@
 // The encoder front: runs the system's MEncoder with the same arguments, passes its
 // standard output through unchanged and publishes its progress in the store as
-// MencoderPos, MencoderSpeed, MencoderSize and MencoderTrem (root key).
+// MencoderPos, MencoderSpeed, MencoderSize and MencoderTrem (root key). A pass that fails
+// is written as EncoderFailed (program key) for the batch, whose script goes on regardless.
 
 #include "platform/Store.h"
 #include "StatusLine.h"
@@ -127,6 +128,13 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// The first failure of a task stands; the runner clears it when the next task starts.
+void recordFailure(const std::string& what) {
+    vd::Store store;
+    if (store.isOpen() && !store.valueExists(vd::kProgramKey, "EncoderFailed"))
+        store.writeString(vd::kProgramKey, "EncoderFailed", what);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -214,9 +222,17 @@ int main(int argc, char** argv) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return 1;
+    int rc = 1;
+    std::string failure;
+    if (WIFEXITED(status)) {
+        rc = WEXITSTATUS(status);
+        if (rc != 0)
+            failure = "the encoder ended with status " + std::to_string(rc);
+    } else if (WIFSIGNALED(status)) {
+        rc = 128 + WTERMSIG(status);
+        failure = "the encoder was killed (signal " + std::to_string(WTERMSIG(status)) + ")";
+    }
+    if (!failure.empty())
+        recordFailure(failure);
+    return rc;
 }

@@ -120,6 +120,54 @@ TEST_F(CompressorTest, MalformedLineStartsNothingAndDeletesNothing) {
     EXPECT_TRUE(launched.isEmpty());
 }
 
+// A destination that is the source under another spelling would be deleted before it is
+// read; an encode that cannot fit fails before it starts. Neither touches the old file.
+TEST_F(CompressorTest, SameFileOrFullDiskStartsNothingAndDeletesNothing) {
+    QFile src(videos.filePath("clip.avi"));
+    ASSERT_TRUE(src.open(QIODevice::WriteOnly));
+    src.write("the source");
+    src.close();
+    ASSERT_TRUE(QFile::link(videos.filePath("clip.avi"), videos.filePath("link.avi")));
+    const struct {
+        QString destination;
+        qint32 freeMB;
+        const char* error;
+    } cases[] = {
+        {videos.filePath("clip.avi"), 100000, "is the source itself"},
+        {videos.filePath("sub/../clip.avi"), 100000, "is the source itself"},
+        {videos.filePath("link.avi"), 100000, "is the source itself"},
+        {videos.filePath("clip_Vorlin.avi"), 20, "The disk is full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destination.toStdString());
+        ASSERT_TRUE(QDir(videos.path()).mkpath("sub"));
+        TaskChoices t;
+        t.source = videos.filePath("clip.avi");
+        t.destination = c.destination;
+        t.durationMs = 600000; // about 30 MB at the default quality
+        MainState st;
+        st.taskList = withProgressMarks({buildNormalTaskLine(t)});
+        compressor.freeSpaceMB = [&](const QString&) { return c.freeMB; };
+        const BuildOutcome o = compressor.toutCompresser(st);
+        EXPECT_FALSE(o.started);
+        EXPECT_TRUE(o.error.contains(c.error)) << o.error.toStdString();
+        EXPECT_TRUE(launched.isEmpty());
+        EXPECT_EQ(st.taskList.size(), 1);
+        QFile kept(videos.filePath("clip.avi"));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "the source");
+    }
+    // With room enough the same task starts.
+    MainState st;
+    TaskChoices t;
+    t.source = videos.filePath("clip.avi");
+    t.destination = videos.filePath("clip_Vorlin.avi");
+    t.durationMs = 600000;
+    st.taskList = withProgressMarks({buildNormalTaskLine(t)});
+    compressor.freeSpaceMB = [](const QString&) { return 40; };
+    EXPECT_TRUE(compressor.toutCompresser(st).started);
+}
+
 TEST_F(CompressorTest, EmptyBatchOnlyResetsTheFiles) {
     QFile resume(work.filePath("korbTaches.txt"));
     ASSERT_TRUE(resume.open(QIODevice::WriteOnly));

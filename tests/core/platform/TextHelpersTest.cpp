@@ -1,10 +1,12 @@
 #include "platform/FileNames.h"
 #include "platform/Numbers.h"
+#include "platform/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 using namespace vd;
 
@@ -38,6 +40,41 @@ TEST(FileNames, AnyCaseLookUpAndRemoval) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"other.vob"});
 }
 
+TEST(FileNames, SameFileUnderAnotherSpelling) {
+    QTemporaryDir dir;
+    const QString src = dir.filePath("sub/clip.avi");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(QFile::link(src, dir.filePath("link.avi")));
+    ASSERT_TRUE(QFile::link(dir.filePath("sub"), dir.filePath("subLink")));
+    ASSERT_EQ(::link(QFile::encodeName(src), QFile::encodeName(dir.filePath("hard.avi"))), 0);
+    ASSERT_TRUE(QFile::copy(src, dir.filePath("copy.avi")));
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const struct {
+        QString other;
+        bool same;
+    } cases[] = {
+        {src, true},
+        {"sub/clip.avi", true},
+        {dir.filePath("sub/../sub/./clip.avi"), true},
+        {dir.filePath("link.avi"), true},
+        {dir.filePath("subLink/clip.avi"), true},
+        {dir.filePath("hard.avi"), true},
+        {dir.filePath("copy.avi"), false},
+        {dir.filePath("sub/clip.AVI"), false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isSameFile(src, c.other), c.same) << c.other.toStdString();
+    // Neither exists: the spellings decide.
+    EXPECT_TRUE(isSameFile(dir.filePath("a/../new.avi"), "new.avi"));
+    EXPECT_FALSE(isSameFile(dir.filePath("new.avi"), "old.avi"));
+    QDir::setCurrent(here);
+}
+
 TEST(Numbers, OnlyPlainDecimalIntegers) {
     const struct {
         const char* text;
@@ -49,4 +86,21 @@ TEST(Numbers, OnlyPlainDecimalIntegers) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(strictInt(c.text), c.value) << c.text;
+}
+
+TEST(TextLines, EveryLineBreakKindEndsALine) {
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"Pos: 1s\rPos: 2s\rdone\n", {"Pos: 1s", "Pos: 2s", "done"}}, // encoder status lines
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"\n", {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vd::textLines(c.text), c.lines) << c.text;
 }

@@ -2,14 +2,18 @@
 // ticks are stepped by hand, except where the timers themselves are under test.
 #include "run/BatchRunner.h"
 #include "platform/Store.h"
+#include "run/BatchLock.h"
+#include "run/StepState.h"
 
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <unistd.h>
 
 using namespace vd;
@@ -56,6 +60,7 @@ struct Runner : ::testing::Test {
                 return o;
             o.started = true;
             o.fichier = pending.takeFirst();
+            o.outputPath = dir.filePath(o.fichier);
             o.launcherPid = ::getpid();
             started << o.fichier;
             return o;
@@ -235,6 +240,133 @@ TEST_F(Runner, TaskThatCannotStart) {
     EXPECT_FALSE(outcome().complete);
     EXPECT_TRUE(QFile::exists(resumeFile()));
     EXPECT_EQ(pending, QStringList{"two.avi"});
+}
+
+// Each task is judged when it ends; a failed encoder pass belongs to its own task only.
+TEST_F(Runner, EachTaskJudgedWithItsOwnEncoderFailure) {
+    ASSERT_TRUE(runner->start(2));
+    store().writeString(kProgramKey, "EncoderFailed", "the encoder was killed (signal 9)");
+    // A later step reported its end all the same.
+    tick({step("50", "1", "Encoding video"), step(nullptr, "5", "/out/one.avi")});
+    EXPECT_FALSE(store().valueExists(kProgramKey, "EncoderFailed"));
+    tick({step("100", "1", "Encoding video"), step(nullptr, "5", "/out/two.avi")});
+    ASSERT_EQ(finished->count(), 1);
+    const QList<TaskResult> r = outcome().results;
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].output, dir.filePath("one.avi"));
+    EXPECT_FALSE(r[0].ok);
+    EXPECT_TRUE(r[0].reason.startsWith("the encoder was killed")) << r[0].reason.toStdString();
+    EXPECT_FALSE(r[1].ok); // no output was written
+    EXPECT_FALSE(r[1].reason.contains("killed")) << r[1].reason.toStdString();
+    EXPECT_EQ(r[1].reason, "no output file was written");
+}
+
+TEST_F(Runner, OneBatchAtATimeInAWorkingFolder) {
+    BatchRunner::Tasks tasks;
+    int builds = 0;
+    tasks.startHeadTask = [&] {
+        ++builds;
+        BuildOutcome o;
+        o.started = true;
+        o.launcherPid = ::getpid();
+        return o;
+    };
+    tasks.taskListEmpty = [] { return true; };
+    BatchRunner other(dir.path(), tasks);
+    QSignalSpy begun(&other, &BatchRunner::begun);
+
+    ASSERT_TRUE(runner->start(2));
+    EXPECT_FALSE(other.start(1));
+    EXPECT_TRUE(other.refusal().contains("Another batch is running in " + dir.path()))
+        << other.refusal().toStdString();
+    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(begun.count(), 0); // nothing shown as running
+    runner->stop();
+    EXPECT_TRUE(other.start(1)) << other.refusal().toStdString();
+    other.halt();
+}
+
+// A headless run holds the folder: the window's runner neither starts nor stops anything
+// there, even when its window closes.
+TEST_F(Runner, AnotherProcesssBatchIsLeftAlone) {
+    QProcess holder; // flock holds the lock until cat sees the end of its input
+    holder.start("flock", {"-o", dir.filePath("batch.lock"), "cat"});
+    ASSERT_TRUE(holder.waitForStarted());
+    for (int i = 0; i < 50 && batchRunningElsewhere(dir.path()) == 0; ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::copy("/bin/sleep", dir.filePath("mencoder")));
+    QProcess encoder;
+    encoder.setWorkingDirectory(dir.path());
+    encoder.start(dir.filePath("mencoder"), {"30"});
+    ASSERT_TRUE(encoder.waitForStarted());
+
+    EXPECT_FALSE(runner->start(2));
+    EXPECT_TRUE(runner->refusal().startsWith("Another batch is running"));
+    EXPECT_TRUE(started.isEmpty());
+    runner->stop();
+    runner->halt();
+    EXPECT_FALSE(store().valueExists(kProgramKey, "Stopper"));
+    EXPECT_FALSE(encoder.waitForFinished(300)) << "the other run's encoder was ended";
+
+    encoder.kill();
+    encoder.waitForFinished();
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+}
+
+// A run killed outright left its lock, its encoder and its step report: the next run ends
+// the one and clears the other before its first task starts.
+TEST_F(Runner, RunAfterAKilledOneEndsItsLeftovers) {
+    QFile lock(dir.filePath("batch.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write("999999\n");
+    lock.close();
+    ASSERT_TRUE(QFile::copy("/bin/sleep", dir.filePath("mencoder")));
+    QProcess orphan;
+    orphan.setWorkingDirectory(dir.path());
+    orphan.start(dir.filePath("mencoder"), {"30"});
+    ASSERT_TRUE(orphan.waitForStarted());
+    {
+        Store s = store();
+        s.writeString(kProgramKey, "Etat", "100");
+        s.writeString(kProgramKey, "NumEtape", "5");
+    }
+    pending = {"one.avi"};
+    runner->readSnapshot = [&] { return readStepSnapshot(store()); };
+    ASSERT_TRUE(runner->start(1));
+    EXPECT_TRUE(orphan.waitForFinished(3000)) << "the orphaned encoder still runs";
+    EXPECT_FALSE(store().valueExists(kProgramKey, "NumEtape"));
+    EXPECT_FALSE(store().valueExists(kProgramKey, "Etat"));
+    runner->pollTick();
+    EXPECT_EQ(finished->count(), 0) << "the orphan's end was taken for this run's";
+    runner->stop();
+    orphan.kill();
+    orphan.waitForFinished();
+}
+
+TEST(RunnerStore, AnUnusableStoreStartsNothing) {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray saved = qgetenv("VD_STORE");
+    qputenv("VD_STORE", dir.filePath("blocker/sub/registry.sqlite3").toUtf8());
+    bool built = false;
+    BatchRunner::Tasks tasks;
+    tasks.startHeadTask = [&] {
+        built = true;
+        BuildOutcome o;
+        o.started = true;
+        return o;
+    };
+    BatchRunner runner(dir.path(), tasks);
+    QSignalSpy begun(&runner, &BatchRunner::begun);
+    EXPECT_FALSE(runner.start(1));
+    EXPECT_TRUE(runner.refusal().contains("settings store")) << runner.refusal().toStdString();
+    EXPECT_FALSE(built);
+    EXPECT_EQ(begun.count(), 0);
+    EXPECT_FALSE(runner.isRunning());
+    qputenv("VD_STORE", saved);
 }
 
 TEST_F(Runner, TimersDriveTheBatch) {

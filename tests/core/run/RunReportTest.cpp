@@ -1,10 +1,12 @@
 // The run report read back from the working folder: fixture scripts and logs in a
 // temporary folder, the whole report compared line by line.
 #include "run/RunReport.h"
+#include "run/TaskVerdict.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -38,23 +40,6 @@ struct RunReportTest : ::testing::Test {
 };
 
 } // namespace
-
-TEST(SplitTextLines, EveryLineBreakKindEndsALine) {
-    const struct {
-        const char* text;
-        QStringList lines;
-    } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb", {"a", "b"}},
-        {"Pos: 1s\rPos: 2s\rdone\n", {"Pos: 1s", "Pos: 2s", "done"}}, // encoder status lines
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"\n", {""}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(vd::splitTextLines(c.text), c.lines) << c.text;
-}
 
 TEST_F(RunReportTest, ScriptAndLogsWithTheirTrailersCutAndNoiseBlanked) {
     writeFile(file("temp.bat"), "./LauMin 50 1 \"Encoding streams\"\r\n"
@@ -169,4 +154,47 @@ TEST_F(RunReportTest, ALogFreedDuringTheRetriesIsReadAfterThem) {
     });
     EXPECT_EQ(retries, 3);
     EXPECT_EQ(report, head() + separator() + separator() + QStringList{"kept"});
+}
+
+// A failed task's reason: the likeliest cause first, the encoder's own error line written
+// since the task began (not an earlier task's), then what the check found.
+TEST(TaskVerdict, ReasonNamesTheCause) {
+    QTemporaryDir dir;
+    const QString work = dir.path();
+    auto write = [&](const QString& name, const QByteArray& text) {
+        QFile f(work + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write(text);
+    };
+    write("src.avi", "not a video");
+    write("2.txt", "Cannot open output file '/v/earlier.avi'.\n"); // an earlier task's
+    const qint64 before = QFileInfo(work + "/2.txt").size();
+    write("1.txt", "MEncoder 1.5\nVideo stream is mandatory!\n");
+    const struct {
+        const char* name;
+        QString source;
+        qint64 log2Start;
+        QString failure;
+        QString reason;
+    } cases[] = {
+        {"missing source", work + "/gone.avi", before, "", "the source does not exist"},
+        {"unreadable source", work + "/src.avi", before, "the encoder ended with status 1",
+         "the source is not a video the player can read; the encoder ended with status 1; no "
+         "output file was written"},
+        {"the encoder's line as it is", work + "/src.avi", 0, "",
+         "the encoder said: Cannot open output file '/v/earlier.avi'.; no output file was "
+         "written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vd::TaskEnd e;
+        e.source = c.source;
+        e.output = work + "/out.avi";
+        e.workFolder = work;
+        e.log2Start = c.log2Start;
+        e.encoderFailure = c.failure;
+        const vd::TaskResult r = vd::judgeTask(e);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.reason, c.reason);
+    }
 }

@@ -1,6 +1,7 @@
 // Start deployment, exit clean-up, subtitle font and working folder choice.
 
 #include "platform/Store.h"
+#include "run/BatchLock.h"
 #include "session/Deployment.h"
 #include "session/ExitCleanUp.h"
 #include "session/ToolDeployer.h"
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QResource>
 #include <QTemporaryDir>
+#include <QThread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -272,7 +274,7 @@ TEST_F(Deploy, ExitCleanUpLeavesNoToolsValuesOrEncoders) {
         encoder.start(work + "/mencoder", {"30"});
         ASSERT_TRUE(encoder.waitForStarted());
 
-        EXPECT_EQ(cleanUpAtExit(work, *store), !blocked);
+        EXPECT_EQ(cleanUpAtExit(work, *store) == ExitCleanUp::Emptied, !blocked);
         EXPECT_FALSE(QFileInfo::exists(work + "/Log.txt"));
         EXPECT_EQ(QFileInfo::exists(work + "/00000001.jpg"), blocked);
         EXPECT_EQ(store->readString(kProgramKey, "NumEtape").has_value(), blocked);
@@ -281,6 +283,29 @@ TEST_F(Deploy, ExitCleanUpLeavesNoToolsValuesOrEncoders) {
         encoder.kill();
         encoder.waitForFinished();
     }
+}
+
+// A headless run of the same user holds the batch lock: its tools and values stay.
+TEST_F(Deploy, ExitCleanUpLeavesARunningBatchAlone) {
+    QTemporaryDir dir;
+    const QString work = dir.path();
+    ASSERT_TRUE(writeFile(work + "/LauMin"));
+    store->writeString(kProgramKey, "NumEtape", "1");
+    QProcess holder;
+    // flock holds the lock until cat sees the end of its input.
+    holder.start("flock", {"-o", work + "/batch.lock", "cat"});
+    ASSERT_TRUE(holder.waitForStarted());
+    for (int i = 0; i < 50 && batchRunningElsewhere(work) == 0; ++i)
+        QThread::msleep(20);
+    EXPECT_EQ(cleanUpAtExit(work, *store), ExitCleanUp::InUse);
+    EXPECT_TRUE(QFileInfo::exists(work + "/LauMin"));
+    EXPECT_TRUE(store->readString(kProgramKey, "NumEtape").has_value());
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    // The holder gone, the same clean-up empties the folder and the lock goes too.
+    EXPECT_EQ(cleanUpAtExit(work, *store), ExitCleanUp::Emptied);
+    EXPECT_FALSE(QFileInfo::exists(work + "/LauMin"));
+    EXPECT_FALSE(QFileInfo::exists(work + "/batch.lock"));
 }
 
 TEST_F(Deploy, SubtitleFontChoice) {

@@ -4,6 +4,7 @@
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
+#include "run/BatchRunner.h"
 #include "support/Media.h"
 #include "support/QtApplicationEnv.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -628,4 +630,66 @@ TEST_F(WindowTest, ClosingStoresTheChoicesAndCleansUp) {
         EXPECT_FALSE(stored(name)) << name;
     vd::Store s(storePath().toStdString());
     EXPECT_FALSE(s.valueExists("", "MencoderPos"));
+}
+
+// A destination that is the source under another spelling is refused when it is added.
+TEST_F(WindowTest, TaskOntoItsOwnSourceIsRefused) {
+    TForm1& f = open();
+    QTemporaryDir videos;
+    const QString src = videos.filePath("clip.avi");
+    QFile file(src);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(src, videos.filePath("link.avi")));
+    for (const QString& dest :
+         {src, videos.filePath("link.avi"), videos.filePath("x/../clip.avi")}) {
+        SCOPED_TRACE(dest.toStdString());
+        messages.clear();
+        {
+            // As the source panel leaves them, without identifying the empty file again.
+            const QSignalBlocker quiet1(f.Edit1), quiet2(f.Edit2);
+            f.Edit1->setText(src);
+            f.Edit2->setText(dest);
+        }
+        f.ListBox5 = {src};
+        f.ListBox6 = {dest};
+        f.Taille_estimee = 0;
+        f.dxButton3Click();
+        ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
+        EXPECT_TRUE(messages[0].contains("The destination is the source itself"))
+            << messages[0].toStdString();
+        EXPECT_TRUE(f.ListBox1.isEmpty());
+    }
+}
+
+// What is wrong with the store is said at the first activation; with no store at all, no
+// batch is shown as running.
+TEST_F(WindowTest, StoreTroubleIsSaidAndAnUnusableStoreRunsNothing) {
+    {
+        QFile bad(storePath());
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(QByteArray(8192, 'x'));
+    }
+    open();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].contains("was damaged")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("It was moved to " + storePath() + ".damaged-"))
+        << messages[0].toStdString();
+
+    QFile blocker(root.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("VD_STORE", root.filePath("blocker/sub/registry.sqlite3").toUtf8());
+    messages.clear();
+    TForm1& f = open();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].contains("cannot be used")) << messages[0].toStdString();
+    QTemporaryDir videos;
+    f.ListBox1 = {taskLine(videos.path(), "one")};
+    messages.clear();
+    f.dxButton4Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("settings store")) << messages[0].toStdString();
+    EXPECT_FALSE(f.runner().isRunning());
+    EXPECT_TRUE(f.isEnabled());
 }

@@ -4,6 +4,7 @@
 #include "session/SingleInstance.h"
 #include "support/TestEnv.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -114,6 +115,39 @@ TEST(Startup, SecondInstanceEndsSilently) {
     if (!first.waitForFinished(10000)) {
         first.kill();
         first.waitForFinished();
+    }
+}
+
+// A stop signal from the session or a terminal closes the program the way "Quit" does:
+// a normal end, its carried tools and files removed from the working folder.
+TEST(Startup, StopSignalsCloseLikeQuit) {
+    ASSERT_TRUE(QFileInfo(program()).isExecutable()) << "build velmora-dazivedi first";
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        QProcess p;
+        p.setProcessEnvironment(environment(false));
+        p.start(program(), {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        const QString carried = workFolder() + "/LauMin";
+        const bool up = waitFor(
+            [&] {
+                return QFileInfo::exists(carried) && QFileInfo::exists(workFolder() + "/en.ini") &&
+                       QFileInfo::exists(vd::SingleInstance::lockPath());
+            },
+            30000);
+        QThread::msleep(500); // past the first activation
+        ASSERT_TRUE(up) << "the program never carried its tools";
+        ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), sig), 0);
+        const bool ended = p.waitForFinished(15000);
+        if (!ended) {
+            p.kill();
+            p.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the signal did not close the program";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(carried));
+        EXPECT_FALSE(QFileInfo::exists(workFolder() + "/en.ini"));
     }
 }
 

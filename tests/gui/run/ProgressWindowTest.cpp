@@ -300,6 +300,8 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
         EXPECT_FALSE(l.contains("stopped before the end"));
     }
     EXPECT_GE(log.count(QString(55, '~')), 4); // the separators, and the logs' own
+    // Each output passed its check, and the log ends with the verdicts.
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"one_Vorlin.avi: OK", "two_Vorlin.avi: OK"}));
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const QString& l) {
         return l.startsWith("MEncoder");
     })) << "the encoder's own output belongs in the log";

@@ -1,0 +1,93 @@
+#include "run/TaskVerdict.h"
+
+#include "platform/FileNames.h"
+#include "platform/TextLines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <unistd.h>
+
+namespace vd {
+namespace {
+
+QString tail(const QString& path, qint64 from) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    if (from > 0 && from <= f.size())
+        f.seek(from);
+    return QString::fromLocal8Bit(f.readAll());
+}
+
+bool tellsOfError(const QString& line) {
+    static const char* const words[] = {"error",    "cannot",    "can't",     "failed", "unable",
+                                        "no space", "mandatory", "not found", "denied", "invalid"};
+    for (const char* w : words)
+        if (line.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool sourceExists(const QString& source) {
+    if (QFileInfo::exists(source))
+        return true;
+    // A DVD line names "_1.vob" whatever case the disc uses.
+    const QFileInfo fi(source);
+    return !fileInAnyCase(fi.absolutePath(), fi.fileName()).isEmpty();
+}
+
+bool folderWritable(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+QString lastEncoderError(const QString& workFolder, qint64 from1, qint64 from2) {
+    for (const auto& [name, from] : {std::pair{"/2.txt", from2}, std::pair{"/1.txt", from1}}) {
+        const QStringList lines = textLines(tail(workFolder + name, from));
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (tellsOfError(*it))
+                return it->trimmed();
+    }
+    return {};
+}
+
+TaskResult judgeTask(const TaskEnd& end) {
+    TaskResult r;
+    r.output = end.output;
+    const OutputVerdict verdict = checkOutput(end.output, end.expected);
+    if (end.encoderFailure.isEmpty() && !end.unfinished && verdict.ok) {
+        r.ok = true;
+        return r;
+    }
+    const QFileInfo out(end.output);
+    if (!end.source.isEmpty() && !sourceExists(end.source)) {
+        r.reason = "the source does not exist";
+        return r;
+    }
+    if (!out.isDir() && !folderWritable(out.absolutePath())) {
+        r.reason = "the destination folder is not writable";
+        return r;
+    }
+    QStringList parts;
+    const QString error = lastEncoderError(end.workFolder, end.log1Start, end.log2Start);
+    if (out.isDir())
+        parts << "the destination is not a file";
+    else if (error.contains("mandatory", Qt::CaseInsensitive) ||
+             error.contains("cannot open file", Qt::CaseInsensitive))
+        parts << "the source is not a video the player can read";
+    if (!end.encoderFailure.isEmpty())
+        parts << end.encoderFailure;
+    else if (end.unfinished)
+        parts << "the encoding ended without finishing";
+    if (!error.isEmpty() && !parts.contains("the source is not a video the player can read"))
+        parts << "the encoder said: " + error;
+    if (!verdict.ok && !parts.contains(verdict.reason))
+        parts << verdict.reason;
+    r.reason = parts.join("; ");
+    r.onlyTheCheck = end.encoderFailure.isEmpty() && !end.unfinished;
+    return r;
+}
+
+} // namespace vd
