@@ -30,18 +30,18 @@ vd::TaskChoices TForm1::taskChoices() const {
     c.options = optionValues();
     c.sampleRate = StaticText1->text();
     c.audioBitrate = StaticText2->text();
-    c.subtitleOptions = sub;
+    c.subtitleOptions = session_.sub;
     c.channels = StaticText3->text();
-    c.durationMs = Vidsize;
-    c.framerate = Framerate;
-    c.fourCC = FourCC;
-    c.audioStream = nb_audio;
-    c.vidL = VidL.toInt();
-    c.vidH = VidH.toInt();
-    c.cutStart = Coup1;
-    c.cutLength = Coup2;
-    c.crop1 = Crop1;
-    c.crop2 = Crop2;
+    c.durationMs = session_.Vidsize;
+    c.framerate = session_.Framerate;
+    c.fourCC = session_.FourCC;
+    c.audioStream = session_.nb_audio;
+    c.vidL = session_.VidL.toInt();
+    c.vidH = session_.VidH.toInt();
+    c.cutStart = session_.Coup1;
+    c.cutLength = session_.Coup2;
+    c.crop1 = session_.Crop1;
+    c.crop2 = session_.Crop2;
     return c;
 }
 
@@ -49,51 +49,51 @@ vd::TaskChoices TForm1::taskChoices() const {
 
 void TForm1::dxButton3Click() {
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
-        showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
+        prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
         ChangerListBox4();
         return;
     }
     // The picture is never scaled below its final size.
-    Crop1 = qMax(Crop1, VidL.toInt());
-    Crop2 = qMax(Crop2, VidH.toInt());
+    session_.Crop1 = qMax(session_.Crop1, session_.VidL.toInt());
+    session_.Crop2 = qMax(session_.Crop2, session_.VidH.toInt());
     if (Panel10->height() < 200)
         Timer2->start();
 
     const QString free = vd::freeSpaceMessage(
-        Taille_estimee, vd::FreeSpaceMB(Edit2->text()),
+        session_.estimatedSizeMB, vd::FreeSpaceMB(Edit2->text()),
         {lang("Lang_notEnoughFreeSpace"), lang("Lang_FreeSpace"), lang("Lang_NeededSpace")});
     if (!free.isEmpty()) {
-        showMessage("Velmora Dazivedi", free);
+        prompts_.showMessage("Velmora Dazivedi", free);
         return;
     }
 
-    sub = vd::escapeSubtitleOptions(sub);
-    if (Vidsize / 1000 == 0)
-        Vidsize = 1000000;
+    session_.sub = vd::escapeSubtitleOptions(session_.sub);
+    if (session_.Vidsize / 1000 == 0)
+        session_.Vidsize = 1000000;
 
     vd::TaskChoices c = taskChoices();
     QStringList view = taskView();
-    if (modeDVD) {
-        c.nbVobs = nbVobs;
-        c.vobBase = fich_vob;
+    if (session_.modeDVD) {
+        c.nbVobs = session_.vobCount;
+        c.vobBase = session_.vobBase;
         c.destination = Edit2->text();
-        ListBox1 << vd::buildDvdTaskLine(c);
+        session_.taskList << vd::buildDvdTaskLine(c);
         view << vd::viewLine(Edit1->text(), Edit2->text());
     } else {
-        for (qsizetype i = 0; i < ListBox5.size(); ++i) {
-            c.source = ListBox5[i];
-            c.destination = ListBox6.value(i, Edit2->text());
+        for (qsizetype i = 0; i < session_.sources.size(); ++i) {
+            c.source = session_.sources[i];
+            c.destination = session_.destinations.value(i, Edit2->text());
             // Each source weighs its own length in the batch's progress.
-            const qint64 ms = i > 0 ? sourceDurations_.value(i, 0) : Vidsize;
-            c.durationMs = ms / 1000 == 0 ? Vidsize : ms;
-            ListBox1 << vd::buildNormalTaskLine(c);
+            const qint64 ms = i > 0 ? sourceDurations_.value(i, 0) : session_.Vidsize;
+            c.durationMs = ms / 1000 == 0 ? session_.Vidsize : ms;
+            session_.taskList << vd::buildNormalTaskLine(c);
             view << vd::viewLine(c.source, c.destination);
         }
     }
     setTaskView(view);
 
-    ListBox5.clear();
-    ListBox6.clear();
+    session_.sources.clear();
+    session_.destinations.clear();
     sourceDurations_.clear();
     Edit1->clear();
     Edit2->clear();
@@ -103,22 +103,22 @@ void TForm1::dxButton3Click() {
 
 void TForm1::dxButton1Click() {
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
-        showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
+        prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
         return;
     }
-    ListBox1.clear();
+    session_.taskList.clear();
     setTaskView({});
-    ListBox2.clear();
+    session_.scratchLines.clear();
     dxButton3Click();
     dxButton4Click();
 }
 
 void TForm1::dxButton4Click() {
-    nbTaches = static_cast<int>(ListBox1.size());
-    if (vd::prepareBatch(ListBox1, TempRep) == 0)
+    session_.batchTaskCount = static_cast<int>(session_.taskList.size());
+    if (vd::prepareBatch(session_.taskList, session_.TempRep) == 0)
         return;
     setEnabled(false);
-    if (!runner().start(nbTaches)) {
+    if (!runner().start(session_.batchTaskCount)) {
         // Nothing runs, so nothing would ever enable the window again.
         if (Form2)
             Form2->hide();
@@ -132,9 +132,9 @@ vd::BatchRunner& TForm1::runner() {
     if (!runner_) {
         vd::BatchRunner::Tasks tasks;
         tasks.startHeadTask = [this] { return toutCompresser(); };
-        tasks.taskListEmpty = [this] { return ListBox1.isEmpty(); };
-        tasks.modeDVD = [this] { return modeDVD; };
-        runner_ = std::make_unique<vd::BatchRunner>(TempRep, std::move(tasks));
+        tasks.taskListEmpty = [this] { return session_.taskList.isEmpty(); };
+        tasks.modeDVD = [this] { return session_.modeDVD; };
+        runner_ = std::make_unique<vd::BatchRunner>(session_.TempRep, std::move(tasks));
     }
     return *runner_;
 }
@@ -147,7 +147,7 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
     if (progress) {
         progress->setRunner(&runner());
         progress->showPictures = [self = QPointer<TForm1>(this)] {
-            return self && self->InterfaceGraphique;
+            return self && self->session_.showPictures;
         };
     }
     // After the progress window has closed, the end of a batch shows its report.
@@ -162,8 +162,8 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
                 }
                 vd::RunReportInput in;
                 in.caption = windowTitle();
-                in.device = Device;
-                in.workFolder = TempRep;
+                in.device = session_.device;
+                in.workFolder = session_.TempRep;
                 in.stopped = o.stopped;
                 reportWindow->showRunReport(o.tasks, vd::buildRunReport(in));
             });
@@ -184,44 +184,45 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
 
 void TForm1::rebuildTaskView() {
     QStringList view;
-    for (const QString& line : ListBox1)
+    for (const QString& line : session_.taskList)
         view << vd::viewLineFromTask(line);
     setTaskView(view);
 }
 
 void TForm1::dxButton7Click() {
-    const QString name = askOpenFile(
+    const QString name = prompts_.askOpenFile(
         langTexts.value("OpenDialog2.Title", "Ouvrir une liste de taches Velmora Dazivedi"),
         vd::dialogFilter(
             langTexts.value("OpenDialog2.Filter", "Fichiers Velmora Dazivedi Encoder|*.kbe")),
         QString());
     if (!name.isEmpty()) {
         try {
-            ListBox1 = vd::readTaskListFile(name);
+            session_.taskList = vd::readTaskListFile(name);
             rebuildTaskView();
         } catch (const std::exception& e) {
-            showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+            prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
         }
     }
     ChangerListBox4();
 }
 
 void TForm1::dxButton10Click() {
-    QString name =
-        askSaveFile(langTexts.value("SaveDialog2.Title", "Sauvegarder une liste de taches"),
-                    vd::dialogFilter(langTexts.value("SaveDialog2.Filter",
-                                                     "Fichier Velmora Dazivedi Encoder|*.kbe")),
-                    langTexts.value("SaveDialog2.FileName", "Taches Velmora Dazivedi.kbe"));
+    QString name = prompts_.askSaveFile(
+        langTexts.value("SaveDialog2.Title", "Sauvegarder une liste de taches"),
+        vd::dialogFilter(
+            langTexts.value("SaveDialog2.Filter", "Fichier Velmora Dazivedi Encoder|*.kbe")),
+        langTexts.value("SaveDialog2.FileName", "Taches Velmora Dazivedi.kbe"));
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += ".kbe";
-    if (QFileInfo::exists(name) && !askYesNo("Velmora Dazivedi", lang("Lang_ExistingFile")))
+    if (QFileInfo::exists(name) &&
+        !prompts_.askYesNo("Velmora Dazivedi", lang("Lang_ExistingFile")))
         return;
     try {
-        vd::writeTaskListFile(ListBox1, name);
+        vd::writeTaskListFile(session_.taskList, name);
     } catch (const std::exception& e) {
-        showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+        prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
     }
 }
 
@@ -233,8 +234,8 @@ void TForm1::dxButton8Click() {
         ChangerListBox4();
         return;
     }
-    if (k < ListBox1.size())
-        ListBox1.removeAt(k);
+    if (k < session_.taskList.size())
+        session_.taskList.removeAt(k);
     rebuildTaskView();
     ListBox4->clearSelection();
     ListBox4->setCurrentRow(-1);
@@ -244,7 +245,7 @@ void TForm1::dxButton8Click() {
 }
 
 void TForm1::dxButton9Click() {
-    ListBox1.clear();
+    session_.taskList.clear();
     setTaskView({});
-    ListBox2.clear();
+    session_.scratchLines.clear();
 }
