@@ -11,6 +11,7 @@
 #include "media/MediaInfo.h"
 
 #include <memory>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -54,13 +55,17 @@ public:
     bool sourceChangeOpen = false; // a source change runs, or was ended by an error
     QStringList sources;           // the chosen sources, first = the one described
     QStringList destinations;      // one output path per source
+    QList<qint64> sourceDurations; // ms, one per source; 0 = unknown
     QString lastOutputFolder;      // folder of the last destination chosen in this run
 
     // --- Output picture, cut and size ----------------------------------------------------
-    QString VidL = "320", VidH = "240"; // output picture width and height, pixels
-    int Crop1 = 320, Crop2 = 240;       // picture kept before scaling, width and height
-    QString Coup1 = " ", Coup2 = " ";   // cut start and length, seconds; " " = no cut
-    double estimatedSizeMB = 0;         // the output size estimate
+    // Output picture width and height, pixels: what is kept of the scaled picture.
+    QString VidL = "320", VidH = "240";
+    // Width and height the source is scaled to before the output is cut from it, pixels.
+    int Crop1 = 320, Crop2 = 240;
+    // Cut start and length as the encoder reads them; " " = no cut.
+    QString Coup1 = " ", Coup2 = " ";
+    double estimatedSizeMB = 0; // the output size estimate, MB
 
     // --- Subtitles and audio -------------------------------------------------------------
     QString sub = " ";      // subtitle options of the next task; " " = none
@@ -68,6 +73,7 @@ public:
 
     // --- Tasks ---------------------------------------------------------------------------
     QStringList taskList;     // task lines, head = next task to run
+    QStringList taskView;     // one line per task, as the task list shows it
     QStringList scratchLines; // cleared with the task list
     int batchTaskCount = 0;   // tasks of the batch when it started
     QString lastOutputName;   // output file name of the task started last
@@ -75,5 +81,11 @@ public:
 private:
     std::unique_ptr<Store> store_;
 };
+
+// The output picture of the described source (VidInfo): its size, the device screen for a
+// dimension it does not report, fitted to the device (maxWidth x maxHeight). Also an
+// unknown duration counts as 1 ms and a missing FourCC as "none". Throws MediaError on a
+// non-numeric size, the fields before the fit already set.
+void fitOutputToSource(Session& s);
 
 } // namespace vd

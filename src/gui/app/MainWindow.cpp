@@ -341,6 +341,7 @@ void TForm1::dxButton19Click() {
 // --- Task view ----------------------------------------------------------------------------
 
 void TForm1::setTaskView(const QStringList& lines) {
+    session_.taskView = lines;
     ListBox4->clear();
     ListBox4->addItems(lines);
     for (int i = 0; i < ListBox4->count(); ++i)
@@ -349,10 +350,7 @@ void TForm1::setTaskView(const QStringList& lines) {
 }
 
 QStringList TForm1::taskView() const {
-    QStringList lines;
-    for (int i = 0; i < ListBox4->count(); ++i)
-        lines << ListBox4->item(i)->text();
-    return lines;
+    return session_.taskView;
 }
 
 // --- Small handlers -----------------------------------------------------------------------
@@ -458,11 +456,8 @@ void TForm1::FormActivate() {
         if (QFileInfo::exists(resume)) {
             if (prompts_.askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
                 try {
-                    session_.taskList = vd::readTaskListFile(resume);
-                    QStringList view;
-                    for (const QString& line : session_.taskList)
-                        view << vd::viewLineFromTask(line);
-                    setTaskView(view);
+                    vd::loadTaskList(session_, resume);
+                    setTaskView(session_.taskView);
                 } catch (const std::exception& e) {
                     prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
                 }
@@ -489,11 +484,8 @@ void TForm1::handleCommandLine() {
         ReadConfig(arg);
     } else if (request_.kind == Kind::TaskList) {
         try {
-            session_.taskList = vd::readTaskListFile(arg);
-            QStringList view;
-            for (const QString& line : session_.taskList)
-                view << vd::viewLineFromTask(line);
-            setTaskView(view);
+            vd::loadTaskList(session_, arg);
+            setTaskView(session_.taskView);
         } catch (const std::exception& e) {
             prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
         }
@@ -511,7 +503,7 @@ void TForm1::handleCommandLine() {
                 return;
             }
             session_.sources = QStringList{arg};
-            sourceDurations_ = {session_.Vidsize};
+            session_.sourceDurations = {session_.Vidsize};
             Edit4->setText(arg);
             Edit2->setText(vd::destinationForSource(arg, Edit2->text(), getShortDevice()));
             if (Edit2->text().size() < 3) {
@@ -519,9 +511,8 @@ void TForm1::handleCommandLine() {
             } else {
                 if (QFileInfo::exists(Edit2->text()))
                     prompts_.showMessage("Attention !", lang("Lang_ExistingFile"));
-                const QString entry = vd::ReducePath(Edit2->text()) + "/" +
-                                      vd::withoutExtension(vd::fileNameOf(arg)) + "_" +
-                                      getShortDevice() + ".avi";
+                const QString entry =
+                    vd::shownDestinationForSource(arg, Edit2->text(), getShortDevice());
                 session_.destinations = QStringList{entry};
                 Edit5->setText(entry);
             }

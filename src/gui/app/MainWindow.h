@@ -12,6 +12,7 @@
 #include "media/SourceIdentifier.h"
 #include "session/CommandLine.h"
 #include "session/Session.h"
+#include "session/TaskQueue.h"
 #include "settings/OptionTable.h"
 #include "settings/OptionValues.h"
 
@@ -262,6 +263,7 @@ private:
            *Timer5 = nullptr;
 
     void setListButtonsVisible(bool visible);
+    vd::SoundTexts soundTexts() const; // what the sound sliders show
 
     void buildControls();
     void connectControls();
@@ -287,8 +289,6 @@ private:
     void sourceChanged(const QString& source); // the source change, once identified
     void describeSource(const QString& path);
     void chooseAudio(); // the chooser, when the last source change asked for it
-    void rebuildTaskView();
-    vd::TaskChoices taskChoices() const;
 
     vd::Session& session_;
     Prompts prompts_;
@@ -323,7 +323,6 @@ private:
     QList<QPair<QPointer<QWidget>, bool>> lockedFields_; // with their enabled state
     bool sourceRefused_ = false;                         // the last source change refused its file
     QString acceptedSource_;          // Edit1 of the last source change that went through
-    QList<qint64> sourceDurations_;   // ms, one per entry of ListBox5
     bool selectingSources_ = false;   // a browse or the command line is filling the fields
     bool audioChoicePending_ = false; // the new source has several audio streams
 };

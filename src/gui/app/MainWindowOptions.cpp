@@ -145,11 +145,13 @@ void TForm1::ScrollBar7Change() {
 void TForm1::Edit3Change() {
     if (Tag == 1)
         return;
-    if (Edit3->text().size() > 8) {
-        Edit3->setText(session_.Framerate); // runs this rule again with the accepted text
+    const QString typed = Edit3->text();
+    const QString rate = vd::frameRateAfterEdit(typed, session_.Framerate);
+    if (rate != QString(typed).replace(',', '.')) {
+        Edit3->setText(rate); // refused: runs this rule again with the accepted text
         return;
     }
-    session_.Framerate = Edit3->text().replace(',', '.');
+    session_.Framerate = rate;
     MAJBar();
 }
 

@@ -211,8 +211,8 @@ void TForm1::sourcesChosen(const QStringList& files) {
     }
 
     session_.sources = accepted;
-    sourceDurations_ = durations;
-    sourceDurations_[0] = session_.Vidsize;
+    session_.sourceDurations = durations;
+    session_.sourceDurations[0] = session_.Vidsize;
     Edit4->setText(session_.sources.join(" ; "));
 
     const QString base = Edit2->text().isEmpty() ? accepted.first() : Edit2->text();
@@ -283,7 +283,7 @@ void TForm1::sourceChanged(const QString& source) {
     if (source.isEmpty()) {
         Edit4->clear();
         session_.sources.clear();
-        sourceDurations_.clear();
+        session_.sourceDurations.clear();
     }
     auto* streams = qobject_cast<TForm5*>(Form5);
     if (streams)
@@ -358,20 +358,7 @@ void TForm1::describeSource(const QString& source) {
     session_.sourceSizeMiB = session_.VidInfo.dsMediaFileSize;
     session_.audioFormatTag = session_.VidInfo.dsMediaAudioFormatTag;
 
-    session_.VidL = session_.VidInfo.dsMediaVideoWidth;
-    session_.VidH = session_.VidInfo.dsMediaVideoHeight;
-    if (session_.Vidsize == 0)
-        session_.Vidsize = 1;
-    if (session_.VidL.size() < 2)
-        session_.VidL = QString::number(session_.maxWidth);
-    if (session_.VidH.size() < 2)
-        session_.VidH = QString::number(session_.maxHeight);
-    if (session_.FourCC.size() < 2)
-        session_.FourCC = "none";
-    const vd::OutputSize size =
-        vd::outputSize(session_.VidL, session_.VidH, session_.maxWidth, session_.maxHeight);
-    session_.VidL = QString::number(size.VidL);
-    session_.VidH = QString::number(size.VidH);
+    vd::fitOutputToSource(session_);
     Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
 
     session_.modeDVD = false;

@@ -11,6 +11,7 @@
 #include "run/BatchQueue.h"
 #include "run/BatchRunner.h"
 #include "run/RunReport.h"
+#include "session/TaskQueue.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -25,27 +26,11 @@ namespace vd {
 QString dialogFilter(const QString& filter); // MainWindowSources.cpp
 }
 
-vd::TaskChoices TForm1::taskChoices() const {
-    vd::TaskChoices c;
-    c.options = optionValues();
-    c.sampleRate = StaticText1->text();
-    c.audioBitrate = StaticText2->text();
-    c.subtitleOptions = session_.sub;
-    c.channels = StaticText3->text();
-    c.durationMs = session_.Vidsize;
-    c.framerate = session_.Framerate;
-    c.fourCC = session_.FourCC;
-    c.audioStream = session_.nb_audio;
-    c.vidL = session_.VidL.toInt();
-    c.vidH = session_.VidH.toInt();
-    c.cutStart = session_.Coup1;
-    c.cutLength = session_.Coup2;
-    c.crop1 = session_.Crop1;
-    c.crop2 = session_.Crop2;
-    return c;
-}
-
 // --- Add, encode now, encode all ----------------------------------------------------
+
+vd::SoundTexts TForm1::soundTexts() const {
+    return {StaticText1->text(), StaticText2->text(), StaticText3->text()};
+}
 
 void TForm1::dxButton3Click() {
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
@@ -53,9 +38,7 @@ void TForm1::dxButton3Click() {
         ChangerListBox4();
         return;
     }
-    // The picture is never scaled below its final size.
-    session_.Crop1 = qMax(session_.Crop1, session_.VidL.toInt());
-    session_.Crop2 = qMax(session_.Crop2, session_.VidH.toInt());
+    vd::keepCropAtLeastOutput(session_);
     if (Panel10->height() < 200)
         Timer2->start();
 
@@ -67,34 +50,9 @@ void TForm1::dxButton3Click() {
         return;
     }
 
-    session_.sub = vd::escapeSubtitleOptions(session_.sub);
-    if (session_.Vidsize / 1000 == 0)
-        session_.Vidsize = 1000000;
+    vd::addTasks(session_, optionValues(), soundTexts(), Edit1->text(), Edit2->text());
+    setTaskView(session_.taskView);
 
-    vd::TaskChoices c = taskChoices();
-    QStringList view = taskView();
-    if (session_.modeDVD) {
-        c.nbVobs = session_.vobCount;
-        c.vobBase = session_.vobBase;
-        c.destination = Edit2->text();
-        session_.taskList << vd::buildDvdTaskLine(c);
-        view << vd::viewLine(Edit1->text(), Edit2->text());
-    } else {
-        for (qsizetype i = 0; i < session_.sources.size(); ++i) {
-            c.source = session_.sources[i];
-            c.destination = session_.destinations.value(i, Edit2->text());
-            // Each source weighs its own length in the batch's progress.
-            const qint64 ms = i > 0 ? sourceDurations_.value(i, 0) : session_.Vidsize;
-            c.durationMs = ms / 1000 == 0 ? session_.Vidsize : ms;
-            session_.taskList << vd::buildNormalTaskLine(c);
-            view << vd::viewLine(c.source, c.destination);
-        }
-    }
-    setTaskView(view);
-
-    session_.sources.clear();
-    session_.destinations.clear();
-    sourceDurations_.clear();
     Edit1->clear();
     Edit2->clear();
     Label8->clear();
@@ -106,9 +64,8 @@ void TForm1::dxButton1Click() {
         prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
         return;
     }
-    session_.taskList.clear();
-    setTaskView({});
-    session_.scratchLines.clear();
+    vd::clearTasks(session_);
+    setTaskView(session_.taskView);
     dxButton3Click();
     dxButton4Click();
 }
@@ -182,13 +139,6 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
 
 // --- Task-list files ------------------------------------------------------------------
 
-void TForm1::rebuildTaskView() {
-    QStringList view;
-    for (const QString& line : session_.taskList)
-        view << vd::viewLineFromTask(line);
-    setTaskView(view);
-}
-
 void TForm1::dxButton7Click() {
     const QString name = prompts_.askOpenFile(
         langTexts.value("OpenDialog2.Title", "Ouvrir une liste de taches Velmora Dazivedi"),
@@ -197,8 +147,8 @@ void TForm1::dxButton7Click() {
         QString());
     if (!name.isEmpty()) {
         try {
-            session_.taskList = vd::readTaskListFile(name);
-            rebuildTaskView();
+            vd::loadTaskList(session_, name);
+            setTaskView(session_.taskView);
         } catch (const std::exception& e) {
             prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
         }
@@ -234,9 +184,8 @@ void TForm1::dxButton8Click() {
         ChangerListBox4();
         return;
     }
-    if (k < session_.taskList.size())
-        session_.taskList.removeAt(k);
-    rebuildTaskView();
+    vd::removeTask(session_, k);
+    setTaskView(session_.taskView);
     ListBox4->clearSelection();
     ListBox4->setCurrentRow(-1);
     if (k > 0)
@@ -245,7 +194,6 @@ void TForm1::dxButton8Click() {
 }
 
 void TForm1::dxButton9Click() {
-    session_.taskList.clear();
-    setTaskView({});
-    session_.scratchLines.clear();
+    vd::clearTasks(session_);
+    setTaskView(session_.taskView);
 }
