@@ -2,6 +2,9 @@
 // boxes, file dialogs and the launcher go through the window's seams.
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/media/FileInfoWindow.h"
+#include "gui/subtitles/StreamWindow.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
@@ -679,4 +682,27 @@ TEST_F(WindowTest, ClosingStoresTheChoicesAndCleansUp) {
         EXPECT_FALSE(stored(name)) << name;
     vd::Store s(storePath().toStdString());
     EXPECT_FALSE(s.valueExists("", "MencoderPos"));
+}
+
+// The start's language pass reaches every window the program makes, the stream window's
+// font controls through the help section.
+TEST_F(WindowTest, StartLanguageReachesEveryWindow) {
+    {
+        vd::Store s(storePath().toStdString());
+        s.writeString(vd::kProgramKey, "Locale", "en");
+        s.writeString(vd::kProgramKey, "Version", "1");
+    }
+    TForm1& f = make();
+    applyStartLanguage(*windows);
+    EXPECT_EQ(f.session().language, "en");
+    EXPECT_EQ(control<QPushButton>(f, "Button1")->toolTip(), "Browse");
+    EXPECT_EQ(windows->help->windowTitle(), "Help and options");
+    EXPECT_EQ(windows->fileInfo->windowTitle(), "Input file information");
+    EXPECT_EQ(windows->streams->windowTitle(), "Select the audio stream to encode");
+    EXPECT_EQ(windows->streams->dxButton5->toolTip(), "Browse");
+
+    // A language without its file changes nothing.
+    control<QPushButton>(f, "Button1")->setToolTip("kept");
+    EXPECT_FALSE(Apply_Language(windows->forLanguage(), "zz"));
+    EXPECT_EQ(control<QPushButton>(f, "Button1")->toolTip(), "kept");
 }
