@@ -63,13 +63,13 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         return out;
     }
 
-    // 1. The task's flags and frame rate go back into the window.
+    // The window shows the flags and frame rate of the task that runs.
     state.options = taskLineBoxes(line, flagValue, state.options);
     state.options.fps = f5_14;
     state.ctx.framerate = ctx.framerate;
 
-    // 2. The output file is named for the progress window and replaced; never the source
-    // under another spelling, and only when the encode can fit on its disk.
+    // The progress window names the output; an old file of that name is replaced, but never
+    // the source under another spelling, and only when the encode can fit on its disk.
     out.outputPath = opts.output;
     out.fichier = fileNameOf(opts.output);
     out.taskLine = line;
@@ -93,26 +93,24 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     if (QFile::exists(opts.output))
         QFile::remove(opts.output);
 
-    // 3. The resume file holds this task and the ones after it.
+    // The resume file holds this task and the ones after it.
     try {
         writeTaskListFile(state.taskList, workFile("korbTaches.txt"));
     } catch (const std::exception&) {
         // Losing the resume file must not stop the encode.
     }
 
-    // 5. A script that cannot be replaced stops the run.
+    // A stale script would run the previous task again.
     if (!deleteOldScript()) {
         out.error =
             "Unable to delete temporary file " + workFolder_ + "/temp.bat.\nEncoding stopped.";
         return out;
     }
 
-    // 6, 7. Form of the line and its options.
     state.modeDVD = opts.dvd;
     if (opts.fourCC == "XVID")
         state.fourCC = "XVID";
 
-    // 8-11. The script and the job script.
     const QStringList lines = buildScriptLines(line, opts, j);
     try {
         SaveToOEMFile(lines, workFile("temp.bat"));
@@ -122,7 +120,6 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         return out;
     }
 
-    // 12. The launcher runs it.
     out.launcherPid = CompresserFichier(state, {"-e", QString::number(j), ReducePath(opts.output)});
     out.started = true;
     return out;

@@ -109,13 +109,12 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     o.videoCopy = box.videoCopy;
     o.twoPass = box.twoPass && !o.videoCopy;
 
-    // 1. FourCC tag.
+    // The tag the players of the device recognise.
     o.fourCC = xvid ? QStringLiteral("XVID") : QStringLiteral("DX50");
 
-    // 2. Volume filter.
     const QString volume = volumeFilter(volumeStep, box.normalize, box.liveEffect);
 
-    // 3. Audio stream selection.
+    // Stream 0 stands for the default one, which the player picks by itself.
     QString aid;
     if (o.dvd) {
         aid = QStringLiteral("-aid ") + audioStream;
@@ -125,7 +124,6 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
         aid = QStringLiteral("-aid ") + audioStream;
     }
 
-    // 4. Audio options.
     QString a;
     if (box.noAudio) {
         a = QStringLiteral(" -nosound ");
@@ -152,7 +150,7 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
         a.remove(QStringLiteral(" -audio-delay -0.1"), Qt::CaseInsensitive);
     o.audio = a;
 
-    // 5. Extra options.
+    // A DVD title is cut by its VOB list, a file by its start and length.
     QString x = f3(4);
     if (o.dvd) {
         x += QStringLiteral(" -demuxer 2 ");
@@ -175,7 +173,6 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     x += QStringLiteral(" -noodml ");
     o.extra = x;
 
-    // 6. Scale and crop.
     QString crop;
     if (finalSize.length() >= 5)
         crop =
@@ -186,17 +183,15 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
             .replace(QStringLiteral("x"), QStringLiteral(":"), Qt::CaseInsensitive) +
         crop;
 
-    // 7. Picture adjustment.
     const QString adjustment = pictureAdjustment(brightnessStep, saturationStep, contrastStep);
 
-    // 8. Rotation.
+    // The device shows a turned picture when held sideways.
     QString rotation;
     if (ctx.orientation == QLatin1String("Droite"))
         rotation = QStringLiteral(",rotate=2");
     else if (ctx.orientation == QLatin1String("Gauche"))
         rotation = QStringLiteral(",rotate=1");
 
-    // 9. Other pieces.
     const QString deinterlace = box.deinterlace ? QStringLiteral("pp=lb,") : QString();
     const QString ivtc = box.ivtc ? QStringLiteral("pullup,softskip,") : QString();
     QString bframes, quality;
@@ -218,10 +213,9 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
                                                   QString(ctx.framerate).replace(',', '.') + " "
                                             : QStringLiteral(" ");
 
-    // 10. Filter chain.
+    // Post-processing first, so that scaling works on the cleaned picture.
     o.filters = QStringLiteral("pp=ac,") + deinterlace + ivtc + scaleCrop + rotation + adjustment;
 
-    // 11. Complete option texts.
     o.videoBitrate = QString::number(videoStep * 14 + 80);
     const QString& A = o.audio;
     const QString& X = o.extra;

@@ -3,7 +3,10 @@
 #include "gui/app/MainWindow.h"
 
 #include "gui/dialogs/HelpWindow.h"
+#include "gui/media/FileInfoWindow.h"
 #include "gui/platform/Desktop.h"
+#include "gui/preview/PictureWindow.h"
+#include "gui/subtitles/StreamWindow.h"
 #include "jobs/DeviceProfile.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"
@@ -39,9 +42,12 @@
 #include <QScrollBar>
 #include <QTimer>
 
-std::function<QString(const QString&)> TForm1::pickStartFolder;
-
 namespace {
+
+TForm1::FolderPicker& startFolderPicker() {
+    static TForm1::FolderPicker pick;
+    return pick;
+}
 
 const char* const kDefaultWebPage = "https://velmora-dazivedi.invalid/";
 
@@ -69,90 +75,91 @@ const QHash<QString, QString>& englishTexts() {
 
 // --- Creation -------------------------------------------------------------------------
 
-TForm1::TForm1(const vd::StartRequest& request, QWidget* parent)
-    : QWidget(parent), storeCheck_(vd::checkStore()), store_(std::make_unique<vd::Store>()),
-      request_(request) {
+TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* parent)
+    : QWidget(parent), session_(session), request_(request) {
     setObjectName("Form1");
     setWindowTitle("Velmora Dazivedi");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(810, 578);
 
-    askYesNo = [this](const QString& title, const QString& text) {
+    prompts_.askYesNo = [this](const QString& title, const QString& text) {
         return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
-    showMessage = [this](const QString& title, const QString& text) {
+    prompts_.showMessage = [this](const QString& title, const QString& text) {
         QMessageBox::information(this, title, text);
     };
-    askSaveFile = [this](const QString& title, const QString& filter, const QString& name) {
+    prompts_.askSaveFile = [this](const QString& title, const QString& filter,
+                                  const QString& name) {
         return QFileDialog::getSaveFileName(this, title, name, filter);
     };
-    askOpenFile = [this](const QString& title, const QString& filter, const QString& name) {
+    prompts_.askOpenFile = [this](const QString& title, const QString& filter,
+                                  const QString& name) {
         return QFileDialog::getOpenFileName(this, title, name, filter);
     };
-    askOpenFiles = [this](const QString& title, const QString& filter, const QString& name) {
+    prompts_.askOpenFiles = [this](const QString& title, const QString& filter,
+                                   const QString& name) {
         return QFileDialog::getOpenFileNames(this, title, name, filter);
     };
-    chooseAudioStream = [this](const QStringList& entries) { return defaultAudioChooser(entries); };
+    prompts_.chooseAudioStream = [this](const QStringList& entries) {
+        return defaultAudioChooser(entries);
+    };
 
     buildControls();
     connectControls();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    // 1-3: start-up guard, texts, character set.
+    // The change rules wait until the window is shown.
     Tag = 1;
-    Coup2 = " ";
-    encoding = vd::encodingFromLocale();
-    regkey = vd::kProgramKey;
-    Vidsize = 1;
+    session_.Coup2 = " ";
+    session_.encoding = vd::encodingFromLocale();
+    session_.Vidsize = 1;
 
-    // 4: working folder and tools.
-    const vd::DeployResult deployed = vd::deployAtStart(*store_);
-    TempRep = deployed.workFolder;
-    FontFile = deployed.fontFile;
-    SubSize = deployed.subSize.isEmpty() ? QString("auto") : deployed.subSize;
+    const vd::DeployResult deployed = vd::deployAtStart(session_.store());
+    session_.TempRep = deployed.workFolder;
+    session_.FontFile = deployed.fontFile;
+    session_.SubSize = deployed.subSize.isEmpty() ? QString("auto") : deployed.subSize;
 
-    // 5: output size and panels (both already placed by the layout).
-    VidL = "320";
-    VidH = "240";
-    Crop1 = 320;
-    Crop2 = 240;
+    // The output size until a source is described.
+    session_.VidL = "320";
+    session_.VidH = "240";
+    session_.Crop1 = 320;
+    session_.Crop2 = 240;
 
-    // 6: play-only: the player shows the file and the program ends.
+    // Play-only: the player shows the file and the program ends.
     if (request_.kind == vd::StartRequest::Kind::Play) {
         playOnly_ = true;
-        QDir::setCurrent(TempRep);
-        vd::RunAndWait(TempRep + "/mplayer", {request_.path});
+        QDir::setCurrent(session_.TempRep);
+        vd::RunAndWait(session_.TempRep + "/mplayer", {request_.path});
         hide();
         cz();
         return;
     }
 
-    // 7: a folder where the tools could not be written: the user picks another.
+    // A folder where the tools could not be written: the user picks another.
     if (!deployed.complete) {
         const QString title = "Select a temporary directory for extracting files";
-        const QString chosen = pickStartFolder ? pickStartFolder(title)
-                                               : QFileDialog::getExistingDirectory(this, title);
+        const QString chosen = startFolderPicker() ? startFolderPicker()(title)
+                                                   : QFileDialog::getExistingDirectory(this, title);
         const QString moved =
-            chosen.isEmpty() ? QString() : vd::relocateWorkFolder(*store_, chosen);
+            chosen.isEmpty() ? QString() : vd::relocateWorkFolder(session_.store(), chosen);
         if (moved.isEmpty()) {
             startAborted_ = true;
             cz();
             return;
         }
-        TempRep = moved;
+        session_.TempRep = moved;
     }
 
-    // 8, 9: pictures.
     loadPictures();
 
-    // 10: the file kinds open in this program.
+    // The file kinds open in this program.
     vd::registerFileClasses(QCoreApplication::applicationFilePath());
 
-    // 11: first run.
-    if (!store_->valueExists(vd::kProgramKey, "SeenDeviceWarning") &&
+    // The device warning of the first run.
+    if (!session_.store().valueExists(vd::kProgramKey, "SeenDeviceWarning") &&
         !request_.path.contains(".kbxe"))
         Timer5->start();
 
@@ -176,17 +183,17 @@ void TForm1::loadPictures() {
                     {futureImage18, "ArchosTV"},
                     {futureImage19, "Projo"}};
     for (const auto& p : pictures)
-        p.pic->loadPictures(vd::fileInAnyCase(TempRep, QString(p.name) + ".bmp"),
-                            vd::fileInAnyCase(TempRep, QString(p.name) + "_over.bmp"));
+        p.pic->loadPictures(vd::fileInAnyCase(session_.TempRep, QString(p.name) + ".bmp"),
+                            vd::fileInAnyCase(session_.TempRep, QString(p.name) + "_over.bmp"));
 
-    InterfaceGraphique = true;
-    if (const auto stored = store_->readInt(vd::kProgramKey, "InterfaceGraphique"))
-        InterfaceGraphique = *stored != 0;
-    if (InterfaceGraphique) {
-        const QPixmap fond(vd::fileInAnyCase(TempRep, "Fond.jpg"));
+    session_.showPictures = true;
+    if (const auto stored = session_.store().readInt(vd::kProgramKey, "InterfaceGraphique"))
+        session_.showPictures = *stored != 0;
+    if (session_.showPictures) {
+        const QPixmap fond(vd::fileInAnyCase(session_.TempRep, "Fond.jpg"));
         if (!fond.isNull())
             Image1->setPixmap(fond);
-        const QPixmap glassy(vd::fileInAnyCase(TempRep, "Form1_glassy.jpg"));
+        const QPixmap glassy(vd::fileInAnyCase(session_.TempRep, "Form1_glassy.jpg"));
         if (!glassy.isNull()) {
             Image2->setPixmap(glassy);
             // The task lines stand on a dark picture.
@@ -254,14 +261,16 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
 }
 
 void TForm1::languageApplied() {
-    Label27->setText(lang("Lang_DeviceType") + " " + Device);
-    const QString level = ArchosScreen == 1 ? "High" : ArchosScreen == 2 ? "VeryHigh" : "Medium";
+    Label27->setText(lang("Lang_DeviceType") + " " + session_.device);
+    const QString level = session_.screenLevel == 1   ? "High"
+                          : session_.screenLevel == 2 ? "VeryHigh"
+                                                      : "Medium";
     Label15->setText(lang("Lang_MaximumResolution") + " : " + lang("Lang_" + level + "Resolution"));
     QString hint = lang("Lang_" + level + "Resolution_Hint");
     hint.replace("Archos", getShortDevice(), Qt::CaseInsensitive);
     Label36->setText(hint);
-    Label7->setText(lang("Lang_VideoSize") + " : " + VidL + "x" + VidH);
-    if (Coup2.size() < 2)
+    Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
+    if (session_.Coup2.size() < 2)
         Label14->setText(formCaption(Form7, "Label4", "Duration :") + " 00:00:00");
     refreshStatusBar();
 }
@@ -276,23 +285,23 @@ QString TForm1::formCaption(QWidget* form, const char* name, const QString& fall
 // --- Stored choices -------------------------------------------------------------------
 
 void TForm1::SaveConfig() {
-    vd::SaveConfig(*store_, optionValues());
+    vd::SaveConfig(session_.store(), optionValues());
 }
 
 void TForm1::RestoreConfig() {
-    applyRestore(vd::RestoreConfig(*store_, optionValues()));
+    applyRestore(vd::RestoreConfig(session_.store(), optionValues()));
 }
 
 // --- Settings files -------------------------------------------------------------------
 
 void TForm1::ReadConfig(const QString& Fichier) {
     const vd::OptionValues v = vd::readSettingsFile(Fichier);
-    Device = v.device;
+    session_.device = v.device;
     SaveConfig();
     RestoreConfig();
     MAJDevice(false);
-    Orientation = v.orientation;
-    ArchosScreen = v.archosScreen;
+    session_.orientation = v.orientation;
+    session_.screenLevel = v.archosScreen;
 
     // Boxes and the frame-rate text first: the sliders' rules read them.
     setOptionControls(v, [](const vd::OptionRow& r) { return !r.isSlider(); });
@@ -300,30 +309,32 @@ void TForm1::ReadConfig(const QString& Fichier) {
     MAJBar();
 
     // Another orientation text leaves the pictures as they are.
-    if (Orientation == "Gauche" || Orientation == "Normal" || Orientation == "Droite") {
-        futureImage4->setVisible(Orientation == "Gauche");
-        futureImage5->setVisible(Orientation == "Normal");
-        futureImage6->setVisible(Orientation == "Droite");
+    if (session_.orientation == "Gauche" || session_.orientation == "Normal" ||
+        session_.orientation == "Droite") {
+        futureImage4->setVisible(session_.orientation == "Gauche");
+        futureImage5->setVisible(session_.orientation == "Normal");
+        futureImage6->setVisible(session_.orientation == "Droite");
     }
     MAJCheckboxes();
 }
 
 void TForm1::dxButton20Click() {
     QString name =
-        askSaveFile("Save Velmora Dazivedi settings", "Settings Velmora Dazivedi (*.kbxe)",
-                    "Settings_VelmoraDazivedi.kbxe");
+        prompts_.askSaveFile("Save Velmora Dazivedi settings", "Settings Velmora Dazivedi (*.kbxe)",
+                             "Settings_VelmoraDazivedi.kbxe");
     if (name.isEmpty())
         return;
     name = vd::withSettingsExtension(name);
     try {
         vd::writeSettingsFile(name, optionValues());
     } catch (const std::exception& e) {
-        showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+        prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
     }
 }
 
 void TForm1::dxButton19Click() {
-    const QString name = askOpenFile(" Open settings", "Velmora Dazivedi settings (*.kbxe)", "");
+    const QString name =
+        prompts_.askOpenFile(" Open settings", "Velmora Dazivedi settings (*.kbxe)", "");
     if (!name.isEmpty())
         ReadConfig(name);
 }
@@ -331,6 +342,7 @@ void TForm1::dxButton19Click() {
 // --- Task view ----------------------------------------------------------------------------
 
 void TForm1::setTaskView(const QStringList& lines) {
+    session_.taskView = lines;
     ListBox4->clear();
     ListBox4->addItems(lines);
     for (int i = 0; i < ListBox4->count(); ++i)
@@ -339,10 +351,7 @@ void TForm1::setTaskView(const QStringList& lines) {
 }
 
 QStringList TForm1::taskView() const {
-    QStringList lines;
-    for (int i = 0; i < ListBox4->count(); ++i)
-        lines << ListBox4->item(i)->text();
-    return lines;
+    return session_.taskView;
 }
 
 // --- Small handlers -----------------------------------------------------------------------
@@ -355,7 +364,7 @@ void TForm1::dxButton15Click() {
     auto* help = qobject_cast<TForm6*>(Form6);
     if (!help)
         return;
-    const bool on = InterfaceGraphique;
+    const bool on = session_.showPictures;
     const QString caption = help->langTexts.value(on ? "GraphicsOff" : "GraphicsOn");
     const QString hint = help->langTexts.value(on ? "GraphicsOffHint" : "GraphicsOnHint");
     help->dxButton6->setText(!caption.isEmpty() ? caption
@@ -374,7 +383,7 @@ void TForm1::dxButton17Click() {
 }
 
 void TForm1::Label37Click() {
-    const auto page = store_->readString(vd::kProgramKey, "WebPage");
+    const auto page = session_.store().readString(vd::kProgramKey, "WebPage");
     vd::ShellOpen(page && !page->empty() ? QString::fromStdString(*page)
                                          : QString(kDefaultWebPage));
 }
@@ -382,10 +391,10 @@ void TForm1::Label37Click() {
 void TForm1::Label6DblClick() {
     const vd::ExportResult r = vd::exportSourceBundle();
     if (r.ok)
-        showMessage("Velmora Dazivedi", lang("Lang_ExtractSources"));
+        prompts_.showMessage("Velmora Dazivedi", lang("Lang_ExtractSources"));
     else
-        showMessage("Velmora Dazivedi", r.error);
-    QDir::setCurrent(TempRep);
+        prompts_.showMessage("Velmora Dazivedi", r.error);
+    QDir::setCurrent(session_.TempRep);
 }
 
 // --- Showing, activation, closing ---------------------------------------------------------
@@ -444,35 +453,31 @@ void TForm1::FormActivate() {
     if (Fois != 2) {
         activating_ = true;
         // What will not be kept is said before anything is asked of the user.
-        const QString notice =
-            vd::storeNotice(storeCheck_, QString::fromStdString(vd::Store::defaultPath()));
+        const QString notice = vd::storeNotice(session_.storeCheck(),
+                                               QString::fromStdString(vd::Store::defaultPath()));
         if (!notice.isEmpty())
-            showMessage("Velmora Dazivedi", notice);
-        // 1: an interrupted batch.
-        const QString resume = TempRep + "/korbTaches.txt";
+            prompts_.showMessage("Velmora Dazivedi", notice);
+        // An interrupted batch can be taken up again.
+        const QString resume = session_.TempRep + "/korbTaches.txt";
         if (QFileInfo::exists(resume)) {
-            if (askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
+            if (prompts_.askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
                 try {
-                    ListBox1 = vd::readTaskListFile(resume);
-                    QStringList view;
-                    for (const QString& line : ListBox1)
-                        view << vd::viewLineFromTask(line);
-                    setTaskView(view);
+                    vd::loadTaskList(session_, resume);
+                    setTaskView(session_.taskView);
                 } catch (const std::exception& e) {
-                    showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+                    prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
                 }
             } else {
                 QFile::remove(resume);
             }
         }
-        // 2-5.
         dxButton5->setFocus();
         RestoreConfig();
         MAJDevice(false);
-        ListBox2.clear();
+        session_.scratchLines.clear();
         Fois = 2;
         activating_ = false;
-        // 6.
+        // After the stored choices, which the command line may override.
         handleCommandLine();
     }
     ChangerListBox4();
@@ -485,13 +490,10 @@ void TForm1::handleCommandLine() {
         ReadConfig(arg);
     } else if (request_.kind == Kind::TaskList) {
         try {
-            ListBox1 = vd::readTaskListFile(arg);
-            QStringList view;
-            for (const QString& line : ListBox1)
-                view << vd::viewLineFromTask(line);
-            setTaskView(view);
+            vd::loadTaskList(session_, arg);
+            setTaskView(session_.taskView);
         } catch (const std::exception& e) {
-            showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+            prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
         }
     } else if (request_.kind == Kind::Source && !arg.isEmpty()) {
         selectingSources_ = true;
@@ -499,25 +501,25 @@ void TForm1::handleCommandLine() {
         selectingSources_ = false;
         // The source is identified without blocking: the rest waits for the answer.
         runAfterSourceChange([this, arg] {
-            if (Lockage || sourceRefused_) {
+            if (session_.sourceChangeOpen || sourceRefused_) {
                 if (!sourceRefused_)
-                    showMessage("Velmora Dazivedi",
-                                "Sorry, can't open this file : file format not recognized.");
+                    prompts_.showMessage(
+                        "Velmora Dazivedi",
+                        "Sorry, can't open this file : file format not recognized.");
                 return;
             }
-            ListBox5 = QStringList{arg};
-            sourceDurations_ = {Vidsize};
+            session_.sources = QStringList{arg};
+            session_.sourceDurations = {session_.Vidsize};
             Edit4->setText(arg);
             Edit2->setText(vd::destinationForSource(arg, Edit2->text(), getShortDevice()));
             if (Edit2->text().size() < 3) {
                 Edit5->clear();
             } else {
                 if (QFileInfo::exists(Edit2->text()))
-                    showMessage("Attention !", lang("Lang_ExistingFile"));
-                const QString entry = vd::ReducePath(Edit2->text()) + "/" +
-                                      vd::withoutExtension(vd::fileNameOf(arg)) + "_" +
-                                      getShortDevice() + ".avi";
-                ListBox6 = QStringList{entry};
+                    prompts_.showMessage("Attention !", lang("Lang_ExistingFile"));
+                const QString entry =
+                    vd::shownDestinationForSource(arg, Edit2->text(), getShortDevice());
+                session_.destinations = QStringList{entry};
                 Edit5->setText(entry);
             }
             chooseAudio();
@@ -538,70 +540,84 @@ void TForm1::cz() {
         setWindowTitle("Fermer");
         if (!playOnly_) {
             const auto* help = qobject_cast<TForm6*>(Form6);
-            if (!uninstalled && !(help && help->Uninstall == "Oui"))
+            if (!(help && help->Uninstall == "Oui"))
                 SaveConfig();
             for (QWidget* w : {Form8, Form7, Form6, Form5, Form12, Form2})
                 if (w)
                     w->close();
         }
-        vd::cleanUpAtExit(TempRep, *store_);
+        vd::cleanUpAtExit(session_.TempRep, session_.store());
     } catch (const std::exception&) {
         // Whatever stopped the clean-up, no encoder of ours may outlive the program.
         for (int i = 0; i < 7; ++i)
-            vd::KillProcess("mencoder", TempRep);
+            vd::KillProcess("mencoder", session_.TempRep);
         setWindowTitle("Fermer");
     }
+}
+
+void TForm1::setStartFolderPicker(FolderPicker pick) {
+    startFolderPicker() = std::move(pick);
+}
+
+vd::Store& TForm1::store() {
+    return session_.store();
+}
+
+void TForm1::setOtherWindows(TForm6* help, TForm7* fileInfo, TForm5* streams, TForm12* picture) {
+    Form6 = help;
+    Form7 = fileInfo;
+    Form5 = streams;
+    Form12 = picture;
 }
 
 // --- Script builder ---------------------------------------------------------------------
 
 vd::MainState TForm1::mainState() const {
     vd::MainState st;
-    st.taskList = ListBox1;
+    st.taskList = session_.taskList;
     st.taskView = taskView();
-    st.ctx.device = Device;
-    st.ctx.orientation = Orientation;
-    st.ctx.framerate = Framerate;
-    st.ctx.fontFile = FontFile;
-    st.ctx.encoding = encoding;
-    st.ctx.subSize = SubSize;
-    st.ctx.audioFormatTag = audioFormatTag;
+    st.ctx.device = session_.device;
+    st.ctx.orientation = session_.orientation;
+    st.ctx.framerate = session_.Framerate;
+    st.ctx.fontFile = session_.FontFile;
+    st.ctx.encoding = session_.encoding;
+    st.ctx.subSize = session_.SubSize;
+    st.ctx.audioFormatTag = session_.audioFormatTag;
     st.options = optionValues();
-    st.modeDVD = modeDVD;
-    st.fourCC = FourCC;
-    st.preview = previewRun;
+    st.modeDVD = session_.modeDVD;
+    st.fourCC = session_.FourCC;
     return st;
 }
 
 void TForm1::applyMainState(const vd::MainState& st) {
-    ListBox1 = st.taskList;
+    session_.taskList = st.taskList;
     if (st.taskView != taskView())
         setTaskView(st.taskView);
     setOptionControls(st.options, [](const vd::OptionRow& r) { return r.taskSubField > 0; });
-    Framerate = st.ctx.framerate;
+    session_.Framerate = st.ctx.framerate;
     Edit3->setText(st.options.fps);
-    modeDVD = st.modeDVD;
-    FourCC = st.fourCC;
+    session_.modeDVD = st.modeDVD;
+    session_.FourCC = st.fourCC;
 }
 
 vd::BuildOutcome TForm1::toutCompresser() {
     vd::MainState st = mainState();
-    vd::Compressor compressor(TempRep, launcherStart);
+    vd::Compressor compressor(session_.TempRep, launcherStart_);
     const vd::BuildOutcome out = compressor.toutCompresser(st);
     applyMainState(st);
     if (out.started) {
-        lastFichier = out.fichier;
+        session_.lastOutputName = out.fichier;
     } else if (!out.error.isEmpty())
-        showMessage("Velmora Dazivedi", out.error);
+        prompts_.showMessage("Velmora Dazivedi", out.error);
     ChangerListBox4();
     return out;
 }
 
 qint64 TForm1::CompresserFichier(const QStringList& args) {
     vd::MainState st = mainState();
-    vd::Compressor compressor(TempRep, launcherStart);
+    vd::Compressor compressor(session_.TempRep, launcherStart_);
     const qint64 pid = compressor.CompresserFichier(st, args);
-    ListBox1 = st.taskList;
+    session_.taskList = st.taskList;
     if (st.taskView != taskView())
         setTaskView(st.taskView);
     ChangerListBox4();

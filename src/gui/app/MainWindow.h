@@ -2,7 +2,7 @@
 // The main window: every choice of an encoding task, in five sections (source,
 // destination, output options, task list or advanced options, finishing tools).
 // Controls carry their historical names as member and object name, because the language
-// files and the other windows address them by those names.
+// files address them by those names.
 
 #include "gui/app/MainWindowWidgets.h"
 #include "gui/lang/LanguagePass.h"
@@ -12,6 +12,8 @@
 #include "media/SourceIdentifier.h"
 #include "platform/Store.h"
 #include "session/CommandLine.h"
+#include "session/Session.h"
+#include "session/TaskQueue.h"
 #include "settings/OptionTable.h"
 #include "settings/OptionValues.h"
 
@@ -32,7 +34,11 @@ class QScrollBar;
 class QTimer;
 
 class TForm2;
+class TForm5;
+class TForm6;
+class TForm7;
 class TForm8;
+class TForm12;
 
 namespace vd {
 class BatchRunner;
@@ -43,153 +49,59 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // FormCreate: working folder and tools, pictures, file classes, first-run timer.
-    explicit TForm1(const vd::StartRequest& request, QWidget* parent = nullptr);
+    TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // --- Used by the start-up code -------------------------------------------------
-    QString Langue = "en";             // interface language code
-    QHash<QString, QString> langTexts; // "Lang_*" and dialog texts of the language pass
+    // What the windows share; outlives this window.
+    vd::Session& session() { return session_; }
+    const vd::Session& session() const { return session_; }
+
+    // --- Start-up ---------------------------------------------------------------------
+    // The "Lang_*" and dialog texts of the language pass.
+    QHash<QString, QString>& languageTexts() { return langTexts; }
     static vd::LanguageFallbacks languageFallbacks(); // [Form1] keys absent from a file
     void languageApplied();                           // recompose the texts built from langTexts
     bool playOnly() const { return playOnly_; }
     bool startAborted() const { return startAborted_; }
-    QWidget* Form2 = nullptr; // progress window
     // The progress and report windows follow this window's batches.
     void setRunWindows(TForm2* progress, TForm8* report);
-    QWidget *Form6 = nullptr, *Form7 = nullptr, *Form5 = nullptr, *Form8 = nullptr,
-            *Form12 = nullptr;
-    QString TempRep; // working folder, without trailing "/"
+    // The other windows this one opens and closes.
+    void setOtherWindows(TForm6* help, TForm7* fileInfo, TForm5* streams, TForm12* picture);
+    // The end of the event loop: the change rules stop working.
+    void endRun() { Tag = 0; }
+    // 1 from creation until first shown (the change rules do nothing), then 0.
+    int startGuard() const { return Tag; }
 
-    // Seams for tests: message boxes and file dialogs (default: the Qt dialogs).
-    std::function<bool(const QString& title, const QString& text)> askYesNo;
-    std::function<void(const QString& title, const QString& text)> showMessage;
-    std::function<QString(const QString&title, const QString&filter, const QString&name)>
-        askSaveFile, askOpenFile; // "" = cancelled
-    // Several files at once (the source dialog); empty = cancelled.
-    std::function<QStringList(const QString& title, const QString& filter, const QString& name)>
-        askOpenFiles;
-    // The audio chooser of a source with several audio streams: gets the stream entries,
-    // returns the chosen one ("" = closed without a choice). Default: the stream window.
-    std::function<QString(const QStringList& entries)> chooseAudioStream;
+    // Message boxes and file dialogs; the defaults are the Qt dialogs, tests replace them.
+    struct Prompts {
+        std::function<bool(const QString& title, const QString& text)> askYesNo;
+        std::function<void(const QString& title, const QString& text)> showMessage;
+        // "" = cancelled
+        std::function<QString(const QString&title, const QString&filter, const QString&name)>
+            askOpenFile, askSaveFile;
+        // Several files at once (the source dialog); empty = cancelled.
+        std::function<QStringList(const QString& title, const QString& filter, const QString& name)>
+            askOpenFiles;
+        // The audio chooser of a source with several audio streams: gets the stream entries,
+        // returns the chosen one ("" = closed without a choice).
+        std::function<QString(const QStringList& entries)> chooseAudioStream;
+    };
+    const Prompts& prompts() const { return prompts_; }
+    void setPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
     QString defaultAudioChooser(const QStringList& entries); // the stream window, modal
+    // Starts the launcher of a task; tests replace it.
+    void setLauncherStart(vd::Compressor::LauncherStart start) {
+        launcherStart_ = std::move(start);
+    }
     // A source is being identified: the source fields are locked until the answer.
     bool identifying() const;
-    // The folder picker of the start, used inside the constructor; "" = cancelled.
-    static std::function<QString(const QString& title)> pickStartFolder;
-    // Starts the launcher of a task; tests replace it.
-    vd::Compressor::LauncherStart launcherStart = vd::Compressor::startLauncherDetached;
-
-    // --- Window state shared with the other windows ---------------------------------
-    int Tag = 1;  // 1 from creation until first shown: change rules do nothing
-    int Fois = 0; // 2 after the first activation
-    QString regkey;
-    QString encoding;
-    QString FontFile, SubSize = "auto";
-    bool InterfaceGraphique = true;
-    bool uninstalled = false; // the help window removed the stored choices in this run
-    QString Device = "Vorlin", Orientation = "Normal";
-    int ArchosScreen = 0;
-    int LMax = 160, HMax = 128;
-    QString VidL = "320", VidH = "240";
-    int Crop1 = 320, Crop2 = 240;
-    QString Coup1 = " ", Coup2 = " ";
-    qint64 Vidsize = 1;
-    QString Framerate = "25.000";
-    QString FourCC;
-    QString sub = " ";
-    QString nb_audio = "0";
-    bool modeDVD = false;
-    bool previewRun = false; // a preview keeps the task view during its run
-    double Taille_estimee = 0;
-    qint32 dsMediaFileSize = 0; // of the source description, whole MiB
-    QString audioFormatTag;     // of the source description
-    QString lastFichier;        // output name of the task started last
-    int nbTaches = 0;           // tasks of the batch when it started
-
-    // Source description and source selection.
-    vd::EnumVid VidInfo;
-    qint32 VidsizeDVD = 0; // playing time in seconds, for the preview
-    bool Lockage = false;  // a source change is running, or ended by an error
-    QString fich_vob;      // VOB base path of a DVD title
-    int nbVobs = 0;
-    QString Repertoire_sortie; // folder of the last destination chosen in this run
-
-    // Hidden lists used as data.
-    QStringList ListBox1;           // task lines, head = next task
-    QStringList ListBox2, ListBox3; // scratch
-    QStringList ListBox5, ListBox6; // sources and destinations
-    QStringList ListBox7;           // task list kept aside during a preview
-
-    // --- Controls -------------------------------------------------------------------
-    QLabel* Image1 = nullptr; // background
-    QFrame *Shape1 = nullptr, *Shape2 = nullptr, *Shape3 = nullptr, *Shape4 = nullptr,
-           *Shape5 = nullptr; // section backdrops
-    // 1 source
-    QLabel* Label3 = nullptr;
-    QLineEdit *Edit4 = nullptr, *Edit1 = nullptr;
-    QPushButton *Button1 = nullptr, *dxButton21 = nullptr, *dxButton17 = nullptr;
-    // 2 destination
-    QLabel* Label2 = nullptr;
-    QLineEdit *Edit5 = nullptr, *Edit2 = nullptr;
-    QPushButton* dxButton2 = nullptr;
-    // 3 output options
-    QLabel* Label16 = nullptr;
-    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label12 = nullptr, *Label13 = nullptr;
-    QScrollBar *ScrollBar1 = nullptr, *ScrollBar4 = nullptr;
-    QFrame* Panel8 = nullptr;
-    QScrollBar *ScrollBar9 = nullptr, *ScrollBar8 = nullptr, *ScrollBar3 = nullptr;
-    QLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *StaticText3 = nullptr;
-    QLabel *Label32 = nullptr, *Label33 = nullptr;
-    vd::ClickLabel* Label30 = nullptr;
-    QLabel *Label10 = nullptr, *Label9 = nullptr, *Label11 = nullptr;
-    QScrollBar* ScrollBar2 = nullptr;
-    QLabel *Label19 = nullptr, *Label18 = nullptr, *Label20 = nullptr;
-    QScrollBar* ScrollBar5 = nullptr;
-    QLabel *Label22 = nullptr, *Label21 = nullptr, *Label23 = nullptr, *Label29 = nullptr;
-    QScrollBar* ScrollBar6 = nullptr;
-    QLabel *Label24 = nullptr, *Label25 = nullptr, *Label26 = nullptr, *Label31 = nullptr;
-    QScrollBar* ScrollBar7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label7 = nullptr;
-    QPushButton* dxButton6 = nullptr;
-    QLabel* Label14 = nullptr;
-    QPushButton *dxButton11 = nullptr, *dxButton16 = nullptr, *dxButton3 = nullptr,
-                *dxButton1 = nullptr;
-    // 4 task list, or folded away: device, orientation, advanced options
-    QLabel* Label17 = nullptr;
-    QPushButton *dxButton7 = nullptr, *dxButton10 = nullptr, *dxButton8 = nullptr,
-                *dxButton9 = nullptr;
-    QScrollArea* Panel10 = nullptr;
-    QLabel* Image2 = nullptr;
-    QListWidget* ListBox4 = nullptr;
-    QPushButton *dxButton4 = nullptr, *dxButton14 = nullptr;
-    QLabel *Label27 = nullptr, *Label28 = nullptr;
-    vd::RollOverPicture *futureImage4 = nullptr, *futureImage5 = nullptr, *futureImage6 = nullptr;
-    vd::RollOverPicture *futureImage18 = nullptr, *futureImage19 = nullptr; // screen choice
-    QLabel *Label15 = nullptr, *Label36 = nullptr; // screen choice, hidden with this device
-    QLabel* Label34 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr, *dxCheckbox12 = nullptr, *dxCheckbox1 = nullptr,
-              *dxCheckbox8 = nullptr, *dxCheckbox9 = nullptr, *dxCheckbox2 = nullptr,
-              *dxCheckbox7 = nullptr, *dxCheckbox10 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLabel* Label35 = nullptr;
-    QCheckBox *dxCheckbox6 = nullptr, *dxCheckbox3 = nullptr, *sCheckBox2 = nullptr,
-              *sCheckBox3 = nullptr;
-    QPushButton *dxButton20 = nullptr, *dxButton19 = nullptr;
-    // 5 finishing tools
-    QLabel* Label1 = nullptr;
-    QPushButton *dxButton12 = nullptr, *dxButton13 = nullptr, *dxButton15 = nullptr,
-                *dxButton5 = nullptr;
-    vd::ClickLabel* Label37 = nullptr; // over the brand mark
-    vd::ClickLabel* Label6 = nullptr;  // source-bundle export
-    QFrame* Panel7 = nullptr;
-    vd::StatusPanels* StatusBar1 = nullptr;
-
-    QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr,
-           *Timer5 = nullptr;
+    // The folder picker of the start, used inside the constructor; "" = cancelled. Null
+    // (the default) is the Qt dialog; tests set their own.
+    using FolderPicker = std::function<QString(const QString& title)>;
+    static void setStartFolderPicker(FolderPicker pick);
 
     // --- Operations -----------------------------------------------------------------
-    vd::Store& store() { return *store_; }
+    vd::Store& store();
     vd::BatchRunner& runner();              // drives the batches of this window's task list
     QString lang(const QString& key) const; // language text, English when absent
 
@@ -283,6 +195,77 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // --- Controls: their names are keys of the language files ---------------------------
+    QLabel* Image1 = nullptr; // background
+    QFrame *Shape1 = nullptr, *Shape2 = nullptr, *Shape3 = nullptr, *Shape4 = nullptr,
+           *Shape5 = nullptr; // section backdrops
+    // 1 source
+    QLabel* Label3 = nullptr;
+    QLineEdit *Edit4 = nullptr, *Edit1 = nullptr;
+    QPushButton *Button1 = nullptr, *dxButton21 = nullptr, *dxButton17 = nullptr;
+    // 2 destination
+    QLabel* Label2 = nullptr;
+    QLineEdit *Edit5 = nullptr, *Edit2 = nullptr;
+    QPushButton* dxButton2 = nullptr;
+    // 3 output options
+    QLabel* Label16 = nullptr;
+    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label12 = nullptr, *Label13 = nullptr;
+    QScrollBar *ScrollBar1 = nullptr, *ScrollBar4 = nullptr;
+    QFrame* Panel8 = nullptr;
+    QScrollBar *ScrollBar9 = nullptr, *ScrollBar8 = nullptr, *ScrollBar3 = nullptr;
+    QLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *StaticText3 = nullptr;
+    QLabel *Label32 = nullptr, *Label33 = nullptr;
+    vd::ClickLabel* Label30 = nullptr;
+    QLabel *Label10 = nullptr, *Label9 = nullptr, *Label11 = nullptr;
+    QScrollBar* ScrollBar2 = nullptr;
+    QLabel *Label19 = nullptr, *Label18 = nullptr, *Label20 = nullptr;
+    QScrollBar* ScrollBar5 = nullptr;
+    QLabel *Label22 = nullptr, *Label21 = nullptr, *Label23 = nullptr, *Label29 = nullptr;
+    QScrollBar* ScrollBar6 = nullptr;
+    QLabel *Label24 = nullptr, *Label25 = nullptr, *Label26 = nullptr, *Label31 = nullptr;
+    QScrollBar* ScrollBar7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label7 = nullptr;
+    QPushButton* dxButton6 = nullptr;
+    QLabel* Label14 = nullptr;
+    QPushButton *dxButton11 = nullptr, *dxButton16 = nullptr, *dxButton3 = nullptr,
+                *dxButton1 = nullptr;
+    // 4 task list, or folded away: device, orientation, advanced options
+    QLabel* Label17 = nullptr;
+    QPushButton *dxButton7 = nullptr, *dxButton10 = nullptr, *dxButton8 = nullptr,
+                *dxButton9 = nullptr;
+    QScrollArea* Panel10 = nullptr;
+    QLabel* Image2 = nullptr;
+    QListWidget* ListBox4 = nullptr;
+    QPushButton *dxButton4 = nullptr, *dxButton14 = nullptr;
+    QLabel *Label27 = nullptr, *Label28 = nullptr;
+    vd::RollOverPicture *futureImage4 = nullptr, *futureImage5 = nullptr, *futureImage6 = nullptr;
+    vd::RollOverPicture *futureImage18 = nullptr, *futureImage19 = nullptr; // screen choice
+    QLabel *Label15 = nullptr, *Label36 = nullptr; // screen choice, hidden with this device
+    QLabel* Label34 = nullptr;
+    QCheckBox *sCheckBox1 = nullptr, *dxCheckbox12 = nullptr, *dxCheckbox1 = nullptr,
+              *dxCheckbox8 = nullptr, *dxCheckbox9 = nullptr, *dxCheckbox2 = nullptr,
+              *dxCheckbox7 = nullptr, *dxCheckbox10 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QLabel* Label35 = nullptr;
+    QCheckBox *dxCheckbox6 = nullptr, *dxCheckbox3 = nullptr, *sCheckBox2 = nullptr,
+              *sCheckBox3 = nullptr;
+    QPushButton *dxButton20 = nullptr, *dxButton19 = nullptr;
+    // 5 finishing tools
+    QLabel* Label1 = nullptr;
+    QPushButton *dxButton12 = nullptr, *dxButton13 = nullptr, *dxButton15 = nullptr,
+                *dxButton5 = nullptr;
+    vd::ClickLabel* Label37 = nullptr; // over the brand mark
+    vd::ClickLabel* Label6 = nullptr;  // source-bundle export
+    QFrame* Panel7 = nullptr;
+    vd::StatusPanels* StatusBar1 = nullptr;
+
+    QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr,
+           *Timer5 = nullptr;
+
+    void setListButtonsVisible(bool visible);
+    vd::SoundTexts soundTexts() const; // what the sound sliders show
+
     void buildControls();
     void connectControls();
     void loadPictures();
@@ -307,11 +290,20 @@ private:
     void sourceChanged(const QString& source); // the source change, once identified
     void describeSource(const QString& path);
     void chooseAudio(); // the chooser, when the last source change asked for it
-    void rebuildTaskView();
-    vd::TaskChoices taskChoices() const;
 
-    vd::StoreCheck storeCheck_; // made before the store opens: a damaged file moves aside
-    std::unique_ptr<vd::Store> store_;
+    vd::Session& session_;
+    Prompts prompts_;
+    vd::Compressor::LauncherStart launcherStart_ = vd::Compressor::startLauncherDetached;
+    QHash<QString, QString> langTexts; // "Lang_*" and dialog texts of the language pass
+    int Tag = 1;                       // 1 from creation until first shown: change rules do nothing
+    int Fois = 0;                      // 2 after the first activation
+    // The other windows; they outlive this one.
+    QWidget* Form2 = nullptr;  // progress
+    QWidget* Form5 = nullptr;  // audio and subtitle streams
+    QWidget* Form6 = nullptr;  // help
+    QWidget* Form7 = nullptr;  // file information
+    QWidget* Form8 = nullptr;  // run report
+    QWidget* Form12 = nullptr; // picture size and cut
     std::unique_ptr<vd::BatchRunner> runner_;
     vd::StartRequest request_;
     bool playOnly_ = false;
@@ -332,7 +324,6 @@ private:
     QList<QPair<QPointer<QWidget>, bool>> lockedFields_; // with their enabled state
     bool sourceRefused_ = false;                         // the last source change refused its file
     QString acceptedSource_;          // Edit1 of the last source change that went through
-    QList<qint64> sourceDurations_;   // ms, one per entry of ListBox5
     bool selectingSources_ = false;   // a browse or the command line is filling the fields
     bool audioChoicePending_ = false; // the new source has several audio streams
 };

@@ -20,26 +20,26 @@
 // --- Device profile -----------------------------------------------------------------
 
 QString TForm1::getShortDevice() {
-    return vd::getShortDevice(Device);
+    return vd::getShortDevice(session_.device);
 }
 
 QString TForm1::getResolution() {
-    return vd::getResolution(Device);
+    return vd::getResolution(session_.device);
 }
 
 void TForm1::MAJDevice(bool) {
     if (Tag == 1)
         return;
-    Label27->setText(lang("Lang_DeviceType") + " " + Device);
+    Label27->setText(lang("Lang_DeviceType") + " " + session_.device);
     const vd::ScreenLimits limits = vd::screenLimits(getResolution());
-    LMax = limits.lMax;
-    HMax = limits.hMax;
-    const vd::OutputSize s = vd::fitToProfile(VidL.toInt(), VidH.toInt(), limits);
-    VidL = QString::number(s.vidL);
-    VidH = QString::number(s.vidH);
-    Crop1 = s.vidL;
-    Crop2 = s.vidH;
-    Label7->setText(lang("Lang_VideoSize") + " : " + VidL + "x" + VidH);
+    session_.maxWidth = limits.lMax;
+    session_.maxHeight = limits.hMax;
+    const vd::OutputSize s = vd::fitToProfile(session_.VidL.toInt(), session_.VidH.toInt(), limits);
+    session_.VidL = QString::number(s.vidL);
+    session_.VidH = QString::number(s.vidH);
+    session_.Crop1 = s.vidL;
+    session_.Crop2 = s.vidH;
+    Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
     {
         // The rules run once each below, whether or not the positions moved.
         const QSignalBlocker b1(ScrollBar1), b4(ScrollBar4);
@@ -54,15 +54,15 @@ void TForm1::MAJDevice(bool) {
 }
 
 void TForm1::showOrientationPicture() {
-    Orientation = vd::shownOrientation(Orientation);
+    session_.orientation = vd::shownOrientation(session_.orientation);
     const bool folded = Panel10->height() < 24;
-    futureImage4->setVisible(folded && Orientation == "Gauche");
-    futureImage6->setVisible(folded && Orientation == "Droite");
-    futureImage5->setVisible(folded && Orientation == "Normal");
+    futureImage4->setVisible(folded && session_.orientation == "Gauche");
+    futureImage6->setVisible(folded && session_.orientation == "Droite");
+    futureImage5->setVisible(folded && session_.orientation == "Normal");
 }
 
 void TForm1::futureImageClick() {
-    Orientation = vd::nextOrientation(Orientation);
+    session_.orientation = vd::nextOrientation(session_.orientation);
     SaveConfig();
     RestoreConfig();
 }
@@ -145,11 +145,13 @@ void TForm1::ScrollBar7Change() {
 void TForm1::Edit3Change() {
     if (Tag == 1)
         return;
-    if (Edit3->text().size() > 8) {
-        Edit3->setText(Framerate); // runs this rule again with the accepted text
+    const QString typed = Edit3->text();
+    const QString rate = vd::frameRateAfterEdit(typed, session_.Framerate);
+    if (rate != QString(typed).replace(',', '.')) {
+        Edit3->setText(rate); // refused: runs this rule again with the accepted text
         return;
     }
-    Framerate = Edit3->text().replace(',', '.');
+    session_.Framerate = rate;
     MAJBar();
 }
 
@@ -159,18 +161,18 @@ void TForm1::MAJTaille() {
     if (Tag == 1)
         return;
     vd::SizeInput in;
-    in.vidsize = Vidsize;
-    in.coup2 = Coup2;
+    in.vidsize = session_.Vidsize;
+    in.coup2 = session_.Coup2;
     in.videoQuality = ScrollBar1->value();
     in.audioBitrate = StaticText2->text();
-    in.vidL = VidL.toInt();
-    in.langue = Langue;
+    in.vidL = session_.VidL.toInt();
+    in.langue = session_.language;
     in.finalsize = lang("Lang_Finalsize");
     in.videoCopy = sCheckBox1->isChecked();
-    in.sourceSizeMB = dsMediaFileSize;
+    in.sourceSizeMB = session_.sourceSizeMiB;
     const vd::SizeEstimate e = vd::estimateSize(in);
     if (e.taille)
-        Taille_estimee = *e.taille;
+        session_.estimatedSizeMB = *e.taille;
     Label8->setText(e.label);
 }
 
@@ -183,11 +185,11 @@ void TForm1::MAJBar() {
 void TForm1::refreshStatusBar() {
     vd::StatusInput in;
     in.dimensions = lang("Lang_Dimensions");
-    in.vidL = VidL;
-    in.vidH = VidH;
+    in.vidL = session_.VidL;
+    in.vidH = session_.VidH;
     in.videoQuality = ScrollBar1->value();
     in.fixedFramerate = dxCheckbox2->isChecked();
-    in.framerate = Framerate;
+    in.framerate = session_.Framerate;
     in.frequencyCaption = formCaption(Form7, "Label11", "Frequency :");
     in.sampleRate = StaticText1->text();
     in.sampleRateUnit = Label32->text();
@@ -259,17 +261,17 @@ vd::OptionValues TForm1::optionValues() const {
     for (const vd::OptionRow& row : vd::optionTable())
         if (const QWidget* w = namedControl(row.widget))
             row.set(v, controlValue(w));
-    v.device = Device;
-    v.orientation = Orientation;
-    v.archosScreen = ArchosScreen;
+    v.device = session_.device;
+    v.orientation = session_.orientation;
+    v.archosScreen = session_.screenLevel;
     return v;
 }
 
 void TForm1::applyRestore(const vd::OptionValues& v) {
     setOptionControls(v, [](const vd::OptionRow& r) { return r.restore != vd::OnRestore::Keep; });
-    Device = v.device;
-    Orientation = v.orientation;
-    ArchosScreen = v.archosScreen;
+    session_.device = v.device;
+    session_.orientation = v.orientation;
+    session_.screenLevel = v.archosScreen;
 
     for (QWidget* w : {static_cast<QWidget*>(futureImage4), static_cast<QWidget*>(futureImage5),
                        static_cast<QWidget*>(futureImage6), static_cast<QWidget*>(Label28),
@@ -292,8 +294,8 @@ void TForm1::MAJCheckboxes() {
             w->setEnabled(c.enabled);
     if (before.videoCopy) {
         dxButton21->setEnabled(false);
-        Label8->setText(
-            vd::finalSizeLabel(lang("Lang_Finalsize"), QString::number(dsMediaFileSize), Langue));
+        Label8->setText(vd::finalSizeLabel(
+            lang("Lang_Finalsize"), QString::number(session_.sourceSizeMiB), session_.language));
     } else if (!Edit1->text().isEmpty()) {
         dxButton21->setEnabled(true);
     }
@@ -328,12 +330,10 @@ void TForm1::dxButton14Click() {
         Timer2->start();
 }
 
-namespace {
-void setListButtonsVisible(TForm1* w, bool visible) {
-    for (QWidget* b : {w->dxButton7, w->dxButton10, w->dxButton8, w->dxButton9})
+void TForm1::setListButtonsVisible(bool visible) {
+    for (QWidget* b : {dxButton7, dxButton10, dxButton8, dxButton9})
         b->setVisible(visible);
 }
-} // namespace
 
 void TForm1::Timer1Timer() {
     const QRect g = Panel10->geometry();
@@ -341,14 +341,14 @@ void TForm1::Timer1Timer() {
         Panel10->setGeometry(g.x(), g.y(), g.width(), g.height() - 16);
     } else if (g.y() > 0) {
         Panel10->setGeometry(g.x(), g.y() - 16, g.width(), 2);
-        setListButtonsVisible(this, false);
+        setListButtonsVisible(false);
         if (Panel10->y() <= 24)
             Label17->hide();
         Label28->show();
         showOrientationPicture(); // the panel is 2 pixels high now
     } else {
         dxButton14ShowHint_ = true;
-        setListButtonsVisible(this, false);
+        setListButtonsVisible(false);
         Label17->hide();
         Label27->show();
         Label28->show();
@@ -366,14 +366,14 @@ void TForm1::Timer2Timer() {
         Label17->show();
         Label27->hide();
     } else if (g.height() < 280) {
-        setListButtonsVisible(this, true);
+        setListButtonsVisible(true);
         futureImage4->hide();
         futureImage5->hide();
         futureImage6->hide();
         Panel10->setGeometry(g.x(), 88, g.width(), g.height() + 24);
     } else {
         Timer2->stop();
-        setListButtonsVisible(this, true);
+        setListButtonsVisible(true);
         Label17->show();
         Panel10->setGeometry(g.x(), g.y(), g.width(), 316);
         Panel10->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -452,7 +452,7 @@ void TForm1::Timer4Timer() {
 
 void TForm1::Timer5Timer() {
     Timer5->stop();
-    Device = vd::kDeviceName;
+    session_.device = vd::kDeviceName;
 }
 
 // --- Event plumbing -------------------------------------------------------------------

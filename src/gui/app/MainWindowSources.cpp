@@ -73,7 +73,7 @@ QString TForm1::identifiedProblem(const vd::Identification& id) {
 
 vd::SourceIdentifier& TForm1::identifier() {
     if (!identifier_) {
-        identifier_ = new vd::SourceIdentifier(TempRep, this);
+        identifier_ = new vd::SourceIdentifier(session_.TempRep, this);
         connect(identifier_, &vd::SourceIdentifier::identified, this,
                 [this](const vd::Identification& id) { checked_.insert(id.source, id); });
         connect(identifier_, &vd::SourceIdentifier::idle, this, [this] {
@@ -81,7 +81,7 @@ vd::SourceIdentifier& TForm1::identifier() {
                 next();
         });
     }
-    identifier_->setWorkFolder(TempRep);
+    identifier_->setWorkFolder(session_.TempRep);
     return *identifier_;
 }
 
@@ -144,7 +144,8 @@ void TForm1::Button1Click() {
         return;
     MAJDevice();
     const QString filter = langTexts.value("OpenDialog1.Filter", kBuiltInVideoFilter);
-    QStringList files = askOpenFiles(QString(), vd::dialogFilter(filter), Repertoire_sortie);
+    QStringList files =
+        prompts_.askOpenFiles(QString(), vd::dialogFilter(filter), session_.lastOutputFolder);
     if (files.isEmpty())
         return;
 
@@ -186,7 +187,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
         durations << (described && !it->failed() ? qint64(it->description.Vidsize) : qint64(0));
     }
     if (!problems.isEmpty())
-        showMessage("Velmora Dazivedi", problems.join("\n"));
+        prompts_.showMessage("Velmora Dazivedi", problems.join("\n"));
     if (accepted.isEmpty())
         return;
     // The source change below takes the first identification instead of a second run.
@@ -198,21 +199,21 @@ void TForm1::sourcesChosen(const QStringList& files) {
 
     Edit2->clear();
     Edit1->clear();
-    Lockage = true;
+    session_.sourceChangeOpen = true;
     selectingSources_ = true;
     Edit1->setText(accepted.first());
     selectingSources_ = false;
-    if (Lockage || sourceRefused_) {
+    if (session_.sourceChangeOpen || sourceRefused_) {
         audioChoicePending_ = false;
         if (!sourceRefused_)
-            showMessage("Velmora Dazivedi", kNotRecognized);
+            prompts_.showMessage("Velmora Dazivedi", kNotRecognized);
         return;
     }
 
-    ListBox5 = accepted;
-    sourceDurations_ = durations;
-    sourceDurations_[0] = Vidsize;
-    Edit4->setText(ListBox5.join(" ; "));
+    session_.sources = accepted;
+    session_.sourceDurations = durations;
+    session_.sourceDurations[0] = session_.Vidsize;
+    Edit4->setText(session_.sources.join(" ; "));
 
     const QString base = Edit2->text().isEmpty() ? accepted.first() : Edit2->text();
     Edit2->setText(vd::proposedDestination(base, getShortDevice()));
@@ -220,11 +221,12 @@ void TForm1::sourcesChosen(const QStringList& files) {
         Edit5->clear();
     } else {
         if (QFileInfo::exists(Edit2->text()))
-            showMessage("Velmora Dazivedi", lang("Lang_ExistingFile"));
-        ListBox6 = vd::destinationsFor(Edit2->text(), ListBox5, getShortDevice());
-        Edit5->setText(ListBox6.join(" ; "));
+            prompts_.showMessage("Velmora Dazivedi", lang("Lang_ExistingFile"));
+        session_.destinations =
+            vd::destinationsFor(Edit2->text(), session_.sources, getShortDevice());
+        Edit5->setText(session_.destinations.join(" ; "));
     }
-    if (modeDVD)
+    if (session_.modeDVD)
         Edit5->setText(Edit2->text());
     chooseAudio();
 }
@@ -234,16 +236,16 @@ void TForm1::sourcesChosen(const QStringList& files) {
 void TForm1::refuseSource(const QString& problem) {
     // The previous source and its description stay as they were.
     sourceRefused_ = true;
-    showMessage("Velmora Dazivedi", problem);
+    prompts_.showMessage("Velmora Dazivedi", problem);
     const QSignalBlocker block(Edit1);
     Edit1->setText(acceptedSource_);
-    Lockage = false;
+    session_.sourceChangeOpen = false;
 }
 
 void TForm1::Edit1Change() {
     if (Tag == 1)
         return;
-    Lockage = true;
+    session_.sourceChangeOpen = true;
     sourceRefused_ = false;
     const QString source = Edit1->text();
 
@@ -280,52 +282,52 @@ void TForm1::sourceChanged(const QString& source) {
     dxButton11->setEnabled(true);
     if (source.isEmpty()) {
         Edit4->clear();
-        ListBox5.clear();
-        sourceDurations_.clear();
+        session_.sources.clear();
+        session_.sourceDurations.clear();
     }
     auto* streams = qobject_cast<TForm5*>(Form5);
     if (streams)
         streams->ListBox2->clear();
     dxButton21->setToolTip(lang("Lang_ChooseSubtitles"));
-    nb_audio = "0";
-    Vidsize = 0;
+    session_.nb_audio = "0";
+    session_.Vidsize = 0;
 
     if (source.size() > 2) {
         try {
             describeSource(source);
         } catch (const std::exception& e) {
-            // Stopped half way, as the error found it; Lockage tells the caller.
+            // Stopped half way, as the error found it; sourceChangeOpen tells the caller.
             probedPath_.clear();
-            showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+            prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
             return;
         }
     }
 
     Label14->setText(formCaption(Form7, "Label4", "Duration :") + " " +
-                     vd::FormatSeconds(VidInfo.dsMediaDuration));
+                     vd::FormatSeconds(session_.VidInfo.dsMediaDuration));
     MAJTaille();
-    Lockage = false;
-    Crop1 = VidL.toInt();
-    Crop2 = VidH.toInt();
+    session_.sourceChangeOpen = false;
+    session_.Crop1 = session_.VidL.toInt();
+    session_.Crop2 = session_.VidH.toInt();
     acceptedSource_ = source;
     // Inside a browse, the chooser waits until the source and destination fields are
     // filled, so the user sees what the choice is for.
-    audioChoicePending_ = source.size() > 2 && VidInfo.dsMediaAudioStreams > 1;
+    audioChoicePending_ = source.size() > 2 && session_.VidInfo.dsMediaAudioStreams > 1;
     if (!selectingSources_)
         chooseAudio();
 }
 
 void TForm1::describeSource(const QString& source) {
-    Crop1 = 0;
-    Crop2 = 0;
-    Coup1 = " ";
-    Coup2 = " ";
+    session_.Crop1 = 0;
+    session_.Crop2 = 0;
+    session_.Coup1 = " ";
+    session_.Coup2 = " ";
     if (Edit3->isHidden())
-        Framerate = "25.000";
+        session_.Framerate = "25.000";
     ScrollBar5->setValue(0);
-    VidH = QString::number(HMax);
-    VidL = QString::number(LMax);
-    Vidsize = 1;
+    session_.VidH = QString::number(session_.maxHeight);
+    session_.VidL = QString::number(session_.maxWidth);
+    session_.Vidsize = 1;
 
     // The identification made before the change went on.
     const vd::Identification id = probedPath_ == source ? probed_ : vd::Identification{};
@@ -335,8 +337,8 @@ void TForm1::describeSource(const QString& source) {
     vd::SourceDescription d = id.description;
     dxButton17->setEnabled(true);
     dxButton21->setEnabled(true);
-    VidInfo = d.VidInfo;
-    nb_audio = d.nb_audio;
+    session_.VidInfo = d.VidInfo;
+    session_.nb_audio = d.nb_audio;
     auto* streams = qobject_cast<TForm5*>(Form5);
     if (streams) {
         streams->ListBox1->clear();
@@ -344,45 +346,32 @@ void TForm1::describeSource(const QString& source) {
         streams->ListBox3->clear();
         streams->ListBox3->addItems(d.subtitleStreams);
     }
-    for (const vd::SliderMove& m : vd::audioSliderMoves(VidInfo)) {
+    for (const vd::SliderMove& m : vd::audioSliderMoves(session_.VidInfo)) {
         QScrollBar* s = m.slider == "ScrollBar4" ? ScrollBar4 : ScrollBar9;
         s->setValue(qBound(s->minimum(), m.position, s->maximum()));
     }
-    Vidsize = d.Vidsize;
-    FourCC = d.FourCC;
-    Framerate = d.Framerate;
+    session_.Vidsize = d.Vidsize;
+    session_.FourCC = d.FourCC;
+    session_.Framerate = d.Framerate;
     if (Edit3->isHidden())
-        Edit3->setText(Framerate);
-    VidsizeDVD = d.VidsizeDVD;
-    dsMediaFileSize = VidInfo.dsMediaFileSize;
-    audioFormatTag = VidInfo.dsMediaAudioFormatTag;
+        Edit3->setText(session_.Framerate);
+    session_.sourceSizeMiB = session_.VidInfo.dsMediaFileSize;
+    session_.audioFormatTag = session_.VidInfo.dsMediaAudioFormatTag;
 
-    VidL = VidInfo.dsMediaVideoWidth;
-    VidH = VidInfo.dsMediaVideoHeight;
-    if (Vidsize == 0)
-        Vidsize = 1;
-    if (VidL.size() < 2)
-        VidL = QString::number(LMax);
-    if (VidH.size() < 2)
-        VidH = QString::number(HMax);
-    if (FourCC.size() < 2)
-        FourCC = "none";
-    const vd::OutputSize size = vd::outputSize(VidL, VidH, LMax, HMax);
-    VidL = QString::number(size.VidL);
-    VidH = QString::number(size.VidH);
-    Label7->setText(lang("Lang_VideoSize") + " : " + VidL + "x" + VidH);
+    vd::fitOutputToSource(session_);
+    Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
 
-    modeDVD = false;
+    session_.modeDVD = false;
     if (vd::isDvdTitle(source)) {
         ScrollBar5->setValue(36);
         dxButton11->setEnabled(false);
-        modeDVD = true;
-        const vd::DvdTitle title = vd::prepareDvdTitle(source, TempRep, d, id.dvdListing);
-        fich_vob = title.fich_vob;
-        nbVobs = title.nbVobs;
-        VidInfo.dsMediaDuration = d.VidInfo.dsMediaDuration;
-        VidInfo.dsMediaVideoComp = d.VidInfo.dsMediaVideoComp;
-        Vidsize = d.Vidsize;
+        session_.modeDVD = true;
+        const vd::DvdTitle title = vd::prepareDvdTitle(source, session_.TempRep, d, id.dvdListing);
+        session_.vobBase = title.fich_vob;
+        session_.vobCount = title.nbVobs;
+        session_.VidInfo.dsMediaDuration = d.VidInfo.dsMediaDuration;
+        session_.VidInfo.dsMediaVideoComp = d.VidInfo.dsMediaVideoComp;
+        session_.Vidsize = d.Vidsize;
         if (streams) {
             streams->ListBox1->clear();
             streams->ListBox1->addItems(d.audioStreams);
@@ -394,16 +383,16 @@ void TForm1::describeSource(const QString& source) {
             Edit5->setText(Edit2->text());
         }
     }
-    if (nbVobs < 2) {
-        modeDVD = false;
+    if (session_.vobCount < 2) {
+        session_.modeDVD = false;
         dxButton11->setEnabled(true);
     }
 
     ScrollBar5Change();
     if (Edit3->isHidden())
-        Edit3->setText(Framerate);
+        Edit3->setText(session_.Framerate);
     MAJBar();
-    sub = " ";
+    session_.sub = " ";
 }
 
 // The stream window in its audio layout, modal; the main window waits disabled.
@@ -417,10 +406,10 @@ void TForm1::chooseAudio() {
         for (int i = 0; i < streams->ListBox1->count(); ++i)
             entries << streams->ListBox1->item(i)->text();
     setEnabled(false);
-    const QString chosen = chooseAudioStream(entries);
+    const QString chosen = prompts_.chooseAudioStream(entries);
     setEnabled(true);
     if (!chosen.isEmpty())
-        nb_audio = streamNumberOf(chosen);
+        session_.nb_audio = streamNumberOf(chosen);
 }
 
 QString TForm1::defaultAudioChooser(const QStringList& entries) {
@@ -433,15 +422,16 @@ QString TForm1::defaultAudioChooser(const QStringList& entries) {
 void TForm1::dxButton2Click() {
     const QString old = Edit2->text();
     const QString title = langTexts.value("SaveDialog1.Title", "Save encoded output as...");
-    const QString proposed =
-        Repertoire_sortie.isEmpty() ? old : Repertoire_sortie + "/" + vd::fileNameOf(Edit2->text());
-    QString chosen = askSaveFile(title, "AVI (*.avi)", proposed);
+    const QString proposed = session_.lastOutputFolder.isEmpty()
+                                 ? old
+                                 : session_.lastOutputFolder + "/" + vd::fileNameOf(Edit2->text());
+    QString chosen = prompts_.askSaveFile(title, "AVI (*.avi)", proposed);
     if (chosen.isEmpty())
         return;
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += ".avi";
     Edit2->setText(chosen);
-    Repertoire_sortie = vd::ReducePath(chosen);
+    session_.lastOutputFolder = vd::ReducePath(chosen);
 
     // A chapter file next to the old destination travels with it.
     const QString chapters = vd::chapterFileOf(old);
@@ -453,9 +443,9 @@ void TForm1::dxButton2Click() {
         return;
     }
     if (QFileInfo::exists(Edit2->text()))
-        showMessage("Attention !", lang("Lang_ExistingFile"));
-    ListBox6 = vd::chosenDestinations(chosen, ListBox5, getShortDevice());
-    Edit5->setText(ListBox6.join(" ; "));
+        prompts_.showMessage("Attention !", lang("Lang_ExistingFile"));
+    session_.destinations = vd::chosenDestinations(chosen, session_.sources, getShortDevice());
+    Edit5->setText(session_.destinations.join(" ; "));
 }
 
 void TForm1::Edit2Change() {

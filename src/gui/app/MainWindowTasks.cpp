@@ -12,6 +12,7 @@
 #include "run/BatchQueue.h"
 #include "run/BatchRunner.h"
 #include "run/RunReport.h"
+#include "session/TaskQueue.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -26,87 +27,38 @@ namespace vd {
 QString dialogFilter(const QString& filter); // MainWindowSources.cpp
 }
 
-vd::TaskChoices TForm1::taskChoices() const {
-    vd::TaskChoices c;
-    c.options = optionValues();
-    c.sampleRate = StaticText1->text();
-    c.audioBitrate = StaticText2->text();
-    c.subtitleOptions = sub;
-    c.channels = StaticText3->text();
-    c.durationMs = Vidsize;
-    c.framerate = Framerate;
-    c.fourCC = FourCC;
-    c.audioStream = nb_audio;
-    c.vidL = VidL.toInt();
-    c.vidH = VidH.toInt();
-    c.cutStart = Coup1;
-    c.cutLength = Coup2;
-    c.crop1 = Crop1;
-    c.crop2 = Crop2;
-    return c;
-}
-
 // --- Add, encode now, encode all ----------------------------------------------------
+
+vd::SoundTexts TForm1::soundTexts() const {
+    return {StaticText1->text(), StaticText2->text(), StaticText3->text()};
+}
 
 void TForm1::dxButton3Click() {
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
-        showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
+        prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
         ChangerListBox4();
         return;
     }
-    // The picture is never scaled below its final size.
-    Crop1 = qMax(Crop1, VidL.toInt());
-    Crop2 = qMax(Crop2, VidH.toInt());
+    vd::keepCropAtLeastOutput(session_);
     if (Panel10->height() < 200)
         Timer2->start();
 
     const QString free = vd::freeSpaceMessage(
-        Taille_estimee, vd::FreeSpaceMB(Edit2->text()),
+        session_.estimatedSizeMB, vd::FreeSpaceMB(Edit2->text()),
         {lang("Lang_notEnoughFreeSpace"), lang("Lang_FreeSpace"), lang("Lang_NeededSpace")});
     if (!free.isEmpty()) {
-        showMessage("Velmora Dazivedi", free);
+        prompts_.showMessage("Velmora Dazivedi", free);
         return;
     }
 
-    // Encoding a file onto itself would delete it before it is read.
-    QStringList sources = modeDVD ? QStringList{fich_vob + "_1.vob"} : ListBox5;
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        const QString dest = modeDVD ? Edit2->text() : ListBox6.value(i, Edit2->text());
-        if (vd::isSameFile(sources[i], dest)) {
-            showMessage("Velmora Dazivedi", "The destination is the source itself:\n" + dest +
-                                                "\nChoose another destination file.");
-            return;
-        }
+    if (const QString dest = vd::destinationOntoSource(session_, Edit2->text()); !dest.isEmpty()) {
+        prompts_.showMessage("Velmora Dazivedi", "The destination is the source itself:\n" + dest +
+                                                     "\nChoose another destination file.");
+        return;
     }
+    vd::addTasks(session_, optionValues(), soundTexts(), Edit1->text(), Edit2->text());
+    setTaskView(session_.taskView);
 
-    sub = vd::escapeSubtitleOptions(sub);
-    if (Vidsize / 1000 == 0)
-        Vidsize = 1000000;
-
-    vd::TaskChoices c = taskChoices();
-    QStringList view = taskView();
-    if (modeDVD) {
-        c.nbVobs = nbVobs;
-        c.vobBase = fich_vob;
-        c.destination = Edit2->text();
-        ListBox1 << vd::buildDvdTaskLine(c);
-        view << vd::viewLine(Edit1->text(), Edit2->text());
-    } else {
-        for (qsizetype i = 0; i < ListBox5.size(); ++i) {
-            c.source = ListBox5[i];
-            c.destination = ListBox6.value(i, Edit2->text());
-            // Each source weighs its own length in the batch's progress.
-            const qint64 ms = i > 0 ? sourceDurations_.value(i, 0) : Vidsize;
-            c.durationMs = ms / 1000 == 0 ? Vidsize : ms;
-            ListBox1 << vd::buildNormalTaskLine(c);
-            view << vd::viewLine(c.source, c.destination);
-        }
-    }
-    setTaskView(view);
-
-    ListBox5.clear();
-    ListBox6.clear();
-    sourceDurations_.clear();
     Edit1->clear();
     Edit2->clear();
     Label8->clear();
@@ -115,28 +67,27 @@ void TForm1::dxButton3Click() {
 
 void TForm1::dxButton1Click() {
     if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
-        showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
+        prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
         return;
     }
-    ListBox1.clear();
-    setTaskView({});
-    ListBox2.clear();
+    vd::clearTasks(session_);
+    setTaskView(session_.taskView);
     dxButton3Click();
     dxButton4Click();
 }
 
 void TForm1::dxButton4Click() {
-    nbTaches = static_cast<int>(ListBox1.size());
-    if (vd::prepareBatch(ListBox1, TempRep) == 0)
+    session_.batchTaskCount = static_cast<int>(session_.taskList.size());
+    if (vd::prepareBatch(session_.taskList, session_.TempRep) == 0)
         return;
     setEnabled(false);
-    if (!runner().start(nbTaches)) {
+    if (!runner().start(session_.batchTaskCount)) {
         // Nothing runs, so nothing would ever enable the window again.
         if (Form2)
             Form2->hide();
         setEnabled(true);
         if (!runner().refusal().isEmpty())
-            showMessage("Velmora Dazivedi", runner().refusal());
+            prompts_.showMessage("Velmora Dazivedi", runner().refusal());
     }
 }
 
@@ -146,9 +97,9 @@ vd::BatchRunner& TForm1::runner() {
     if (!runner_) {
         vd::BatchRunner::Tasks tasks;
         tasks.startHeadTask = [this] { return toutCompresser(); };
-        tasks.taskListEmpty = [this] { return ListBox1.isEmpty(); };
-        tasks.modeDVD = [this] { return modeDVD; };
-        runner_ = std::make_unique<vd::BatchRunner>(TempRep, std::move(tasks));
+        tasks.taskListEmpty = [this] { return session_.taskList.isEmpty(); };
+        tasks.modeDVD = [this] { return session_.modeDVD; };
+        runner_ = std::make_unique<vd::BatchRunner>(session_.TempRep, std::move(tasks));
     }
     return *runner_;
 }
@@ -161,7 +112,7 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
     if (progress) {
         progress->setRunner(&runner());
         progress->showPictures = [self = QPointer<TForm1>(this)] {
-            return self && self->InterfaceGraphique;
+            return self && self->session_.showPictures;
         };
     }
     // After the progress window has closed, the end of a batch shows its report.
@@ -176,8 +127,8 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
                 }
                 vd::RunReportInput in;
                 in.caption = windowTitle();
-                in.device = Device;
-                in.workFolder = TempRep;
+                in.device = session_.device;
+                in.workFolder = session_.TempRep;
                 in.stopped = o.stopped;
                 reportWindow->showRunReport(o.tasks, vd::buildRunReport(in),
                                             vd::taskVerdictLines(o.results));
@@ -197,46 +148,40 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
 
 // --- Task-list files ------------------------------------------------------------------
 
-void TForm1::rebuildTaskView() {
-    QStringList view;
-    for (const QString& line : ListBox1)
-        view << vd::viewLineFromTask(line);
-    setTaskView(view);
-}
-
 void TForm1::dxButton7Click() {
-    const QString name = askOpenFile(
+    const QString name = prompts_.askOpenFile(
         langTexts.value("OpenDialog2.Title", "Ouvrir une liste de taches Velmora Dazivedi"),
         vd::dialogFilter(
             langTexts.value("OpenDialog2.Filter", "Fichiers Velmora Dazivedi Encoder|*.kbe")),
         QString());
     if (!name.isEmpty()) {
         try {
-            ListBox1 = vd::readTaskListFile(name);
-            rebuildTaskView();
+            vd::loadTaskList(session_, name);
+            setTaskView(session_.taskView);
         } catch (const std::exception& e) {
-            showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+            prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
         }
     }
     ChangerListBox4();
 }
 
 void TForm1::dxButton10Click() {
-    QString name =
-        askSaveFile(langTexts.value("SaveDialog2.Title", "Sauvegarder une liste de taches"),
-                    vd::dialogFilter(langTexts.value("SaveDialog2.Filter",
-                                                     "Fichier Velmora Dazivedi Encoder|*.kbe")),
-                    langTexts.value("SaveDialog2.FileName", "Taches Velmora Dazivedi.kbe"));
+    QString name = prompts_.askSaveFile(
+        langTexts.value("SaveDialog2.Title", "Sauvegarder une liste de taches"),
+        vd::dialogFilter(
+            langTexts.value("SaveDialog2.Filter", "Fichier Velmora Dazivedi Encoder|*.kbe")),
+        langTexts.value("SaveDialog2.FileName", "Taches Velmora Dazivedi.kbe"));
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += ".kbe";
-    if (QFileInfo::exists(name) && !askYesNo("Velmora Dazivedi", lang("Lang_ExistingFile")))
+    if (QFileInfo::exists(name) &&
+        !prompts_.askYesNo("Velmora Dazivedi", lang("Lang_ExistingFile")))
         return;
     try {
-        vd::writeTaskListFile(ListBox1, name);
+        vd::writeTaskListFile(session_.taskList, name);
     } catch (const std::exception& e) {
-        showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+        prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
     }
 }
 
@@ -248,9 +193,8 @@ void TForm1::dxButton8Click() {
         ChangerListBox4();
         return;
     }
-    if (k < ListBox1.size())
-        ListBox1.removeAt(k);
-    rebuildTaskView();
+    vd::removeTask(session_, k);
+    setTaskView(session_.taskView);
     ListBox4->clearSelection();
     ListBox4->setCurrentRow(-1);
     if (k > 0)
@@ -259,7 +203,6 @@ void TForm1::dxButton8Click() {
 }
 
 void TForm1::dxButton9Click() {
-    ListBox1.clear();
-    setTaskView({});
-    ListBox2.clear();
+    vd::clearTasks(session_);
+    setTaskView(session_.taskView);
 }

@@ -1,12 +1,5 @@
 #include "gui/app/MainWindow.h"
-#include "gui/dialogs/HelpWindow.h"
-#include "gui/dialogs/InterfaceLanguage.h"
-#include "gui/dialogs/ReportWindow.h"
-#include "gui/media/FileInfoWindow.h"
-#include "gui/preview/PictureWindow.h"
-#include "gui/run/ProgressWindow.h"
-#include "gui/subtitles/StreamWindow.h"
-#include "lang/LanguageFile.h"
+#include "gui/app/Windows.h"
 #include "run/HeadlessBatch.h"
 #include "session/CommandLine.h"
 #include "session/SingleInstance.h"
@@ -17,7 +10,6 @@
 #include <memory>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -95,37 +87,11 @@ int main(int argc, char* argv[]) {
 
     const vd::StartRequest request = vd::classifyArguments(app.arguments().mid(1));
 
-    // Declared first so that they outlive the main window, which refers to them.
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm6> form6;
-    std::unique_ptr<TForm7> form7;
-    std::unique_ptr<TForm5> form5;
-    std::unique_ptr<TForm8> form8;
-    std::unique_ptr<TForm12> form12;
-
-    TForm1 form1(request);
-    form2 = std::make_unique<TForm2>();
-    form6 = std::make_unique<TForm6>();
-    form7 = std::make_unique<TForm7>();
-    form5 = std::make_unique<TForm5>();
-    form8 = std::make_unique<TForm8>();
-    form12 = std::make_unique<TForm12>();
-    for (SecondaryWindow* w : std::initializer_list<SecondaryWindow*>{
-             form2.get(), form6.get(), form7.get(), form5.get(), form8.get(), form12.get()})
-        w->setMainWindow(&form1);
-    form1.setRunWindows(form2.get(), form8.get());
-    form1.Form6 = form6.get();
-    form1.Form7 = form7.get();
-    form1.Form5 = form5.get();
-    form1.Form12 = form12.get();
-
+    Windows windows = makeWindows(request);
+    TForm1& form1 = *windows.main;
     if (form1.playOnly() || form1.startAborted())
         return 0;
-
-    form1.Langue = vd::startupLanguage(form1.store());
-    // Only English is sure to be carried; another language without its file reads it.
-    const bool haveFile = QFileInfo::exists(form1.TempRep + "/" + form1.Langue + ".ini");
-    Apply_Language(form1, haveFile ? form1.Langue : QStringLiteral("en"));
+    applyStartLanguage(windows);
 
     const std::unique_ptr<QSocketNotifier> signalWatch = closeOnSignals(form1);
     QuitAfterFirstPaint quitWhenShown;
@@ -133,6 +99,6 @@ int main(int argc, char* argv[]) {
         form1.installEventFilter(&quitWhenShown);
     form1.show();
     const int rc = app.exec();
-    form1.Tag = 0;
+    form1.endRun();
     return rc;
 }

@@ -1,6 +1,5 @@
 #include "gui/dialogs/InterfaceLanguage.h"
 
-#include "gui/app/MainWindow.h"
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/dialogs/ReportWindow.h"
 #include "gui/lang/LanguagePass.h"
@@ -9,6 +8,7 @@
 #include "gui/run/ProgressWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "lang/LanguageFile.h"
+#include "session/Session.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -25,28 +25,30 @@ const char* const kVideoFilter =
     "*.flv;*.ts;*.tp;*.hd;*.hdtv";
 const char* const kSubtitleFilter = "Subtitle file|*.sub;*.srt;*.mds;*.ssa;*.ass";
 
-void applySections(TForm1& main, const vd::LanguageFile& file) {
-    main.setWindowTitle("Velmora Dazivedi");
-    applyLanguage(&main, file, "Form1", main.langTexts, TForm1::languageFallbacks());
-    main.langTexts.insert("OpenDialog1.Filter", kVideoFilter);
-    main.langTexts.insert("OpenDialog5.Filter", kSubtitleFilter);
+void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
+    if (w.main && w.mainTexts) {
+        w.main->setWindowTitle("Velmora Dazivedi");
+        applyLanguage(w.main, file, "Form1", *w.mainTexts, w.mainFallbacks);
+        w.mainTexts->insert("OpenDialog1.Filter", kVideoFilter);
+        w.mainTexts->insert("OpenDialog5.Filter", kSubtitleFilter);
+    }
 
-    if (auto* progress = qobject_cast<TForm2*>(main.Form2))
+    if (auto* progress = w.progress)
         applyLanguage(progress, file, "Form2", progress->langTexts, TForm2::languageFallbacks());
 
-    if (auto* picture = qobject_cast<TForm12*>(main.Form12)) {
+    if (auto* picture = w.picture) {
         applyLanguage(picture, file, "Form3", picture->langTexts, TForm12::resizeFallbacks());
         applyLanguage(picture, file, "Form4", picture->langTexts, TForm12::cutFallbacks());
     }
 
-    auto* stream = qobject_cast<TForm5*>(main.Form5);
+    auto* stream = w.streams;
     if (stream)
         applyLanguage(stream, file, "Form5", stream->langTexts, TForm5::languageFallbacks());
 
-    if (auto* help = qobject_cast<TForm6*>(main.Form6)) {
+    if (auto* help = w.help) {
         vd::LanguageFallbacks fallbacks = TForm6::languageFallbacks();
-        if (main.Button1)
-            fallbacks.insert("dxButton2.Hint", main.Button1->toolTip());
+        if (w.browseHint)
+            fallbacks.insert("dxButton2.Hint", w.browseHint());
         applyLanguage(help, file, "Form6", help->langTexts, fallbacks);
         // The stream window's font controls live in the help section.
         if (stream) {
@@ -55,17 +57,17 @@ void applySections(TForm1& main, const vd::LanguageFile& file) {
             stream->OpenDialog5Filter = help->langTexts.value("OpenDialog5.Filter");
             stream->OpenDialog5Title = help->langTexts.value("OpenDialog5.Title");
         }
-        const bool on = main.InterfaceGraphique;
+        const bool on = !w.session || w.session->showPictures;
         help->dxButton6->setText(help->langTexts.value(on ? "GraphicsOff" : "GraphicsOn"));
         help->dxButton6->setToolTip(
             help->langTexts.value(on ? "GraphicsOffHint" : "GraphicsOnHint"));
     }
 
-    auto* info = qobject_cast<TForm7*>(main.Form7);
+    auto* info = w.fileInfo;
     if (info)
         applyLanguage(info, file, "Form7", info->langTexts, TForm7::languageFallbacks());
 
-    if (auto* report = qobject_cast<TForm8*>(main.Form8)) {
+    if (auto* report = w.report) {
         vd::LanguageFallbacks fallbacks = TForm8::languageFallbacks();
         if (info) {
             fallbacks.insert("dxButton5.Caption", info->dxButton5->text());
@@ -77,11 +79,12 @@ void applySections(TForm1& main, const vd::LanguageFile& file) {
 
 } // namespace
 
-bool Apply_Language(TForm1& main, const QString& code) {
-    const QString path = main.TempRep + "/" + code + ".ini";
-    const bool exists = QFileInfo::exists(path);
+bool Apply_Language(const LanguageWindows& windows, const QString& code) {
+    const QString folder = windows.session ? windows.session->TempRep : QString();
+    const bool exists = QFileInfo::exists(folder + "/" + code + ".ini");
     if (exists)
-        applySections(main, vd::LanguageFile::load(main.TempRep, code));
-    main.languageApplied();
+        applySections(windows, vd::LanguageFile::load(folder, code));
+    if (windows.mainApplied)
+        windows.mainApplied();
     return exists;
 }

@@ -1,6 +1,6 @@
 #include "gui/dialogs/ReportWindow.h"
 
-#include "gui/app/MainWindow.h"
+#include "session/Session.h"
 
 #include <QDir>
 #include <QEvent>
@@ -34,11 +34,10 @@ TForm8::TForm8(QWidget* parent) : SecondaryWindow("Form8", 450, 140, parent) {
 }
 
 void TForm8::loadBackground() {
-    const auto* main = qobject_cast<TForm1*>(mainWindow());
-    if (!main || !main->InterfaceGraphique)
+    if (!session() || !session()->showPictures)
         Image1->clear();
     else if (Image1->pixmap().isNull())
-        Image1->setPixmap(QPixmap(main->TempRep + "/Fond.jpg"));
+        Image1->setPixmap(QPixmap(session()->TempRep + "/Fond.jpg"));
     // The summary stands on the dark picture when there is one.
     Label1->setStyleSheet(Image1->pixmap().isNull() ? QString() : "color: #f2f5fa;");
 }

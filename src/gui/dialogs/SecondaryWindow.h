@@ -14,6 +14,10 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace vd {
+class Session;
+}
+
 class SecondaryWindow : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +28,9 @@ public:
     void setMainWindow(QWidget* mainWindow) { Form1 = mainWindow; }
     QWidget* mainWindow() const { return Form1; }
     bool mainWindowClosing() const;
+    // What the windows share: set with the main window; it outlives this window.
+    void setSession(const vd::Session* session) { session_ = session; }
+    const vd::Session* session() const { return session_; }
 
     // Texts filled by the language pass ("Lang_*" and the other keys of its section).
     QHash<QString, QString> langTexts;
@@ -47,4 +54,7 @@ protected:
     QTimer* timer(const QString& name, int intervalMs);
 
     QPointer<QWidget> Form1;
+
+private:
+    const vd::Session* session_ = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "gui/media/FileInfoWindow.h"
 
 #include "platform/ProcessRunner.h"
+#include "session/Session.h"
 
-#include "gui/app/MainWindow.h"
 #include "gui/platform/GraphicsProbe.h"
 
 #include <QCloseEvent>
@@ -159,9 +159,8 @@ void TForm7::FormActivate() {
     Label18->setText(GroupBox1->title());
     Label19->setText(GroupBox2->title());
     Label20->setText(GroupBox3->title());
-    auto* main = qobject_cast<TForm1*>(mainWindow());
-    shown_ = vd::fillFileInfo(main ? main->VidInfo : vd::EnumVid{}, vd::currentGraphicsStack(),
-                              vd::currentSystemVersion(), shown_);
+    shown_ = vd::fillFileInfo(session() ? session()->VidInfo : vd::EnumVid{},
+                              vd::currentGraphicsStack(), vd::currentSystemVersion(), shown_);
     showFields(shown_);
 }
 
@@ -183,10 +182,9 @@ void TForm7::showFields(const vd::FileInfoFields& f) {
 }
 
 void TForm7::dxButton13Click() {
-    auto* main = qobject_cast<TForm1*>(mainWindow());
-    if (!main || playing_)
+    if (!session() || playing_)
         return;
-    const PlayCommand c = playCommand(main->TempRep, main->Edit1 ? main->Edit1->text() : "");
+    const PlayCommand c = playCommand(session()->TempRep, currentSource ? currentSource() : "");
     playing_ = true;
     // The player's window must be able to come in front of this one.
     setStaysOnTop(false);
@@ -236,8 +234,8 @@ bool TForm7::event(QEvent* event) {
 void TForm7::showEvent(QShowEvent* event) {
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
-    if (auto* main = qobject_cast<TForm1*>(mainWindow()))
-        loadPictures(main->TempRep, main->InterfaceGraphique);
+    if (session())
+        loadPictures(session()->TempRep, session()->showPictures);
     // Filled before the first paint, whether or not the window manager activates it.
     FormActivate();
     SecondaryWindow::showEvent(event);

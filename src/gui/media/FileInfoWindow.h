@@ -39,6 +39,8 @@ public:
         QStringList args;
         bool operator==(const PlayCommand&) const = default;
     };
+    // The main window's source field, played by the play button.
+    std::function<QString()> currentSource;
     // "mplayer" of the working folder with the video outputs X11 offers and the picture
     // stretched to the player's window.
     static PlayCommand playCommand(const QString& workFolder, const QString& source);

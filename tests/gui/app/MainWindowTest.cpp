@@ -1,12 +1,17 @@
 // The main window offscreen. Each test has its own store and working folder; message
 // boxes, file dialogs and the launcher go through the window's seams.
 #include "gui/app/MainWindow.h"
+#include "gui/app/Windows.h"
+#include "gui/dialogs/HelpWindow.h"
+#include "gui/media/FileInfoWindow.h"
+#include "gui/subtitles/StreamWindow.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
 #include "run/BatchRunner.h"
 #include "support/Media.h"
 #include "support/QtApplicationEnv.h"
+#include "support/WindowAccess.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -27,6 +32,8 @@
 using vd::StartRequest;
 
 namespace {
+
+using vdtest::control;
 
 // One application for the whole run, ended before the program's statics are destroyed.
 void writeFile(const QString& path, const QByteArray& text) {
@@ -63,7 +70,8 @@ QString taskLine(const QString& folder, const QString& name, bool xvid = false) 
 
 struct WindowTest : ::testing::Test {
     QTemporaryDir root;
-    std::unique_ptr<TForm1> w;
+    std::unique_ptr<Windows> windows;
+    TForm1* w = nullptr;
     QStringList messages;
 
     void SetUp() override {
@@ -71,22 +79,37 @@ struct WindowTest : ::testing::Test {
         qputenv("VD_STORE", storePath().toUtf8());
         qputenv("XDG_CACHE_HOME", root.filePath("cache").toUtf8());
         QDir().mkpath(root.filePath("picked"));
-        TForm1::pickStartFolder = [this](const QString&) { return root.filePath("picked"); };
+        TForm1::setStartFolderPicker([this](const QString&) { return root.filePath("picked"); });
     }
     void TearDown() override {
-        w.reset();
-        TForm1::pickStartFolder = nullptr;
+        close();
+        TForm1::setStartFolderPicker(nullptr);
     }
     QString storePath() const { return root.filePath("registry.sqlite3"); }
+
+    // The windows as the program makes them, not shown yet.
+    TForm1& make(const StartRequest& request = {}) {
+        close();
+        windows = std::make_unique<Windows>(makeWindows(request));
+        w = windows->main.get();
+        return *w;
+    }
+    void close() {
+        w = nullptr;
+        windows.reset();
+    }
 
     // Creates, shows and activates the window as the start does.
     TForm1& open(const StartRequest& request = {},
                  const std::function<void(TForm1&)>& beforeActivation = {}) {
-        w.reset();
-        w = std::make_unique<TForm1>(request);
-        w->showMessage = [this](const QString& t, const QString& m) { messages << t + ": " + m; };
-        w->askYesNo = [](const QString&, const QString&) { return false; };
-        w->launcherStart = [](const QString&, const QStringList&) { return qint64(0); };
+        make(request);
+        vdtest::editPrompts(*w, [this](TForm1::Prompts& p) {
+            p.showMessage = [this](const QString& t, const QString& m) {
+                messages << t + ": " + m;
+            };
+            p.askYesNo = [](const QString&, const QString&) { return false; };
+        });
+        w->setLauncherStart([](const QString&, const QStringList&) { return qint64(0); });
         if (beforeActivation)
             beforeActivation(*w);
         w->show();
@@ -103,82 +126,82 @@ struct WindowTest : ::testing::Test {
 } // namespace
 
 TEST_F(WindowTest, GuardUntilShownAndFirstRunTimer) {
-    w = std::make_unique<TForm1>(StartRequest{});
+    make();
     EXPECT_EQ(w->size(), QSize(810, 578));
     EXPECT_EQ(w->windowTitle(), "Velmora Dazivedi");
-    EXPECT_EQ(w->Tag, 1);
-    w->ScrollBar1->setValue(3); // guarded: the label keeps its design value
-    EXPECT_EQ(w->Label5->text(), "12");
+    EXPECT_EQ(w->startGuard(), 1);
+    control<QScrollBar>(*w, "ScrollBar1")->setValue(3); // guarded: the label keeps its design value
+    EXPECT_EQ(control<QLabel>(*w, "Label5")->text(), "12");
 
     // No SeenDeviceWarning stored: the one-shot first-run timer runs.
-    ASSERT_TRUE(w->Timer5->isActive());
-    EXPECT_EQ(w->Timer5->interval(), 360);
-    w->Device = "PDA";
+    ASSERT_TRUE(control<QTimer>(*w, "Timer5")->isActive());
+    EXPECT_EQ(control<QTimer>(*w, "Timer5")->interval(), 360);
+    w->session().device = "PDA";
     w->Timer5Timer();
-    EXPECT_FALSE(w->Timer5->isActive());
-    EXPECT_EQ(w->Device, "Vorlin");
+    EXPECT_FALSE(control<QTimer>(*w, "Timer5")->isActive());
+    EXPECT_EQ(w->session().device, "Vorlin");
 
     w->show();
-    EXPECT_EQ(w->Tag, 0);
+    EXPECT_EQ(w->startGuard(), 0);
 }
 
 TEST_F(WindowTest, DeviceProfileFitsTheSizeAndResetsTheQualitySliders) {
     TForm1& f = open();
-    f.ScrollBar1->setValue(3);
-    f.ScrollBar4->setValue(2);
-    f.VidL = "1024";
-    f.VidH = "575";
+    control<QScrollBar>(f, "ScrollBar1")->setValue(3);
+    control<QScrollBar>(f, "ScrollBar4")->setValue(2);
+    f.session().VidL = "1024";
+    f.session().VidH = "575";
     f.MAJDevice(false);
-    EXPECT_EQ(f.VidL, "160");
-    EXPECT_EQ(f.VidH, "88");
-    EXPECT_EQ(f.Crop1, 160);
-    EXPECT_EQ(f.Crop2, 88);
-    EXPECT_EQ(f.Label7->text(), "Output dimensions : 160x88");
-    EXPECT_EQ(f.StatusBar1->panelText(1), "Size :  160x88");
-    EXPECT_EQ(f.ScrollBar1->value(), 12);
-    EXPECT_EQ(f.ScrollBar4->value(), 6);
-    EXPECT_EQ(f.StaticText2->text(), "96"); // preset 6 applied again
+    EXPECT_EQ(f.session().VidL, "160");
+    EXPECT_EQ(f.session().VidH, "88");
+    EXPECT_EQ(f.session().Crop1, 160);
+    EXPECT_EQ(f.session().Crop2, 88);
+    EXPECT_EQ(control<QLabel>(f, "Label7")->text(), "Output dimensions : 160x88");
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(1), "Size :  160x88");
+    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar1")->value(), 12);
+    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar4")->value(), 6);
+    EXPECT_EQ(control<QLabel>(f, "StaticText2")->text(), "96"); // preset 6 applied again
 }
 
 TEST_F(WindowTest, SlidersShowTheirValuesAndFeedTheEstimate) {
     TForm1& f = open();
-    EXPECT_EQ(f.ScrollBar1->maximum(), 16);
-    f.ScrollBar1->setValue(0);
-    EXPECT_EQ(f.Label5->text(), "0");
-    EXPECT_EQ(f.ScrollBar1->toolTip(), "Bitrate : 80");
-    EXPECT_EQ(f.StatusBar1->panelText(2), "Bitrate : 80");
-    f.ScrollBar1->setValue(99); // clamped to the profile's range
-    EXPECT_EQ(f.ScrollBar1->value(), 16);
-    EXPECT_EQ(f.StatusBar1->panelText(2), "Bitrate : 304");
+    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar1")->maximum(), 16);
+    control<QScrollBar>(f, "ScrollBar1")->setValue(0);
+    EXPECT_EQ(control<QLabel>(f, "Label5")->text(), "0");
+    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar1")->toolTip(), "Bitrate : 80");
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(2), "Bitrate : 80");
+    control<QScrollBar>(f, "ScrollBar1")->setValue(99); // clamped to the profile's range
+    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar1")->value(), 16);
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(2), "Bitrate : 304");
 
-    f.ScrollBar8->setValue(60);
-    EXPECT_EQ(f.StaticText2->text(), "16");
-    f.ScrollBar9->setValue(0);
-    EXPECT_EQ(f.StaticText1->text(), "Original");
-    EXPECT_EQ(f.Label32->text(), "");
-    f.ScrollBar6->setValue(30);
-    EXPECT_EQ(f.Label21->text(), "6");
-    EXPECT_EQ(f.Label29->text(), "-");
+    control<QScrollBar>(f, "ScrollBar8")->setValue(60);
+    EXPECT_EQ(control<QLabel>(f, "StaticText2")->text(), "16");
+    control<QScrollBar>(f, "ScrollBar9")->setValue(0);
+    EXPECT_EQ(control<QLabel>(f, "StaticText1")->text(), "Original");
+    EXPECT_EQ(control<QLabel>(f, "Label32")->text(), "");
+    control<QScrollBar>(f, "ScrollBar6")->setValue(30);
+    EXPECT_EQ(control<QLabel>(f, "Label21")->text(), "6");
+    EXPECT_EQ(control<QLabel>(f, "Label29")->text(), "-");
 
-    const int x = f.Label19->x();
-    f.ScrollBar5->setValue(100);
-    EXPECT_EQ(f.Label18->text(), "100");
-    EXPECT_EQ(f.Label19->x(), x - 8);
-    f.ScrollBar5->setValue(99);
-    EXPECT_EQ(f.Label19->x(), x);
+    const int x = control<QLabel>(f, "Label19")->x();
+    control<QScrollBar>(f, "ScrollBar5")->setValue(100);
+    EXPECT_EQ(control<QLabel>(f, "Label18")->text(), "100");
+    EXPECT_EQ(control<QLabel>(f, "Label19")->x(), x - 8);
+    control<QScrollBar>(f, "ScrollBar5")->setValue(99);
+    EXPECT_EQ(control<QLabel>(f, "Label19")->x(), x);
 
     // A 90-minute source at quality 12 and 96 kbit/s.
-    f.Vidsize = 5400000;
-    f.VidL = "160";
-    f.ScrollBar1->setValue(12);
-    f.ScrollBar8->setValue(40);
-    EXPECT_EQ(f.Label8->text(), ">Final size : 235.9 MB");
-    EXPECT_NEAR(f.Taille_estimee, 235.872, 1e-9);
+    f.session().Vidsize = 5400000;
+    f.session().VidL = "160";
+    control<QScrollBar>(f, "ScrollBar1")->setValue(12);
+    control<QScrollBar>(f, "ScrollBar8")->setValue(40);
+    EXPECT_EQ(control<QLabel>(f, "Label8")->text(), ">Final size : 235.9 MB");
+    EXPECT_NEAR(f.session().estimatedSizeMB, 235.872, 1e-9);
     // An unknown duration keeps the last estimate.
-    f.Vidsize = 1;
-    f.ScrollBar1->setValue(0);
-    EXPECT_EQ(f.Label8->text(), "");
-    EXPECT_NEAR(f.Taille_estimee, 235.872, 1e-9);
+    f.session().Vidsize = 1;
+    control<QScrollBar>(f, "ScrollBar1")->setValue(0);
+    EXPECT_EQ(control<QLabel>(f, "Label8")->text(), "");
+    EXPECT_NEAR(f.session().estimatedSizeMB, 235.872, 1e-9);
 }
 
 TEST_F(WindowTest, AudioPresetsAndTheChannelToggle) {
@@ -191,206 +214,223 @@ TEST_F(WindowTest, AudioPresetsAndTheChannelToggle) {
                 {5, "44100", "80", "Stereo"}, {6, "44100", "96", "Stereo"},
                 {7, "44100", "128", "Stereo"}};
     for (const auto& r : rows) {
-        f.ScrollBar4->setValue(r.pos);
-        EXPECT_EQ(f.Label13->text(), QString::number(r.pos));
-        EXPECT_EQ(f.StaticText1->text(), r.rate) << r.pos;
-        EXPECT_EQ(f.StaticText2->text(), r.kbps) << r.pos;
-        EXPECT_EQ(f.StaticText3->text(), r.channels) << r.pos;
-        EXPECT_TRUE(f.Label12->toolTip().endsWith(QString("(%1 kbps)").arg(r.kbps))) << r.pos;
-        EXPECT_EQ(f.StatusBar1->panelText(8), QString(r.kbps) + " kbps");
+        control<QScrollBar>(f, "ScrollBar4")->setValue(r.pos);
+        EXPECT_EQ(control<QLabel>(f, "Label13")->text(), QString::number(r.pos));
+        EXPECT_EQ(control<QLabel>(f, "StaticText1")->text(), r.rate) << r.pos;
+        EXPECT_EQ(control<QLabel>(f, "StaticText2")->text(), r.kbps) << r.pos;
+        EXPECT_EQ(control<QLabel>(f, "StaticText3")->text(), r.channels) << r.pos;
+        EXPECT_TRUE(
+            control<QLabel>(f, "Label12")->toolTip().endsWith(QString("(%1 kbps)").arg(r.kbps)))
+            << r.pos;
+        EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(8),
+                  QString(r.kbps) + " kbps");
     }
 
     // Either arrow of the channel slider swaps the choice.
-    f.ScrollBar4->setValue(1);
-    ASSERT_EQ(f.StaticText3->text(), "Mono");
-    f.ScrollBar3->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(f.StaticText3->text(), "Stereo");
-    f.ScrollBar3->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(f.StaticText3->text(), "Mono");
-    EXPECT_EQ(f.StatusBar1->panelText(7), "Mono");
+    control<QScrollBar>(f, "ScrollBar4")->setValue(1);
+    ASSERT_EQ(control<QLabel>(f, "StaticText3")->text(), "Mono");
+    control<QScrollBar>(f, "ScrollBar3")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(control<QLabel>(f, "StaticText3")->text(), "Stereo");
+    control<QScrollBar>(f, "ScrollBar3")->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(control<QLabel>(f, "StaticText3")->text(), "Mono");
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(7), "Mono");
 }
 
 TEST_F(WindowTest, NoAudioAndAudioCopyLockTheAudioControls) {
     TForm1& f = open();
     f.audioPanelIn();
-    f.dxCheckbox3->click();
-    EXPECT_TRUE(f.dxCheckbox3->isChecked());
-    EXPECT_FALSE(f.dxCheckbox6->isChecked());
-    EXPECT_FALSE(f.dxCheckbox6->isEnabled());
-    for (QWidget* c : std::initializer_list<QWidget*>{f.ScrollBar4, f.ScrollBar5, f.Label30,
-                                                      f.sCheckBox2, f.sCheckBox3})
+    control<QCheckBox>(f, "dxCheckbox3")->click();
+    EXPECT_TRUE(control<QCheckBox>(f, "dxCheckbox3")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(f, "dxCheckbox6")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(f, "dxCheckbox6")->isEnabled());
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             control<QScrollBar>(f, "ScrollBar4"), control<QScrollBar>(f, "ScrollBar5"),
+             control<vd::ClickLabel>(f, "Label30"), control<QCheckBox>(f, "sCheckBox2"),
+             control<QCheckBox>(f, "sCheckBox3")})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_EQ(f.Panel8->x(), -346); // pushed out at once
-    EXPECT_EQ(f.Label30->text(), ">");
-    EXPECT_EQ(f.StatusBar1->panelText(6), f.dxCheckbox3->text());
-    EXPECT_EQ(f.StatusBar1->panelWidth(6), 1024);
-    EXPECT_EQ(f.StatusBar1->panelWidth(7), 0);
+    EXPECT_EQ(control<QFrame>(f, "Panel8")->x(), -346); // pushed out at once
+    EXPECT_EQ(control<vd::ClickLabel>(f, "Label30")->text(), ">");
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(6),
+              control<QCheckBox>(f, "dxCheckbox3")->text());
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelWidth(6), 1024);
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelWidth(7), 0);
     EXPECT_EQ(stored("noaudio"), "yes"); // every click stores the choices
 
-    f.dxCheckbox3->click();
-    EXPECT_TRUE(f.dxCheckbox6->isEnabled());
-    EXPECT_TRUE(f.ScrollBar4->isEnabled());
-    EXPECT_EQ(f.StatusBar1->panelWidth(6), 136);
+    control<QCheckBox>(f, "dxCheckbox3")->click();
+    EXPECT_TRUE(control<QCheckBox>(f, "dxCheckbox6")->isEnabled());
+    EXPECT_TRUE(control<QScrollBar>(f, "ScrollBar4")->isEnabled());
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelWidth(6), 136);
 
-    f.dxCheckbox6->click();
-    EXPECT_FALSE(f.dxCheckbox3->isEnabled());
-    EXPECT_FALSE(f.ScrollBar5->isEnabled());
-    EXPECT_EQ(f.StatusBar1->panelText(6), f.dxCheckbox6->text());
+    control<QCheckBox>(f, "dxCheckbox6")->click();
+    EXPECT_FALSE(control<QCheckBox>(f, "dxCheckbox3")->isEnabled());
+    EXPECT_FALSE(control<QScrollBar>(f, "ScrollBar5")->isEnabled());
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(6),
+              control<QCheckBox>(f, "dxCheckbox6")->text());
     EXPECT_EQ(stored("audiodirectstreamcopy"), "yes");
 
     // Both set from code (a hand-made settings file): "No Audio" wins.
-    f.dxCheckbox3->setChecked(true);
+    control<QCheckBox>(f, "dxCheckbox3")->setChecked(true);
     f.MAJCheckboxes();
-    EXPECT_TRUE(f.dxCheckbox3->isChecked());
-    EXPECT_FALSE(f.dxCheckbox6->isChecked());
-    EXPECT_TRUE(f.dxCheckbox3->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(f, "dxCheckbox3")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(f, "dxCheckbox6")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(f, "dxCheckbox3")->isEnabled());
 }
 
 TEST_F(WindowTest, VideoCopyShowsTheSourceSizeAndLocksTheVideoControls) {
     TForm1& f = open();
-    f.dsMediaFileSize = 700;
-    f.Vidsize = 5400000;
-    f.sCheckBox1->click();
-    EXPECT_EQ(f.Label8->text(), ">Final size : 700 MB");
-    for (QWidget* c :
-         std::initializer_list<QWidget*>{f.ScrollBar1, f.ScrollBar2, f.ScrollBar6, f.ScrollBar7,
-                                         f.dxCheckbox2, f.Edit3, f.dxButton6, f.dxButton21})
+    f.session().sourceSizeMiB = 700;
+    f.session().Vidsize = 5400000;
+    control<QCheckBox>(f, "sCheckBox1")->click();
+    EXPECT_EQ(control<QLabel>(f, "Label8")->text(), ">Final size : 700 MB");
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             control<QScrollBar>(f, "ScrollBar1"), control<QScrollBar>(f, "ScrollBar2"),
+             control<QScrollBar>(f, "ScrollBar6"), control<QScrollBar>(f, "ScrollBar7"),
+             control<QCheckBox>(f, "dxCheckbox2"), control<QLineEdit>(f, "Edit3"),
+             control<QPushButton>(f, "dxButton6"), control<QPushButton>(f, "dxButton21")})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_EQ(f.StatusBar1->panelText(1), f.sCheckBox1->text());
-    EXPECT_EQ(f.StatusBar1->panelWidth(1), 324);
-    EXPECT_EQ(f.StatusBar1->panelWidth(2), 0);
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(1),
+              control<QCheckBox>(f, "sCheckBox1")->text());
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelWidth(1), 324);
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelWidth(2), 0);
 
     // Without a source the subtitles button stays as it was.
-    f.sCheckBox1->click();
-    EXPECT_TRUE(f.dxButton6->isEnabled());
-    EXPECT_FALSE(f.dxButton21->isEnabled());
+    control<QCheckBox>(f, "sCheckBox1")->click();
+    EXPECT_TRUE(control<QPushButton>(f, "dxButton6")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(f, "dxButton21")->isEnabled());
 
-    f.Langue = "fr";
-    f.sCheckBox1->click();
-    EXPECT_TRUE(f.Label8->text().endsWith("700 Mo"));
+    f.session().language = "fr";
+    control<QCheckBox>(f, "sCheckBox1")->click();
+    EXPECT_TRUE(control<QLabel>(f, "Label8")->text().endsWith("700 Mo"));
 }
 
 TEST_F(WindowTest, FrameRateFieldFiltersKeysAndRefusesLongTexts) {
     TForm1& f = open();
-    EXPECT_FALSE(f.Edit3->isVisible());
-    f.dxCheckbox2->click();
-    EXPECT_TRUE(f.Edit3->isVisible());
+    EXPECT_FALSE(control<QLineEdit>(f, "Edit3")->isVisible());
+    control<QCheckBox>(f, "dxCheckbox2")->click();
+    EXPECT_TRUE(control<QLineEdit>(f, "Edit3")->isVisible());
 
-    f.Edit3->clear();
-    QTest::keyClicks(f.Edit3, "23.9a7.,6");
-    EXPECT_EQ(f.Edit3->text(), "23.976");
-    EXPECT_EQ(f.Framerate, "23.976");
-    EXPECT_EQ(f.StatusBar1->panelText(3), "Framerate : 23.976");
-    QTest::keyClicks(f.Edit3, "001"); // the ninth character is undone
-    EXPECT_EQ(f.Edit3->text(), "23.97600");
-    EXPECT_EQ(f.Framerate, "23.97600");
+    control<QLineEdit>(f, "Edit3")->clear();
+    QTest::keyClicks(control<QLineEdit>(f, "Edit3"), "23.9a7.,6");
+    EXPECT_EQ(control<QLineEdit>(f, "Edit3")->text(), "23.976");
+    EXPECT_EQ(f.session().Framerate, "23.976");
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(3), "Framerate : 23.976");
+    QTest::keyClicks(control<QLineEdit>(f, "Edit3"), "001"); // the ninth character is undone
+    EXPECT_EQ(control<QLineEdit>(f, "Edit3")->text(), "23.97600");
+    EXPECT_EQ(f.session().Framerate, "23.97600");
 
-    f.Edit3->setText("12,5"); // a comma from a task line or a file becomes "."
-    EXPECT_EQ(f.Framerate, "12.5");
+    control<QLineEdit>(f, "Edit3")
+        ->setText("12,5"); // a comma from a task line or a file becomes "."
+    EXPECT_EQ(f.session().Framerate, "12.5");
 
-    f.dxCheckbox2->click();
-    EXPECT_FALSE(f.Edit3->isVisible());
-    EXPECT_EQ(f.StatusBar1->panelText(3), "Framerate : original");
+    control<QCheckBox>(f, "dxCheckbox2")->click();
+    EXPECT_FALSE(control<QLineEdit>(f, "Edit3")->isVisible());
+    EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(3), "Framerate : original");
 }
 
 TEST_F(WindowTest, TaskPanelFoldsAndUnfoldsInExactSteps) {
     TForm1& f = open();
-    f.Orientation = "Upside";
-    ASSERT_EQ(f.Panel10->geometry(), QRect(392, 88, 401, 316));
+    f.session().orientation = "Upside";
+    ASSERT_EQ(control<QScrollArea>(f, "Panel10")->geometry(), QRect(392, 88, 401, 316));
     auto fold = [&] { f.Timer1Timer(); };
     auto unfold = [&] { f.Timer2Timer(); };
 
     f.dxButton14Click();
-    ASSERT_TRUE(f.Timer1->isActive());
+    ASSERT_TRUE(control<QTimer>(f, "Timer1")->isActive());
     for (int i = 0; i < 18; ++i)
         fold();
-    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 88, 401, 28));
+    EXPECT_EQ(control<QScrollArea>(f, "Panel10")->geometry(), QRect(392, 88, 401, 28));
     for (int i = 0; i < 6; ++i)
         fold();
-    EXPECT_EQ(f.Panel10->geometry(), QRect(392, -8, 401, 2));
-    EXPECT_EQ(ticksUntilStopped(f.Timer1, fold), 1);
-    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 0, 401, 0));
-    EXPECT_TRUE(f.Label27->isVisible());
-    EXPECT_FALSE(f.Label17->isVisible());
-    EXPECT_FALSE(f.dxButton7->isVisible());
-    EXPECT_TRUE(f.Label28->isVisible());
-    EXPECT_TRUE(f.futureImage5->isVisible()); // an unknown orientation shows upright
-    EXPECT_FALSE(f.futureImage4->isVisible());
-    EXPECT_EQ(f.Orientation, "Normal");
+    EXPECT_EQ(control<QScrollArea>(f, "Panel10")->geometry(), QRect(392, -8, 401, 2));
+    EXPECT_EQ(ticksUntilStopped(control<QTimer>(f, "Timer1"), fold), 1);
+    EXPECT_EQ(control<QScrollArea>(f, "Panel10")->geometry(), QRect(392, 0, 401, 0));
+    EXPECT_TRUE(control<QLabel>(f, "Label27")->isVisible());
+    EXPECT_FALSE(control<QLabel>(f, "Label17")->isVisible());
+    EXPECT_FALSE(control<QPushButton>(f, "dxButton7")->isVisible());
+    EXPECT_TRUE(control<QLabel>(f, "Label28")->isVisible());
+    EXPECT_TRUE(control<vd::RollOverPicture>(f, "futureImage5")
+                    ->isVisible()); // an unknown orientation shows upright
+    EXPECT_FALSE(control<vd::RollOverPicture>(f, "futureImage4")->isVisible());
+    EXPECT_EQ(f.session().orientation, "Normal");
 
     f.dxButton14Click();
-    ASSERT_TRUE(f.Timer2->isActive());
+    ASSERT_TRUE(control<QTimer>(f, "Timer2")->isActive());
     for (int i = 0; i < 3; ++i)
         unfold();
-    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 72, 401, 2));
+    EXPECT_EQ(control<QScrollArea>(f, "Panel10")->geometry(), QRect(392, 72, 401, 2));
     for (int i = 0; i < 12; ++i)
         unfold();
-    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 88, 401, 290));
-    EXPECT_EQ(ticksUntilStopped(f.Timer2, unfold), 1);
-    EXPECT_EQ(f.Panel10->geometry(), QRect(392, 88, 401, 316));
-    EXPECT_TRUE(f.dxButton7->isVisible());
-    EXPECT_TRUE(f.Label17->isVisible());
-    EXPECT_FALSE(f.Label27->isVisible());
-    EXPECT_FALSE(f.futureImage5->isVisible());
+    EXPECT_EQ(control<QScrollArea>(f, "Panel10")->geometry(), QRect(392, 88, 401, 290));
+    EXPECT_EQ(ticksUntilStopped(control<QTimer>(f, "Timer2"), unfold), 1);
+    EXPECT_EQ(control<QScrollArea>(f, "Panel10")->geometry(), QRect(392, 88, 401, 316));
+    EXPECT_TRUE(control<QPushButton>(f, "dxButton7")->isVisible());
+    EXPECT_TRUE(control<QLabel>(f, "Label17")->isVisible());
+    EXPECT_FALSE(control<QLabel>(f, "Label27")->isVisible());
+    EXPECT_FALSE(control<vd::RollOverPicture>(f, "futureImage5")->isVisible());
 }
 
 TEST_F(WindowTest, UnfoldingWinsOverAFoldRequest) {
     TForm1& f = open();
     f.dxButton14Click();
-    ticksUntilStopped(f.Timer1, [&] { f.Timer1Timer(); });
+    ticksUntilStopped(control<QTimer>(f, "Timer1"), [&] { f.Timer1Timer(); });
     f.dxButton14Click();
-    while (f.Panel10->height() <= 200)
+    while (control<QScrollArea>(f, "Panel10")->height() <= 200)
         f.Timer2Timer();
     f.dxButton14Click(); // above 200 pixels: starts folding ...
-    ASSERT_TRUE(f.Timer1->isActive());
+    ASSERT_TRUE(control<QTimer>(f, "Timer1")->isActive());
     f.Timer2Timer(); // ... which the next unfolding tick stops
-    EXPECT_FALSE(f.Timer1->isActive());
-    ticksUntilStopped(f.Timer2, [&] { f.Timer2Timer(); });
-    EXPECT_EQ(f.Panel10->height(), 316);
+    EXPECT_FALSE(control<QTimer>(f, "Timer1")->isActive());
+    ticksUntilStopped(control<QTimer>(f, "Timer2"), [&] { f.Timer2Timer(); });
+    EXPECT_EQ(control<QScrollArea>(f, "Panel10")->height(), 316);
 }
 
 TEST_F(WindowTest, AudioPanelSlidesInAndOut) {
     TForm1& f = open();
-    ASSERT_EQ(f.Panel8->geometry(), QRect(-346, 207, 357, 100));
-    EXPECT_EQ(f.Label8->y(), 198);
+    ASSERT_EQ(control<QFrame>(f, "Panel8")->geometry(), QRect(-346, 207, 357, 100));
+    EXPECT_EQ(control<QLabel>(f, "Label8")->y(), 198);
     f.Label30Click();
-    EXPECT_EQ(ticksUntilStopped(f.Timer3, [&] { f.Timer3Timer(); }), 10);
-    EXPECT_EQ(f.Panel8->x(), 0);
-    EXPECT_EQ(f.Label30->x(), 0);
-    EXPECT_EQ(f.Label30->text(), "<");
-    EXPECT_EQ(f.Label8->y(), 186);
+    EXPECT_EQ(ticksUntilStopped(control<QTimer>(f, "Timer3"), [&] { f.Timer3Timer(); }), 10);
+    EXPECT_EQ(control<QFrame>(f, "Panel8")->x(), 0);
+    EXPECT_EQ(control<vd::ClickLabel>(f, "Label30")->x(), 0);
+    EXPECT_EQ(control<vd::ClickLabel>(f, "Label30")->text(), "<");
+    EXPECT_EQ(control<QLabel>(f, "Label8")->y(), 186);
 
     f.Label30Click();
-    EXPECT_EQ(ticksUntilStopped(f.Timer4, [&] { f.Timer4Timer(); }), 10);
-    EXPECT_EQ(f.Panel8->x(), -346);
-    EXPECT_EQ(f.Label30->x(), 346);
-    EXPECT_EQ(f.Label30->text(), ">");
-    EXPECT_EQ(f.Label8->y(), 198);
+    EXPECT_EQ(ticksUntilStopped(control<QTimer>(f, "Timer4"), [&] { f.Timer4Timer(); }), 10);
+    EXPECT_EQ(control<QFrame>(f, "Panel8")->x(), -346);
+    EXPECT_EQ(control<vd::ClickLabel>(f, "Label30")->x(), 346);
+    EXPECT_EQ(control<vd::ClickLabel>(f, "Label30")->text(), ">");
+    EXPECT_EQ(control<QLabel>(f, "Label8")->y(), 198);
 }
 
 TEST_F(WindowTest, OrientationCyclesThroughItsPicturesAndIsStored) {
     TForm1& f = open();
     // Unfolded task panel: the choice still changes, no picture shows.
     f.futureImageClick();
-    EXPECT_EQ(f.Orientation, "Droite");
+    EXPECT_EQ(f.session().orientation, "Droite");
     EXPECT_EQ(stored("Orientation"), "Droite");
-    EXPECT_FALSE(f.futureImage6->isVisible());
+    EXPECT_FALSE(control<vd::RollOverPicture>(f, "futureImage6")->isVisible());
 
     f.dxButton14Click();
-    ticksUntilStopped(f.Timer1, [&] { f.Timer1Timer(); });
+    ticksUntilStopped(control<QTimer>(f, "Timer1"), [&] { f.Timer1Timer(); });
     const struct {
         vd::RollOverPicture* click;
         const char* next;
         vd::RollOverPicture* shown;
-    } steps[] = {{f.futureImage6, "Gauche", f.futureImage4},
-                 {f.futureImage4, "Normal", f.futureImage5},
-                 {f.futureImage5, "Droite", f.futureImage6}};
+    } steps[] = {{control<vd::RollOverPicture>(f, "futureImage6"), "Gauche",
+                  control<vd::RollOverPicture>(f, "futureImage4")},
+                 {control<vd::RollOverPicture>(f, "futureImage4"), "Normal",
+                  control<vd::RollOverPicture>(f, "futureImage5")},
+                 {control<vd::RollOverPicture>(f, "futureImage5"), "Droite",
+                  control<vd::RollOverPicture>(f, "futureImage6")}};
     for (const auto& s : steps) {
         ASSERT_TRUE(s.click->isVisible()) << s.next;
         s.click->click();
-        EXPECT_EQ(f.Orientation, s.next);
+        EXPECT_EQ(f.session().orientation, s.next);
         EXPECT_EQ(stored("Orientation"), s.next);
-        for (vd::RollOverPicture* p : {f.futureImage4, f.futureImage5, f.futureImage6})
+        for (vd::RollOverPicture* p : {control<vd::RollOverPicture>(f, "futureImage4"),
+                                       control<vd::RollOverPicture>(f, "futureImage5"),
+                                       control<vd::RollOverPicture>(f, "futureImage6")})
             EXPECT_EQ(p->isVisible(), p == s.shown) << s.next;
     }
 }
@@ -403,16 +443,18 @@ TEST_F(WindowTest, ResumeOfferAtFirstActivation) {
         SCOPED_TRACE(yes ? "yes" : "no");
         QString asked;
         TForm1& f = open({}, [&](TForm1& f) {
-            vd::writeTaskListFile(lines, f.TempRep + "/korbTaches.txt");
-            f.askYesNo = [&](const QString& title, const QString& text) {
-                asked = title + "|" + text;
-                return yes;
-            };
+            vd::writeTaskListFile(lines, f.session().TempRep + "/korbTaches.txt");
+            vdtest::editPrompts(f, [&](TForm1::Prompts& p) {
+                p.askYesNo = [&](const QString& title, const QString& text) {
+                    asked = title + "|" + text;
+                    return yes;
+                };
+            });
         });
         EXPECT_EQ(asked, "Velmora Dazivedi|Last time, a task didn't reach its end. "
                          "Do you want to reload it ?");
-        EXPECT_EQ(QFile::exists(f.TempRep + "/korbTaches.txt"), yes);
-        EXPECT_EQ(f.ListBox1, yes ? lines : QStringList());
+        EXPECT_EQ(QFile::exists(f.session().TempRep + "/korbTaches.txt"), yes);
+        EXPECT_EQ(f.session().taskList, yes ? lines : QStringList());
         const QStringList view = {vd::viewLineFromTask(lines[0]), vd::viewLineFromTask(lines[1])};
         EXPECT_EQ(f.taskView(), yes ? view : QStringList());
         // Later activations do not ask again.
@@ -430,10 +472,11 @@ TEST_F(WindowTest, CommandLineForms) {
     writeFile(settings, "[Options]\nVideoQuality=3\n[AdvancedOptions]\nOrientation=Gauche\n"
                         "Device=Archos AV500/Gmini500 series\n");
     TForm1& s = open({Kind::SettingsFile, settings});
-    EXPECT_FALSE(s.Timer5->isActive()); // no first-run step with a settings file
-    EXPECT_EQ(s.ScrollBar1->value(), 3);
-    EXPECT_EQ(s.Orientation, "Gauche");
-    EXPECT_EQ(s.Device, "Vorlin");
+    EXPECT_FALSE(
+        control<QTimer>(s, "Timer5")->isActive()); // no first-run step with a settings file
+    EXPECT_EQ(control<QScrollBar>(s, "ScrollBar1")->value(), 3);
+    EXPECT_EQ(s.session().orientation, "Gauche");
+    EXPECT_EQ(s.session().device, "Vorlin");
     // The loaded name reached the store through the save before the restore.
     EXPECT_EQ(stored("Device"), "Archos AV500/Gmini500 series");
 
@@ -441,8 +484,8 @@ TEST_F(WindowTest, CommandLineForms) {
     const QStringList lines = {taskLine(files.path(), "x"), taskLine(files.path(), "y")};
     vd::writeTaskListFile(lines, list);
     TForm1& t = open({Kind::TaskList, list});
-    EXPECT_EQ(t.ListBox1, lines);
-    EXPECT_EQ(t.ListBox4->count(), 2);
+    EXPECT_EQ(t.session().taskList, lines);
+    EXPECT_EQ(control<QListWidget>(t, "ListBox4")->count(), 2);
 
     const QString source = files.filePath("clip.avi");
     vdtest::makeClip(source, {.seconds = 1.0});
@@ -450,19 +493,19 @@ TEST_F(WindowTest, CommandLineForms) {
     writeFile(destination, "old");
     TForm1& c = open({Kind::Source, source});
     ASSERT_TRUE(QTest::qWaitFor([&c] { return !c.identifying(); }, 120000));
-    EXPECT_EQ(c.Edit1->text(), source);
-    EXPECT_EQ(c.Edit4->text(), source);
-    EXPECT_EQ(c.ListBox5, QStringList{source});
-    EXPECT_EQ(c.Edit2->text(), destination);
-    EXPECT_EQ(c.ListBox6, QStringList{destination});
-    EXPECT_EQ(c.Edit5->text(), destination);
+    EXPECT_EQ(control<QLineEdit>(c, "Edit1")->text(), source);
+    EXPECT_EQ(control<QLineEdit>(c, "Edit4")->text(), source);
+    EXPECT_EQ(c.session().sources, QStringList{source});
+    EXPECT_EQ(control<QLineEdit>(c, "Edit2")->text(), destination);
+    EXPECT_EQ(c.session().destinations, QStringList{destination});
+    EXPECT_EQ(control<QLineEdit>(c, "Edit5")->text(), destination);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Attention !: The output file already exists."));
 
     messages.clear();
     TForm1& n = open();
-    EXPECT_TRUE(n.Edit1->text().isEmpty());
-    EXPECT_TRUE(n.ListBox1.isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(n, "Edit1")->text().isEmpty());
+    EXPECT_TRUE(n.session().taskList.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -472,44 +515,55 @@ TEST_F(WindowTest, SettingsFileRoundTripKeepsEveryValueAndForeignSections) {
     writeFile(typed + ".kbxe", "[Other]\nkeep=me\n");
 
     TForm1& a = open();
-    a.ScrollBar1->setValue(3);
-    a.ScrollBar4->setValue(2);
-    a.ScrollBar9->setValue(6);
-    a.ScrollBar8->setValue(10);
-    a.ScrollBar3->setValue(250);
-    a.ScrollBar2->setValue(40);
-    a.ScrollBar6->setValue(50);
-    a.ScrollBar7->setValue(20);
-    a.ScrollBar5->setValue(200);
-    a.Orientation = "Droite";
-    a.ArchosScreen = 2;
-    for (QCheckBox* b : {a.dxCheckbox1, a.dxCheckbox8, a.dxCheckbox3, a.dxCheckbox2, a.dxCheckbox7,
-                         a.dxCheckbox12, a.dxCheckbox10, a.sCheckBox1, a.sCheckBox2})
+    control<QScrollBar>(a, "ScrollBar1")->setValue(3);
+    control<QScrollBar>(a, "ScrollBar4")->setValue(2);
+    control<QScrollBar>(a, "ScrollBar9")->setValue(6);
+    control<QScrollBar>(a, "ScrollBar8")->setValue(10);
+    control<QScrollBar>(a, "ScrollBar3")->setValue(250);
+    control<QScrollBar>(a, "ScrollBar2")->setValue(40);
+    control<QScrollBar>(a, "ScrollBar6")->setValue(50);
+    control<QScrollBar>(a, "ScrollBar7")->setValue(20);
+    control<QScrollBar>(a, "ScrollBar5")->setValue(200);
+    a.session().orientation = "Droite";
+    a.session().screenLevel = 2;
+    for (QCheckBox* b :
+         {control<QCheckBox>(a, "dxCheckbox1"), control<QCheckBox>(a, "dxCheckbox8"),
+          control<QCheckBox>(a, "dxCheckbox3"), control<QCheckBox>(a, "dxCheckbox2"),
+          control<QCheckBox>(a, "dxCheckbox7"), control<QCheckBox>(a, "dxCheckbox12"),
+          control<QCheckBox>(a, "dxCheckbox10"), control<QCheckBox>(a, "sCheckBox1"),
+          control<QCheckBox>(a, "sCheckBox2")})
         b->setChecked(true);
-    a.dxCheckbox9->setChecked(false); // VHQ defaults to on when loading
-    a.sCheckBox3->setChecked(false);
-    a.Edit3->setText("23.976");
+    control<QCheckBox>(a, "dxCheckbox9")->setChecked(false); // VHQ defaults to on when loading
+    control<QCheckBox>(a, "sCheckBox3")->setChecked(false);
+    control<QLineEdit>(a, "Edit3")->setText("23.976");
     const vd::OptionValues saved = a.optionValues();
 
     QString proposed;
-    a.askSaveFile = [&](const QString&, const QString&, const QString& name) {
-        proposed = name;
-        return typed;
-    };
+    vdtest::editPrompts(a, [&](TForm1::Prompts& p) {
+        p.askSaveFile = [&](const QString&, const QString&, const QString& name) {
+            proposed = name;
+            return typed;
+        };
+    });
     a.dxButton20Click();
     EXPECT_EQ(proposed, "Settings_VelmoraDazivedi.kbxe");
     const QByteArray written = readFile(typed + ".kbxe");
     EXPECT_TRUE(written.contains("[Other]") && written.contains("keep=me")) << written.data();
 
     TForm1& b = open();
-    b.askOpenFile = [&](const QString&, const QString&, const QString&) { return typed + ".kbxe"; };
+    vdtest::editPrompts(b, [&](TForm1::Prompts& p) {
+        p.askOpenFile = [&](const QString&, const QString&, const QString&) {
+            return typed + ".kbxe";
+        };
+    });
     b.dxButton19Click();
     EXPECT_EQ(b.optionValues(), saved);
-    EXPECT_EQ(b.Framerate, "23.976");
-    EXPECT_TRUE(b.Edit3->isVisibleTo(&b));
-    EXPECT_FALSE(b.ScrollBar1->isEnabled()); // interlocks follow the loaded boxes
-    EXPECT_TRUE(b.futureImage6->isVisibleTo(&b));
-    EXPECT_FALSE(b.futureImage5->isVisibleTo(&b));
+    EXPECT_EQ(b.session().Framerate, "23.976");
+    EXPECT_TRUE(control<QLineEdit>(b, "Edit3")->isVisibleTo(&b));
+    EXPECT_FALSE(
+        control<QScrollBar>(b, "ScrollBar1")->isEnabled()); // interlocks follow the loaded boxes
+    EXPECT_TRUE(control<vd::RollOverPicture>(b, "futureImage6")->isVisibleTo(&b));
+    EXPECT_FALSE(control<vd::RollOverPicture>(b, "futureImage5")->isVisibleTo(&b));
 }
 
 // Every option row names one control of this window, of its kind; the window reads the
@@ -560,10 +614,10 @@ TEST_F(WindowTest, EveryOptionBoxClickStoresTheChoices) {
     vd::OptionValues quiet = f.optionValues();
     quiet.noAudio = true;
     f.setOptionControls(quiet, [](const vd::OptionRow& r) { return r.isCheckBox(); });
-    EXPECT_TRUE(f.dxCheckbox3->isChecked());
-    EXPECT_TRUE(f.dxCheckbox6->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(f, "dxCheckbox3")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(f, "dxCheckbox6")->isEnabled());
     EXPECT_NE(stored("noaudio"), "yes");
-    f.dxCheckbox3->setChecked(false);
+    control<QCheckBox>(f, "dxCheckbox3")->setChecked(false);
 
     for (const vd::OptionRow& row : vd::optionTable()) {
         if (!row.isCheckBox() || !row.storeName)
@@ -583,29 +637,29 @@ TEST_F(WindowTest, ScriptBuilderTakesTheHeadTaskIntoTheWindow) {
     TForm1& f = open();
     const QStringList lines = vd::withProgressMarks(
         {taskLine(videos.path(), "one", true), taskLine(videos.path(), "two")});
-    f.ListBox1 = lines;
+    f.session().taskList = lines;
     f.setTaskView({vd::viewLineFromTask(lines[0]), vd::viewLineFromTask(lines[1])});
     QStringList launched;
-    f.launcherStart = [&](const QString& folder, const QStringList& args) {
+    f.setLauncherStart([&](const QString& folder, const QStringList& args) {
         launched = QStringList{folder} + args;
         return qint64(77);
-    };
+    });
 
     const vd::BuildOutcome out = f.toutCompresser();
     ASSERT_TRUE(out.started) << out.error.toStdString();
-    EXPECT_EQ(f.lastFichier, "one_Vorlin.avi");
-    EXPECT_EQ(launched.value(0), f.TempRep);
+    EXPECT_EQ(f.session().lastOutputName, "one_Vorlin.avi");
+    EXPECT_EQ(launched.value(0), f.session().TempRep);
     EXPECT_EQ(launched.value(1), "-e");
-    EXPECT_EQ(f.ListBox1, QStringList{lines[1]});
+    EXPECT_EQ(f.session().taskList, QStringList{lines[1]});
     EXPECT_EQ(f.taskView(), QStringList{vd::viewLineFromTask(lines[1])});
     // The task's boxes and frame rate went back into the window.
-    EXPECT_TRUE(f.dxCheckbox10->isChecked());
-    EXPECT_TRUE(f.dxCheckbox2->isChecked());
-    EXPECT_TRUE(f.sCheckBox3->isChecked());
-    EXPECT_EQ(f.Edit3->text(), "23.976");
-    EXPECT_EQ(f.Framerate, "23.976");
-    EXPECT_EQ(f.FourCC, "XVID");
-    EXPECT_TRUE(QFile::exists(f.TempRep + "/temp.bat"));
+    EXPECT_TRUE(control<QCheckBox>(f, "dxCheckbox10")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(f, "dxCheckbox2")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(f, "sCheckBox3")->isChecked());
+    EXPECT_EQ(control<QLineEdit>(f, "Edit3")->text(), "23.976");
+    EXPECT_EQ(f.session().Framerate, "23.976");
+    EXPECT_EQ(f.session().FourCC, "XVID");
+    EXPECT_TRUE(QFile::exists(f.session().TempRep + "/temp.bat"));
 }
 
 TEST_F(WindowTest, ClosingStoresTheChoicesAndCleansUp) {
@@ -617,14 +671,14 @@ TEST_F(WindowTest, ClosingStoresTheChoicesAndCleansUp) {
         s.writeString(vd::kProgramKey, "Stopper", "oui");
         s.writeInt("", "MencoderPos", 1234);
     }
-    writeFile(f.TempRep + "/temp.bat", "echo");
-    writeFile(f.TempRep + "/korbTaches.txt", "line\r\n");
-    f.dxCheckbox1->setChecked(true);
+    writeFile(f.session().TempRep + "/temp.bat", "echo");
+    writeFile(f.session().TempRep + "/korbTaches.txt", "line\r\n");
+    control<QCheckBox>(f, "dxCheckbox1")->setChecked(true);
 
     f.dxButton5Click();
     EXPECT_EQ(f.windowTitle(), "Fermer");
-    EXPECT_FALSE(QFile::exists(f.TempRep + "/temp.bat"));
-    EXPECT_TRUE(QFile::exists(f.TempRep + "/korbTaches.txt")); // kept for the next start
+    EXPECT_FALSE(QFile::exists(f.session().TempRep + "/temp.bat"));
+    EXPECT_TRUE(QFile::exists(f.session().TempRep + "/korbTaches.txt")); // kept for the next start
     EXPECT_EQ(stored("2pass"), "yes");
     for (const char* name : {"Etat", "NumEtape", "Stopper"})
         EXPECT_FALSE(stored(name)) << name;
@@ -647,18 +701,20 @@ TEST_F(WindowTest, TaskOntoItsOwnSourceIsRefused) {
         messages.clear();
         {
             // As the source panel leaves them, without identifying the empty file again.
-            const QSignalBlocker quiet1(f.Edit1), quiet2(f.Edit2);
-            f.Edit1->setText(src);
-            f.Edit2->setText(dest);
+            auto* edit1 = control<QLineEdit>(f, "Edit1");
+            auto* edit2 = control<QLineEdit>(f, "Edit2");
+            const QSignalBlocker quiet1(edit1), quiet2(edit2);
+            edit1->setText(src);
+            edit2->setText(dest);
         }
-        f.ListBox5 = {src};
-        f.ListBox6 = {dest};
-        f.Taille_estimee = 0;
+        f.session().sources = {src};
+        f.session().destinations = {dest};
+        f.session().estimatedSizeMB = 0;
         f.dxButton3Click();
         ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
         EXPECT_TRUE(messages[0].contains("The destination is the source itself"))
             << messages[0].toStdString();
-        EXPECT_TRUE(f.ListBox1.isEmpty());
+        EXPECT_TRUE(f.session().taskList.isEmpty());
     }
 }
 
@@ -685,11 +741,34 @@ TEST_F(WindowTest, StoreTroubleIsSaidAndAnUnusableStoreRunsNothing) {
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages[0].contains("cannot be used")) << messages[0].toStdString();
     QTemporaryDir videos;
-    f.ListBox1 = {taskLine(videos.path(), "one")};
+    f.session().taskList = {taskLine(videos.path(), "one")};
     messages.clear();
     f.dxButton4Click();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("settings store")) << messages[0].toStdString();
     EXPECT_FALSE(f.runner().isRunning());
     EXPECT_TRUE(f.isEnabled());
+}
+
+// The start's language pass reaches every window the program makes, the stream window's
+// font controls through the help section.
+TEST_F(WindowTest, StartLanguageReachesEveryWindow) {
+    {
+        vd::Store s(storePath().toStdString());
+        s.writeString(vd::kProgramKey, "Locale", "en");
+        s.writeString(vd::kProgramKey, "Version", "1");
+    }
+    TForm1& f = make();
+    applyStartLanguage(*windows);
+    EXPECT_EQ(f.session().language, "en");
+    EXPECT_EQ(control<QPushButton>(f, "Button1")->toolTip(), "Browse");
+    EXPECT_EQ(windows->help->windowTitle(), "Help and options");
+    EXPECT_EQ(windows->fileInfo->windowTitle(), "Input file information");
+    EXPECT_EQ(windows->streams->windowTitle(), "Select the audio stream to encode");
+    EXPECT_EQ(windows->streams->dxButton5->toolTip(), "Browse");
+
+    // A language without its file changes nothing.
+    control<QPushButton>(f, "Button1")->setToolTip("kept");
+    EXPECT_FALSE(Apply_Language(windows->forLanguage(), "zz"));
+    EXPECT_EQ(control<QPushButton>(f, "Button1")->toolTip(), "kept");
 }

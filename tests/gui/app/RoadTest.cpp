@@ -2,6 +2,7 @@
 // dialog seams, described by the deployed player, queued as tasks and encoded for real by
 // the launcher, the interpreter and the encoder; outputs checked with the player.
 #include "gui/app/MainWindow.h"
+#include "gui/app/Windows.h"
 #include "gui/dialogs/ReportWindow.h"
 #include "gui/run/ProgressWindow.h"
 #include "gui/subtitles/StreamWindow.h"
@@ -12,6 +13,7 @@
 #include "support/Media.h"
 #include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
+#include "support/WindowAccess.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -33,6 +35,8 @@
 #include <QTimer>
 
 namespace {
+
+using vdtest::control;
 
 using vdtest::ffmpeg;
 
@@ -65,10 +69,11 @@ class Road : public ::testing::Test {
 protected:
     QTemporaryDir root;
     QString media;
-    std::unique_ptr<TForm2> progress;
-    std::unique_ptr<TForm5> streams;
-    std::unique_ptr<TForm8> report;
-    std::unique_ptr<TForm1> w;
+    std::unique_ptr<Windows> windows;
+    TForm1* w = nullptr;
+    TForm2* progress = nullptr;
+    TForm5* streams = nullptr;
+    TForm8* report = nullptr;
     QStringList messages;
     QStringList nextSources;        // what the source dialog returns next
     QString nextSave;               // what a save dialog returns next
@@ -86,41 +91,42 @@ protected:
         for (const char* tool : {"LauMin", "mencodersh", "mencoder", "vstrip"})
             ASSERT_TRUE(QFileInfo::exists(vdtest::binDir() + "/" + tool)) << tool;
 
-        w = std::make_unique<TForm1>(vd::StartRequest{});
-        progress = std::make_unique<TForm2>();
-        streams = std::make_unique<TForm5>();
-        report = std::make_unique<TForm8>();
-        for (SecondaryWindow* f :
-             std::initializer_list<SecondaryWindow*>{progress.get(), streams.get(), report.get()})
-            f->setMainWindow(w.get());
-        w->setRunWindows(progress.get(), report.get());
-        w->Form5 = streams.get();
-        w->showMessage = [this](const QString& t, const QString& m) { messages << t + ": " + m; };
-        w->askYesNo = [](const QString&, const QString&) { return false; };
-        w->askOpenFiles = [this](const QString&, const QString&, const QString&) {
-            return std::exchange(nextSources, {});
-        };
-        w->askSaveFile = [this](const QString& title, const QString&, const QString& name) {
-            savePrompts << title + "|" + name;
-            return std::exchange(nextSave, {});
-        };
-        w->chooseAudioStream = [this](const QStringList& entries) {
-            chooserSeen << entries;
-            return chooserAnswer;
-        };
+        windows = std::make_unique<Windows>(makeWindows(vd::StartRequest{}));
+        w = windows->main.get();
+        progress = windows->progress.get();
+        streams = windows->streams.get();
+        report = windows->report.get();
+        vdtest::editPrompts(*w, [this](TForm1::Prompts& p) {
+            p.showMessage = [this](const QString& t, const QString& m) {
+                messages << t + ": " + m;
+            };
+            p.askYesNo = [](const QString&, const QString&) { return false; };
+            p.askOpenFiles = [this](const QString&, const QString&, const QString&) {
+                return std::exchange(nextSources, {});
+            };
+            p.askSaveFile = [this](const QString& title, const QString&, const QString& name) {
+                savePrompts << title + "|" + name;
+                return std::exchange(nextSave, {});
+            };
+            p.chooseAudioStream = [this](const QStringList& entries) {
+                chooserSeen << entries;
+                return chooserAnswer;
+            };
+        });
         w->show();
         w->FormActivate();
-        ASSERT_TRUE(QFileInfo::exists(w->TempRep + "/mplayer"));
+        ASSERT_TRUE(QFileInfo::exists(w->session().TempRep + "/mplayer"));
     }
     void TearDown() override {
         if (w)
             w->cz();
-        w.reset();
+        w = nullptr;
+        windows.reset();
     }
 
     void chooseSources(const QStringList& files) {
         nextSources = files;
-        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Button1"), Qt::LeftButton);
         waitForIdentification();
     }
 
@@ -138,18 +144,18 @@ protected:
     // Encode all, then let the progress window follow the batch until its report shows;
     // closing the report gives the main window back.
     void encodeAll(int timeoutMs = 300000) {
-        QTest::mouseClick(w->dxButton4, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "dxButton4"), Qt::LeftButton);
         EXPECT_FALSE(w->isEnabled());
         ASSERT_TRUE(progress->isVisible());
         ASSERT_TRUE(w->runner().pollTimer()->isActive());
-        const QString resume = w->TempRep + "/korbTaches.txt";
+        const QString resume = w->session().TempRep + "/korbTaches.txt";
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeoutMs && !report->isVisible())
             QTest::qWait(100);
         ASSERT_TRUE(report->isVisible()) << "the batch did not end";
         EXPECT_FALSE(progress->isVisible());
-        EXPECT_TRUE(w->ListBox1.isEmpty());
+        EXPECT_TRUE(w->session().taskList.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(resume));
         EXPECT_FALSE(w->isEnabled());
         report->close();
@@ -164,68 +170,69 @@ TEST_F(Road, OneSourceTwoTasksEncodedForReal) {
     const QString source = clip("holiday.avi", {.width = 320, .height = 240, .seconds = 3.0});
     chooseSources({source});
     ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
-    EXPECT_EQ(w->Edit1->text(), source);
-    EXPECT_EQ(w->Edit4->text(), source);
-    EXPECT_EQ(w->ListBox5, QStringList{source});
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit1")->text(), source);
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit4")->text(), source);
+    EXPECT_EQ(w->session().sources, QStringList{source});
     const QString dest1 = media + "/holiday_Vorlin.avi";
-    EXPECT_EQ(w->Edit2->text(), dest1);
-    EXPECT_EQ(w->ListBox6, QStringList{dest1});
-    EXPECT_EQ(w->Edit5->text(), dest1);
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit2")->text(), dest1);
+    EXPECT_EQ(w->session().destinations, QStringList{dest1});
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit5")->text(), dest1);
 
     // The description and what the window derives from it.
-    EXPECT_EQ(w->VidInfo.dsMediaVideoWidth, "320");
-    EXPECT_EQ(w->VidInfo.dsMediaVideoHeight, "240");
-    EXPECT_EQ(w->VidInfo.dsMediaDuration, 3);
-    EXPECT_EQ(w->VidInfo.dsMediaAudioStreams, 1);
-    EXPECT_EQ(w->VidInfo.dsMediaAudioFormatTag, w->audioFormatTag);
-    EXPECT_EQ(w->Vidsize, 3000);
-    EXPECT_EQ(w->FourCC, w->VidInfo.dsMediaVideoFourCC);
-    EXPECT_EQ(w->Framerate, "25.000");
-    EXPECT_EQ(w->VidL, "160");
-    EXPECT_EQ(w->VidH, "120");
-    EXPECT_EQ(w->Crop1, 160);
-    EXPECT_EQ(w->Crop2, 120);
-    EXPECT_EQ(w->Label7->text(), "Output dimensions : 160x120");
-    EXPECT_EQ(w->Label14->text(), "Duration : 00:00:03");
-    EXPECT_TRUE(w->dxButton17->isEnabled());
-    EXPECT_TRUE(w->dxButton21->isEnabled());
-    EXPECT_FALSE(w->modeDVD);
+    EXPECT_EQ(w->session().VidInfo.dsMediaVideoWidth, "320");
+    EXPECT_EQ(w->session().VidInfo.dsMediaVideoHeight, "240");
+    EXPECT_EQ(w->session().VidInfo.dsMediaDuration, 3);
+    EXPECT_EQ(w->session().VidInfo.dsMediaAudioStreams, 1);
+    EXPECT_EQ(w->session().VidInfo.dsMediaAudioFormatTag, w->session().audioFormatTag);
+    EXPECT_EQ(w->session().Vidsize, 3000);
+    EXPECT_EQ(w->session().FourCC, w->session().VidInfo.dsMediaVideoFourCC);
+    EXPECT_EQ(w->session().Framerate, "25.000");
+    EXPECT_EQ(w->session().VidL, "160");
+    EXPECT_EQ(w->session().VidH, "120");
+    EXPECT_EQ(w->session().Crop1, 160);
+    EXPECT_EQ(w->session().Crop2, 120);
+    EXPECT_EQ(control<QLabel>(*w, "Label7")->text(), "Output dimensions : 160x120");
+    EXPECT_EQ(control<QLabel>(*w, "Label14")->text(), "Duration : 00:00:03");
+    EXPECT_TRUE(control<QPushButton>(*w, "dxButton17")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(*w, "dxButton21")->isEnabled());
+    EXPECT_FALSE(w->session().modeDVD);
     EXPECT_TRUE(chooserSeen.isEmpty()); // one audio stream: no chooser
-    EXPECT_FALSE(w->Lockage);
-    EXPECT_TRUE(w->Label8->text().startsWith(">Final size : ")) << w->Label8->text().toStdString();
+    EXPECT_FALSE(w->session().sourceChangeOpen);
+    EXPECT_TRUE(control<QLabel>(*w, "Label8")->text().startsWith(">Final size : "))
+        << control<QLabel>(*w, "Label8")->text().toStdString();
 
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1.size(), 1);
-    EXPECT_TRUE(w->Edit1->text().isEmpty());
-    EXPECT_TRUE(w->Edit2->text().isEmpty());
-    EXPECT_TRUE(w->ListBox5.isEmpty());
-    EXPECT_TRUE(w->Label8->text().isEmpty());
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
+    ASSERT_EQ(w->session().taskList.size(), 1);
+    EXPECT_TRUE(control<QLineEdit>(*w, "Edit1")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(*w, "Edit2")->text().isEmpty());
+    EXPECT_TRUE(w->session().sources.isEmpty());
+    EXPECT_TRUE(control<QLabel>(*w, "Label8")->text().isEmpty());
 
     // The same source again, to a chosen destination, with the XviD encoder.
     chooseSources({source});
     const QString dest2 = media + "/out/small";
     QDir().mkpath(media + "/out");
     nextSave = dest2; // typed without extension
-    QTest::mouseClick(w->dxButton2, Qt::LeftButton);
-    EXPECT_EQ(w->Edit2->text(), dest2 + ".avi");
-    EXPECT_EQ(w->Edit5->text(), dest2 + ".avi");
-    EXPECT_EQ(w->Repertoire_sortie, media + "/out");
-    w->dxCheckbox10->setChecked(true);
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton2"), Qt::LeftButton);
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit2")->text(), dest2 + ".avi");
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit5")->text(), dest2 + ".avi");
+    EXPECT_EQ(w->session().lastOutputFolder, media + "/out");
+    control<QCheckBox>(*w, "dxCheckbox10")->setChecked(true);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
 
-    ASSERT_EQ(w->ListBox1.size(), 2);
+    ASSERT_EQ(w->session().taskList.size(), 2);
     EXPECT_EQ(taskView(), (QStringList{"holiday.avi  ---->  holiday_Vorlin.avi",
                                        "holiday.avi  ---->  small.avi"}));
-    EXPECT_EQ(vd::taskField(w->ListBox1[0], 1), source);
-    EXPECT_EQ(vd::taskSubField(w->ListBox1[0], 3, 6), "3");
-    EXPECT_EQ(vd::taskField(w->ListBox1[0], 4), "160x120");
-    EXPECT_EQ(vd::taskSubField(w->ListBox1[1], 5, 9), "-1");
+    EXPECT_EQ(vd::taskField(w->session().taskList[0], 1), source);
+    EXPECT_EQ(vd::taskSubField(w->session().taskList[0], 3, 6), "3");
+    EXPECT_EQ(vd::taskField(w->session().taskList[0], 4), "160x120");
+    EXPECT_EQ(vd::taskSubField(w->session().taskList[1], 5, 9), "-1");
 
     encodeAll();
-    EXPECT_EQ(w->nbTaches, 2);
+    EXPECT_EQ(w->session().batchTaskCount, 2);
     expectOutput(dest1, 160, 120, "DX50", 3.0);
     expectOutput(dest2 + ".avi", 160, 120, "XVID", 3.0);
-    EXPECT_EQ(w->runner().state().fichier, w->lastFichier);
+    EXPECT_EQ(w->runner().state().fichier, w->session().lastOutputName);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 }
 
@@ -242,32 +249,33 @@ TEST_F(Road, ThreeSourcesThreeDestinations) {
     const QString c = clip("c.mkv", {.seconds = 4.0, .audioCodec = "libvorbis"});
     chooseSources({a, b, c});
     ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
-    EXPECT_EQ(w->Edit1->text(), a);
-    EXPECT_EQ(w->Edit4->text(), a + " ; " + b + " ; " + c);
-    EXPECT_EQ(w->ListBox6, (QStringList{media + "/a_Vorlin.avi", media + "/b_Vorlin.avi",
-                                        media + "/c_Vorlin.avi"}));
-    EXPECT_EQ(w->Edit5->text(), w->ListBox6.join(" ; "));
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit1")->text(), a);
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit4")->text(), a + " ; " + b + " ; " + c);
+    EXPECT_EQ(
+        w->session().destinations,
+        (QStringList{media + "/a_Vorlin.avi", media + "/b_Vorlin.avi", media + "/c_Vorlin.avi"}));
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit5")->text(), w->session().destinations.join(" ; "));
 
     const QString out = root.filePath("out");
     QDir().mkpath(out);
     nextSave = out + "/x.avi";
-    QTest::mouseClick(w->dxButton2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton2"), Qt::LeftButton);
     const QStringList dests{out + "/a_Vorlin.avi", out + "/b_Vorlin.avi", out + "/c_Vorlin.avi"};
-    EXPECT_EQ(w->ListBox6, dests);
-    EXPECT_EQ(w->Edit5->text(), dests.join(" ; "));
+    EXPECT_EQ(w->session().destinations, dests);
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit5")->text(), dests.join(" ; "));
 
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1.size(), 3);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
+    ASSERT_EQ(w->session().taskList.size(), 3);
     EXPECT_EQ(taskView(), (QStringList{"a.avi  ---->  a_Vorlin.avi", "b.mpg  ---->  b_Vorlin.avi",
                                        "c.mkv  ---->  c_Vorlin.avi"}));
     const QStringList seconds{"2", "3", "4"};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(vd::taskField(w->ListBox1[i], 2), dests[i]);
-        EXPECT_EQ(vd::taskSubField(w->ListBox1[i], 3, 6), seconds[i]);
+        EXPECT_EQ(vd::taskField(w->session().taskList[i], 2), dests[i]);
+        EXPECT_EQ(vd::taskSubField(w->session().taskList[i], 3, 6), seconds[i]);
     }
 
     encodeAll();
-    EXPECT_EQ(w->nbTaches, 3);
+    EXPECT_EQ(w->session().batchTaskCount, 3);
     expectOutput(dests[0], 160, 120, "DX50", 2.0);
     // Only the first source is described: the others take its output size.
     expectOutput(dests[1], 160, 120, "DX50", 3.0);
@@ -293,51 +301,53 @@ TEST_F(DvdRoad, TitleListedAndEncodedWithTheChosenAudioStream) {
     ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
 
     // The first VOB alone stands for the title.
-    EXPECT_EQ(w->Edit1->text(), vts + "/VTS_01_1.VOB");
-    EXPECT_EQ(w->ListBox5, QStringList{vts + "/VTS_01_1.VOB"});
-    EXPECT_TRUE(w->modeDVD);
-    EXPECT_EQ(w->nbVobs, 3);
-    EXPECT_EQ(w->fich_vob, vts + "/VTS_01");
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit1")->text(), vts + "/VTS_01_1.VOB");
+    EXPECT_EQ(w->session().sources, QStringList{vts + "/VTS_01_1.VOB"});
+    EXPECT_TRUE(w->session().modeDVD);
+    EXPECT_EQ(w->session().vobCount, 3);
+    EXPECT_EQ(w->session().vobBase, vts + "/VTS_01");
     EXPECT_TRUE(QFileInfo::exists(vts + "/VTS_01_3.VOB"));
-    EXPECT_EQ(w->ScrollBar5->value(), 36);
-    EXPECT_EQ(w->Label18->text(), "36");
-    EXPECT_FALSE(w->dxButton11->isEnabled());
-    EXPECT_EQ(w->VidInfo.dsMediaDuration, 4);
-    EXPECT_EQ(w->VidInfo.dsMediaVideoComp, "MPEG2");
-    EXPECT_EQ(w->Vidsize, 4000);
-    EXPECT_EQ(w->VidL + "x" + w->VidH, "160x90");
-    EXPECT_EQ(w->Edit2->text(), vts + "/VTS_01_1_Vorlin.avi");
-    EXPECT_EQ(w->Edit5->text(), w->Edit2->text());
+    EXPECT_EQ(control<QScrollBar>(*w, "ScrollBar5")->value(), 36);
+    EXPECT_EQ(control<QLabel>(*w, "Label18")->text(), "36");
+    EXPECT_FALSE(control<QPushButton>(*w, "dxButton11")->isEnabled());
+    EXPECT_EQ(w->session().VidInfo.dsMediaDuration, 4);
+    EXPECT_EQ(w->session().VidInfo.dsMediaVideoComp, "MPEG2");
+    EXPECT_EQ(w->session().Vidsize, 4000);
+    EXPECT_EQ(w->session().VidL + "x" + w->session().VidH, "160x90");
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit2")->text(), vts + "/VTS_01_1_Vorlin.avi");
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit5")->text(), control<QLineEdit>(*w, "Edit2")->text());
 
     // The chooser offered the listed streams with their codecs.
     ASSERT_EQ(chooserSeen.size(), 1);
     EXPECT_EQ(chooserSeen[0],
               (QStringList{"Stream 128 (AC3)", "Stream 0 (MPEG1)", "Stream 129 (AC3)"}));
-    EXPECT_EQ(w->nb_audio, "129");
+    EXPECT_EQ(w->session().nb_audio, "129");
     EXPECT_TRUE(w->isEnabled());
     ASSERT_EQ(streams->ListBox2->count(), 1);
     EXPECT_EQ(streams->ListBox2->item(0)->text(), "0,en");
 
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1.size(), 1);
-    EXPECT_TRUE(w->ListBox1[0].startsWith("3;129;" + vts + "/VTS_01,"))
-        << w->ListBox1[0].toStdString();
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
+    ASSERT_EQ(w->session().taskList.size(), 1);
+    EXPECT_TRUE(w->session().taskList[0].startsWith("3;129;" + vts + "/VTS_01,"))
+        << w->session().taskList[0].toStdString();
     EXPECT_EQ(taskView(), QStringList{"VTS_01_1.VOB  ---->  VTS_01_1_Vorlin.avi"});
 
     encodeAll();
     // The joined VOBs start on an open picture group: a few frames are not decodable.
     expectOutput(vts + "/VTS_01_1_Vorlin.avi", 160, 90, "DX50", 4.0, 0.3);
-    EXPECT_TRUE(readFile(w->TempRep + "/temp.bat").contains("-aid 129"));
+    EXPECT_TRUE(readFile(w->session().TempRep + "/temp.bat").contains("-aid 129"));
 }
 
 // A Matroska file with two audio streams opens the stream window as the audio chooser.
 TEST_F(Road, TwoAudioStreamsOpenTheChooser) {
     const QString mkv = media + "/two.mkv";
     vdtest::makeTwoAudioMatroska(mkv);
-    w->chooseAudioStream = [this](const QStringList& e) {
-        chooserSeen << e;
-        return w->defaultAudioChooser(e);
-    };
+    vdtest::editPrompts(*w, [&](TForm1::Prompts& p) {
+        p.chooseAudioStream = [this](const QStringList& e) {
+            chooserSeen << e;
+            return w->defaultAudioChooser(e);
+        };
+    });
 
     struct Row {
         int pick; // row to select, -1 to close the window without a choice
@@ -354,7 +364,8 @@ TEST_F(Road, TwoAudioStreamsOpenTheChooser) {
                 return;
             poll.stop();
             // The browse has filled the source and destination fields first.
-            seenOpen = w->Edit4->text() == mkv && w->Edit5->text() == media + "/two_Vorlin.avi" &&
+            seenOpen = control<QLineEdit>(*w, "Edit4")->text() == mkv &&
+                       control<QLineEdit>(*w, "Edit5")->text() == media + "/two_Vorlin.avi" &&
                        !w->isEnabled() && streams->ListBox1->isVisible() &&
                        streams->dxButton1->isVisible() && streams->Label27->isVisible() &&
                        streams->ListBox2->isHidden() && streams->ListBox3->isHidden() &&
@@ -373,13 +384,13 @@ TEST_F(Road, TwoAudioStreamsOpenTheChooser) {
         poll.start();
         chooseSources({mkv});
         EXPECT_TRUE(seenOpen);
-        EXPECT_EQ(w->nb_audio, r.nbAudio);
+        EXPECT_EQ(w->session().nb_audio, r.nbAudio);
         EXPECT_TRUE(w->isEnabled());
         EXPECT_FALSE(streams->isVisible());
     }
     ASSERT_EQ(chooserSeen.size(), 2);
     EXPECT_EQ(chooserSeen[0], (QStringList{"Stream 0: fra", "Stream 1: eng"}));
-    EXPECT_EQ(w->VidL + "x" + w->VidH, "160x90");
+    EXPECT_EQ(w->session().VidL + "x" + w->session().VidH, "160x90");
 }
 
 // Files that cannot be encoded are refused with a message that names the reason, and
@@ -407,21 +418,21 @@ TEST_F(Road, UnusableSourcesAreRefusedAndNothingIsLost) {
         chooseSources({r.path});
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].contains(r.reason)) << messages[0].toStdString();
-        EXPECT_EQ(w->Edit1->text(), good);
-        EXPECT_EQ(w->Edit4->text(), good);
-        EXPECT_EQ(w->ListBox5, QStringList{good});
-        EXPECT_EQ(w->Edit2->text(), media + "/good_Vorlin.avi");
-        EXPECT_EQ(w->VidInfo.dsMediaVideoWidth, "320");
-        EXPECT_EQ(w->Vidsize, 2000);
-        EXPECT_FALSE(w->Lockage);
+        EXPECT_EQ(control<QLineEdit>(*w, "Edit1")->text(), good);
+        EXPECT_EQ(control<QLineEdit>(*w, "Edit4")->text(), good);
+        EXPECT_EQ(w->session().sources, QStringList{good});
+        EXPECT_EQ(control<QLineEdit>(*w, "Edit2")->text(), media + "/good_Vorlin.avi");
+        EXPECT_EQ(w->session().VidInfo.dsMediaVideoWidth, "320");
+        EXPECT_EQ(w->session().Vidsize, 2000);
+        EXPECT_FALSE(w->session().sourceChangeOpen);
 
         // Put straight into the source field (as the command line does): refused too.
         messages.clear();
-        w->Edit1->setText(r.path);
+        control<QLineEdit>(*w, "Edit1")->setText(r.path);
         waitForIdentification();
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(w->Edit1->text(), good);
-        EXPECT_EQ(w->Vidsize, 2000);
+        EXPECT_EQ(control<QLineEdit>(*w, "Edit1")->text(), good);
+        EXPECT_EQ(w->session().Vidsize, 2000);
     }
 
     // Among several, the bad ones are dropped and named; the good ones stay chosen.
@@ -430,13 +441,13 @@ TEST_F(Road, UnusableSourcesAreRefusedAndNothingIsLost) {
     chooseSources({empty, other, good});
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("empty.avi"));
-    EXPECT_EQ(w->ListBox5, (QStringList{other, good}));
-    EXPECT_EQ(w->Edit1->text(), other);
-    EXPECT_EQ(w->Vidsize, 1000);
+    EXPECT_EQ(w->session().sources, (QStringList{other, good}));
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit1")->text(), other);
+    EXPECT_EQ(w->session().Vidsize, 1000);
 
     // Only the accepted sources are queued.
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
-    EXPECT_EQ(w->ListBox1.size(), 2);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
+    EXPECT_EQ(w->session().taskList.size(), 2);
 }
 
 // The window keeps serving events while a source is identified: the source fields are
@@ -444,7 +455,7 @@ TEST_F(Road, UnusableSourcesAreRefusedAndNothingIsLost) {
 TEST_F(Road, WindowKeepsTickingWhileASourceIsIdentified) {
     const QString source = clip("slow.avi", {.seconds = 2.0});
     // A player two seconds slower to answer, so that a blocked loop cannot go unseen.
-    const QString player = w->TempRep + "/mplayer";
+    const QString player = w->session().TempRep + "/mplayer";
     ASSERT_TRUE(QFile::rename(player, player + ".real"));
     writeFile(player, "#!/bin/sh\nsleep 2\nexec \"$0.real\" \"$@\"\n");
     QFile::setPermissions(player, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -458,15 +469,17 @@ TEST_F(Road, WindowKeepsTickingWhileASourceIsIdentified) {
         longestGap = std::max(longestGap, sinceTick.restart());
         const QCursor* cursor = QApplication::overrideCursor();
         if (w->identifying())
-            sawLocked = !w->Edit1->isEnabled() && !w->Button1->isEnabled() &&
-                        !w->dxButton2->isEnabled() && !w->dxButton3->isEnabled() && cursor &&
+            sawLocked = !control<QLineEdit>(*w, "Edit1")->isEnabled() &&
+                        !control<QPushButton>(*w, "Button1")->isEnabled() &&
+                        !control<QPushButton>(*w, "dxButton2")->isEnabled() &&
+                        !control<QPushButton>(*w, "dxButton3")->isEnabled() && cursor &&
                         cursor->shape() == Qt::BusyCursor;
     });
     nextSources = {source};
     clock.start();
     sinceTick.start();
     ticker.start();
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "Button1"), Qt::LeftButton);
     const qint64 clickTook = clock.elapsed();
     waitForIdentification();
     const qint64 identifyTook = clock.elapsed();
@@ -479,83 +492,86 @@ TEST_F(Road, WindowKeepsTickingWhileASourceIsIdentified) {
     EXPECT_LT(longestGap, 1000) << "identified in " << identifyTook << " ms";
     EXPECT_TRUE(sawLocked);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(w->Edit1->isEnabled() && w->Button1->isEnabled() && w->dxButton3->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>(*w, "Edit1")->isEnabled() &&
+                control<QPushButton>(*w, "Button1")->isEnabled() &&
+                control<QPushButton>(*w, "dxButton3")->isEnabled());
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
-    EXPECT_EQ(w->Edit4->text(), source);
-    EXPECT_EQ(w->Vidsize, 2000);
-    EXPECT_FALSE(w->Lockage);
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit4")->text(), source);
+    EXPECT_EQ(w->session().Vidsize, 2000);
+    EXPECT_FALSE(w->session().sourceChangeOpen);
 }
 
 // The add-task command refuses what it cannot queue and keeps the inputs.
 TEST_F(Road, AddTaskRefusals) {
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
     ASSERT_EQ(messages, QStringList{"Velmora Dazivedi: A needed field is empty !"});
-    EXPECT_TRUE(w->ListBox1.isEmpty());
+    EXPECT_TRUE(w->session().taskList.isEmpty());
 
     chooseSources({clip("c.avi", {.seconds = 1.0})});
     messages.clear();
-    w->Taille_estimee = 1e12; // more than any disk holds
-    const QString source = w->Edit1->text();
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    w->session().estimatedSizeMB = 1e12; // more than any disk holds
+    const QString source = control<QLineEdit>(*w, "Edit1")->text();
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1);
     const QStringList lines = messages[0].split('\n');
     ASSERT_EQ(lines.size(), 3) << messages[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith("There's not enough free space on the destination disk."));
     EXPECT_TRUE(lines[1].startsWith("Available free space : "));
     EXPECT_TRUE(lines[2].startsWith("Free space needed : 1100000000000"));
-    EXPECT_TRUE(w->ListBox1.isEmpty());
-    EXPECT_EQ(w->Edit1->text(), source);
-    EXPECT_EQ(w->ListBox5, QStringList{source});
+    EXPECT_TRUE(w->session().taskList.isEmpty());
+    EXPECT_EQ(control<QLineEdit>(*w, "Edit1")->text(), source);
+    EXPECT_EQ(w->session().sources, QStringList{source});
 
     // Subtitle options are escaped in place; a duration under a second is written as 1000 s;
     // the scaled size is raised to the final size.
-    w->Taille_estimee = 0;
-    w->sub = " -sub \"/s/my-subs,1.srt\" ";
-    w->Vidsize = 900;
-    w->Crop1 = 10;
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1.size(), 1);
-    EXPECT_EQ(w->sub, " _minus_sub \"/s/my_minus_subs_comma_1.srt\" ");
-    EXPECT_EQ(vd::taskSubField(w->ListBox1[0], 3, 6), "1000");
-    EXPECT_EQ(w->Crop1, 160);
-    EXPECT_EQ(vd::taskField(w->ListBox1[0], 4), "160x120");
+    w->session().estimatedSizeMB = 0;
+    w->session().sub = " -sub \"/s/my-subs,1.srt\" ";
+    w->session().Vidsize = 900;
+    w->session().Crop1 = 10;
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
+    ASSERT_EQ(w->session().taskList.size(), 1);
+    EXPECT_EQ(w->session().sub, " _minus_sub \"/s/my_minus_subs_comma_1.srt\" ");
+    EXPECT_EQ(vd::taskSubField(w->session().taskList[0], 3, 6), "1000");
+    EXPECT_EQ(w->session().Crop1, 160);
+    EXPECT_EQ(vd::taskField(w->session().taskList[0], 4), "160x120");
 }
 
 // Encode now discards the queue and runs only the current choice; encode all with an
 // empty list only empties the logs and the resume file.
 TEST_F(Road, EncodeNowAndEncodeAllWithoutTasks) {
     QStringList started;
-    w->launcherStart = [&](const QString&, const QStringList& args) {
+    w->setLauncherStart([&](const QString&, const QStringList& args) {
         started << args.join(' ');
         return qint64(0);
-    };
-    const QString resume = w->TempRep + "/korbTaches.txt";
+    });
+    const QString resume = w->session().TempRep + "/korbTaches.txt";
     writeFile(resume, "stale\r\n");
-    writeFile(w->TempRep + "/1.txt", "old log");
-    QTest::mouseClick(w->dxButton4, Qt::LeftButton);
+    writeFile(w->session().TempRep + "/1.txt", "old log");
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton4"), Qt::LeftButton);
     EXPECT_FALSE(QFileInfo::exists(resume));
-    EXPECT_EQ(readFile(w->TempRep + "/1.txt"), "");
-    EXPECT_TRUE(QFileInfo::exists(w->TempRep + "/2.txt"));
+    EXPECT_EQ(readFile(w->session().TempRep + "/1.txt"), "");
+    EXPECT_TRUE(QFileInfo::exists(w->session().TempRep + "/2.txt"));
     EXPECT_TRUE(started.isEmpty());
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_EQ(w->nbTaches, 0);
+    EXPECT_EQ(w->session().batchTaskCount, 0);
 
     const QString source = clip("now.avi", {.seconds = 1.0});
     chooseSources({source});
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
     chooseSources({source});
-    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
-    ASSERT_EQ(w->ListBox1.size(), 2);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
+    ASSERT_EQ(w->session().taskList.size(), 2);
 
-    QTest::mouseClick(w->dxButton1, Qt::LeftButton); // no source chosen now
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton1"),
+                      Qt::LeftButton); // no source chosen now
     EXPECT_EQ(messages.last(), "Velmora Dazivedi: A needed field is empty !");
-    EXPECT_EQ(w->ListBox1.size(), 2);
+    EXPECT_EQ(w->session().taskList.size(), 2);
 
     chooseSources({source});
-    QTest::mouseClick(w->dxButton1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton1"), Qt::LeftButton);
     ASSERT_EQ(started.size(), 1);
-    EXPECT_EQ(w->nbTaches, 1);
-    EXPECT_TRUE(w->ListBox1.isEmpty()); // the head task left the list when it started
+    EXPECT_EQ(w->session().batchTaskCount, 1);
+    EXPECT_TRUE(w->session().taskList.isEmpty()); // the head task left the list when it started
     const QStringList resumed = vd::readTaskListFile(resume);
     ASSERT_EQ(resumed.size(), 1);
     EXPECT_TRUE(resumed[0].endsWith(",100"));
@@ -574,62 +590,68 @@ TEST_F(Road, SaveAndOpenATaskList) {
         c.destination = QString(name).replace(".avi", "_Vorlin.avi");
         lines << vd::buildNormalTaskLine(c);
     }
-    w->ListBox1 = lines;
+    w->session().taskList = lines;
 
     const QString kbe = root.filePath("list"); // typed without extension
     nextSave = kbe;
-    QTest::mouseClick(w->dxButton10, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton10"), Qt::LeftButton);
     ASSERT_EQ(savePrompts.size(), 1);
     EXPECT_EQ(savePrompts[0], "Sauvegarder une liste de taches|Taches Velmora Dazivedi.kbe");
     EXPECT_EQ(vd::readTaskListFile(kbe + ".kbe"), lines);
 
     // An existing file is overwritten only on Yes.
     for (const bool yes : {false, true}) {
-        w->ListBox1 = {lines[0]};
-        w->askYesNo = [yes](const QString&, const QString& text) {
-            EXPECT_TRUE(text.startsWith("The output file already exists."));
-            return yes;
-        };
+        w->session().taskList = {lines[0]};
+        vdtest::editPrompts(*w, [&](TForm1::Prompts& p) {
+            p.askYesNo = [yes](const QString&, const QString& text) {
+                EXPECT_TRUE(text.startsWith("The output file already exists."));
+                return yes;
+            };
+        });
         nextSave = kbe + ".kbe";
-        QTest::mouseClick(w->dxButton10, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "dxButton10"), Qt::LeftButton);
         EXPECT_EQ(vd::readTaskListFile(kbe + ".kbe").size(), yes ? 1 : 3);
     }
     vd::writeTaskListFile(lines, kbe + ".kbe");
 
-    w->ListBox1.clear();
+    w->session().taskList.clear();
     QString openTitle;
-    w->askOpenFile = [&](const QString& title, const QString& filter, const QString&) {
-        openTitle = title + "|" + filter;
-        return kbe + ".kbe";
-    };
-    QTest::mouseClick(w->dxButton7, Qt::LeftButton);
+    vdtest::editPrompts(*w, [&](TForm1::Prompts& p) {
+        p.askOpenFile = [&](const QString& title, const QString& filter, const QString&) {
+            openTitle = title + "|" + filter;
+            return kbe + ".kbe";
+        };
+    });
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton7"), Qt::LeftButton);
     EXPECT_EQ(openTitle, "Ouvrir une liste de taches Velmora Dazivedi|"
                          "Fichiers Velmora Dazivedi Encoder (*.kbe)");
-    EXPECT_EQ(w->ListBox1, lines);
+    EXPECT_EQ(w->session().taskList, lines);
     EXPECT_EQ(taskView()[0], "/v/a_comma_1.avi  ---->  /v/a_comma_1_Vorlin.avi");
     EXPECT_EQ(taskView()[1], "/v/b_ptvirg_2.avi  ---->  /v/b_ptvirg_2_Vorlin.avi");
 
     // Cancelled: the list stays.
-    w->askOpenFile = [](const QString&, const QString&, const QString&) { return QString(); };
-    QTest::mouseClick(w->dxButton7, Qt::LeftButton);
-    EXPECT_EQ(w->ListBox1, lines);
-    EXPECT_EQ(w->ListBox4->count(), 3);
+    vdtest::editPrompts(*w, [&](TForm1::Prompts& p) {
+        p.askOpenFile = [](const QString&, const QString&, const QString&) { return QString(); };
+    });
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton7"), Qt::LeftButton);
+    EXPECT_EQ(w->session().taskList, lines);
+    EXPECT_EQ(control<QListWidget>(*w, "ListBox4")->count(), 3);
 }
 
 // Deleting and clearing tasks keeps the two lists in step.
 TEST_F(Road, DeleteAndClearTasks) {
     const QStringList lines{"/a.avi,/a_V.avi,x", "/b.avi,/b_V.avi,y", "/c.avi,/c_V.avi,z"};
     auto load = [&] {
-        w->ListBox1 = lines;
+        w->session().taskList = lines;
         QStringList view;
         for (const QString& l : lines)
             view << vd::viewLineFromTask(l);
         w->setTaskView(view);
     };
     load();
-    QTest::mouseClick(w->dxButton8, Qt::LeftButton); // nothing selected
-    EXPECT_EQ(w->ListBox1, lines);
-    EXPECT_EQ(w->ListBox4->count(), 3);
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton8"), Qt::LeftButton); // nothing selected
+    EXPECT_EQ(w->session().taskList, lines);
+    EXPECT_EQ(control<QListWidget>(*w, "ListBox4")->count(), 3);
 
     struct Row {
         int selected;
@@ -640,29 +662,31 @@ TEST_F(Road, DeleteAndClearTasks) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.selected);
         load();
-        w->ListBox4->setCurrentRow(r.selected);
-        QTest::mouseClick(w->dxButton8, Qt::LeftButton);
-        EXPECT_EQ(w->ListBox1, r.left);
-        ASSERT_EQ(w->ListBox4->count(), 2);
-        EXPECT_EQ(w->ListBox4->item(0)->text(), vd::viewLineFromTask(r.left[0]));
-        EXPECT_EQ(w->ListBox4->selectedItems().size(), r.selectedAfter < 0 ? 0 : 1);
+        control<QListWidget>(*w, "ListBox4")->setCurrentRow(r.selected);
+        QTest::mouseClick(control<QPushButton>(*w, "dxButton8"), Qt::LeftButton);
+        EXPECT_EQ(w->session().taskList, r.left);
+        ASSERT_EQ(control<QListWidget>(*w, "ListBox4")->count(), 2);
+        EXPECT_EQ(control<QListWidget>(*w, "ListBox4")->item(0)->text(),
+                  vd::viewLineFromTask(r.left[0]));
+        EXPECT_EQ(control<QListWidget>(*w, "ListBox4")->selectedItems().size(),
+                  r.selectedAfter < 0 ? 0 : 1);
         if (r.selectedAfter >= 0) {
-            EXPECT_EQ(w->ListBox4->currentRow(), r.selectedAfter);
+            EXPECT_EQ(control<QListWidget>(*w, "ListBox4")->currentRow(), r.selectedAfter);
         }
-        EXPECT_EQ(w->ListBox4->height(), 26);
+        EXPECT_EQ(control<QListWidget>(*w, "ListBox4")->height(), 26);
     }
 
     // A press in the view widens it to its longest line.
-    w->ListBox1 = {QString(120, 'x') + ",/d.avi,z"};
-    w->setTaskView({vd::viewLineFromTask(w->ListBox1[0])});
+    w->session().taskList = {QString(120, 'x') + ",/d.avi,z"};
+    w->setTaskView({vd::viewLineFromTask(w->session().taskList[0])});
     w->ListBox4MouseDown();
-    EXPECT_EQ(w->ListBox4->width(), 6 * (120 + 9 + 6));
+    EXPECT_EQ(control<QListWidget>(*w, "ListBox4")->width(), 6 * (120 + 9 + 6));
 
-    w->ListBox2 = {"scratch"};
-    QTest::mouseClick(w->dxButton9, Qt::LeftButton);
-    EXPECT_TRUE(w->ListBox1.isEmpty());
-    EXPECT_EQ(w->ListBox4->count(), 0);
-    EXPECT_TRUE(w->ListBox2.isEmpty());
+    w->session().scratchLines = {"scratch"};
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton9"), Qt::LeftButton);
+    EXPECT_TRUE(w->session().taskList.isEmpty());
+    EXPECT_EQ(control<QListWidget>(*w, "ListBox4")->count(), 0);
+    EXPECT_TRUE(w->session().scratchLines.isEmpty());
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // play button run through the player with null outputs.
 #include "gui/media/FileInfoWindow.h"
 #include "gui/app/MainWindow.h"
+#include "gui/app/Windows.h"
 #include "support/Media.h"
 #include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
+#include "support/WindowAccess.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -28,6 +30,8 @@ void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
+using vdtest::control;
+
 // The video and audio fields in the order of the panels.
 constexpr int kFields[] = {2, 9, 5, 6, 7, 4, 12, 14, 16, 17, 23, 10, 15, 13, 8, 11};
 
@@ -35,8 +39,9 @@ class InfoWindow : public ::testing::Test {
 protected:
     QTemporaryDir root;
     QString media;
-    std::unique_ptr<TForm1> w;
-    std::unique_ptr<TForm7> info;
+    std::unique_ptr<Windows> windows;
+    TForm1* w = nullptr;
+    TForm7* info = nullptr;
     QStringList nextSources;
 
     void SetUp() override {
@@ -48,36 +53,46 @@ protected:
         qputenv("VD_HELPER_DIR", vdtest::binDir().toUtf8());
         ASSERT_TRUE(QFileInfo::exists(vdtest::binDir() + "/mencodersh")) << "not built";
 
-        w = std::make_unique<TForm1>(vd::StartRequest{});
-        info = std::make_unique<TForm7>();
-        info->setMainWindow(w.get());
-        w->Form7 = info.get();
-        w->showMessage = [](const QString& t, const QString& m) {
-            ADD_FAILURE() << (t + ": " + m).toStdString();
-        };
-        w->askYesNo = [](const QString&, const QString&) { return false; };
-        w->askOpenFiles = [this](const QString&, const QString&, const QString&) {
-            return std::exchange(nextSources, {});
-        };
-        w->chooseAudioStream = [](const QStringList& entries) { return entries.value(0); };
+        open();
+    }
+    // The windows as the program makes them, the main one shown and activated.
+    void open() {
+        close();
+        windows = std::make_unique<Windows>(makeWindows(vd::StartRequest{}));
+        w = windows->main.get();
+        info = windows->fileInfo.get();
+        vdtest::editPrompts(*w, [this](TForm1::Prompts& p) {
+            p.showMessage = [](const QString& t, const QString& m) {
+                ADD_FAILURE() << (t + ": " + m).toStdString();
+            };
+            p.askYesNo = [](const QString&, const QString&) { return false; };
+            p.askOpenFiles = [this](const QString&, const QString&, const QString&) {
+                return std::exchange(nextSources, {});
+            };
+            p.chooseAudioStream = [](const QStringList& entries) { return entries.value(0); };
+        });
         w->show();
         w->FormActivate();
-        ASSERT_TRUE(QFileInfo::exists(w->TempRep + "/mplayer"));
+        ASSERT_TRUE(QFileInfo::exists(w->session().TempRep + "/mplayer"));
     }
-    void TearDown() override {
+    void close() {
+        if (!windows)
+            return;
         info->runPlayer = TForm7::startPlayer;
         info->close();
-        if (w)
-            w->cz();
-        w.reset();
+        w->cz();
+        w = nullptr;
+        info = nullptr;
+        windows.reset();
     }
+    void TearDown() override { close(); }
 
     // The user picks the clip in the source dialog; the main window describes it.
     QString chooseClip(const QString& name, vdtest::ClipSpec spec = {}) {
         const QString path = media + "/" + name;
         vdtest::makeClip(path, spec);
         nextSources = {path};
-        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*w, "Button1"), Qt::LeftButton);
         // The identification runs without blocking; the fields are filled at its end.
         EXPECT_TRUE(QTest::qWaitFor([this] { return !w->identifying(); }, 120000));
         return path;
@@ -94,8 +109,8 @@ protected:
 TEST_F(InfoWindow, DescribesARealClipAndClosesBackToTheMainWindow) {
     chooseClip(vdtest::hostileName("clip", ".avi"),
                {.width = 320, .height = 240, .seconds = 3.0, .videoCodec = "libxvid"});
-    ASSERT_TRUE(w->dxButton17->isEnabled());
-    QTest::mouseClick(w->dxButton17, Qt::LeftButton);
+    ASSERT_TRUE(control<QPushButton>(*w, "dxButton17")->isEnabled());
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton17"), Qt::LeftButton);
     ASSERT_TRUE(info->isVisible());
     EXPECT_FALSE(w->isEnabled());
 
@@ -167,7 +182,7 @@ TEST_F(InfoWindow, ShowsEachFieldOfTheDescriptionCleanedUp) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        w->VidInfo = row.description;
+        w->session().VidInfo = row.description;
         w->dxButton17Click();
         EXPECT_EQ(fieldTexts(), row.expected);
         info->close();
@@ -177,12 +192,12 @@ TEST_F(InfoWindow, ShowsEachFieldOfTheDescriptionCleanedUp) {
 // The fields are those of the last activation: a change of description or of the panel
 // captions shows when the user comes back to the window.
 TEST_F(InfoWindow, FillsAtEachActivation) {
-    w->VidInfo.dsMediaVideoWidth = "320";
+    w->session().VidInfo.dsMediaVideoWidth = "320";
     w->dxButton17Click();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(info.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(info));
     ASSERT_EQ(info->edit(6)->text(), "320");
 
-    w->VidInfo.dsMediaVideoWidth = "800";
+    w->session().VidInfo.dsMediaVideoWidth = "800";
     info->GroupBox1->setTitle("Video");
     QWidget elsewhere;
     elsewhere.show();
@@ -191,7 +206,7 @@ TEST_F(InfoWindow, FillsAtEachActivation) {
     EXPECT_EQ(info->Label18->text(), "Vidéo");
 
     info->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(info.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(info));
     EXPECT_EQ(info->edit(6)->text(), "800");
     EXPECT_EQ(info->Label18->text(), "Video");
 }
@@ -199,10 +214,9 @@ TEST_F(InfoWindow, FillsAtEachActivation) {
 TEST_F(InfoWindow, PanelPicturesOnlyWithTheGraphicalInterface) {
     for (const bool graphics : {true, false}) {
         SCOPED_TRACE(graphics ? "graphics on" : "graphics off");
-        info = std::make_unique<TForm7>();
-        info->setMainWindow(w.get());
-        w->Form7 = info.get();
-        w->InterfaceGraphique = graphics;
+        // A new set: the pictures are loaded once per window.
+        open();
+        w->session().showPictures = graphics;
         w->dxButton17Click();
         for (QLabel* picture : {info->Image17, info->Image20, info->Image19, info->Image18})
             EXPECT_EQ(!picture->pixmap().isNull(), graphics) << picture->objectName().toStdString();
@@ -245,7 +259,7 @@ TEST_F(InfoWindow, PlaysTheSourceAndWaitsForThePlayer) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !info->playing(); }, 60000));
     const qint64 elapsed = clock.elapsed();
 
-    EXPECT_EQ(program, w->TempRep + "/mplayer");
+    EXPECT_EQ(program, w->session().TempRep + "/mplayer");
     EXPECT_EQ(args, (QStringList{"-vo", "xv,x11,", "-nokeepaspect", clip}));
     EXPECT_GE(elapsed, 1500) << "did not wait for the whole clip";
     EXPECT_GE(ticks, 10) << "the event loop stood still";
@@ -255,8 +269,8 @@ TEST_F(InfoWindow, PlaysTheSourceAndWaitsForThePlayer) {
 }
 
 TEST_F(InfoWindow, PlayerThatCannotStartReturnsAtOnce) {
-    const QString working = w->TempRep;
-    w->TempRep = root.filePath("no-tools");
+    const QString working = w->session().TempRep;
+    w->session().TempRep = root.filePath("no-tools");
     w->dxButton17Click();
     QElapsedTimer clock;
     clock.start();
@@ -266,7 +280,7 @@ TEST_F(InfoWindow, PlayerThatCannotStartReturnsAtOnce) {
     EXPECT_TRUE(info->isVisible());
     EXPECT_TRUE(info->isEnabled());
     EXPECT_TRUE(info->windowFlags() & Qt::WindowStaysOnTopHint);
-    w->TempRep = working;
+    w->session().TempRep = working;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // interpreter and encoder front until the report window shows.
 #include "gui/run/ProgressWindow.h"
 #include "gui/app/MainWindow.h"
+#include "gui/app/Windows.h"
 #include "gui/dialogs/ReportWindow.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
@@ -13,6 +14,7 @@
 #include "run/StepState.h"
 #include "support/Media.h"
 #include "support/QtApplicationEnv.h"
+#include "support/WindowAccess.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -70,9 +72,10 @@ struct Watch {
 struct ProgressTest : ::testing::Test {
     QTemporaryDir root;
     QTemporaryDir videos;
-    std::unique_ptr<TForm1> main;
-    std::unique_ptr<TForm2> progress;
-    std::unique_ptr<TForm8> report;
+    std::unique_ptr<Windows> windows;
+    TForm1* main = nullptr;
+    TForm2* progress = nullptr;
+    TForm8* report = nullptr;
     QStringList messages;
 
     void SetUp() override {
@@ -80,38 +83,39 @@ struct ProgressTest : ::testing::Test {
         qputenv("VD_STORE", root.filePath("registry.sqlite3").toUtf8());
         qputenv("XDG_CACHE_HOME", root.filePath("cache").toUtf8());
         QDir().mkpath(root.filePath("picked"));
-        TForm1::pickStartFolder = [this](const QString&) { return root.filePath("picked"); };
-        // Wired as the program's start wires them.
-        main = std::make_unique<TForm1>(vd::StartRequest{});
-        progress = std::make_unique<TForm2>();
-        report = std::make_unique<TForm8>();
-        progress->setMainWindow(main.get());
-        report->setMainWindow(main.get());
-        main->setRunWindows(progress.get(), report.get());
-        main->showMessage = [this](const QString& t, const QString& m) {
-            messages << t + ": " + m;
-        };
-        main->askYesNo = [](const QString&, const QString&) { return false; };
+        TForm1::setStartFolderPicker([this](const QString&) { return root.filePath("picked"); });
+        // Made and wired as the program's start does.
+        windows = std::make_unique<Windows>(makeWindows(vd::StartRequest{}));
+        main = windows->main.get();
+        progress = windows->progress.get();
+        report = windows->report.get();
+        vdtest::editPrompts(*main, [this](TForm1::Prompts& p) {
+            p.showMessage = [this](const QString& t, const QString& m) {
+                messages << t + ": " + m;
+            };
+            p.askYesNo = [](const QString&, const QString&) { return false; };
+        });
         main->show();
         main->FormActivate();
     }
     void TearDown() override {
         // Nothing of a failed run may go on encoding after the test.
-        if (main && !main->TempRep.isEmpty())
+        if (main && !main->session().TempRep.isEmpty())
             for (int i = 0; i < 3; ++i)
-                vd::KillProcess("mencoder", main->TempRep);
+                vd::KillProcess("mencoder", main->session().TempRep);
         for (auto& f : feeders) {
             f->kill();
             f->waitForFinished();
         }
-        report.reset();
-        progress.reset();
-        main.reset();
-        TForm1::pickStartFolder = nullptr;
+        main = nullptr;
+        progress = nullptr;
+        report = nullptr;
+        windows.reset();
+        TForm1::setStartFolderPicker(nullptr);
     }
 
     vd::Store store() const { return vd::Store(root.filePath("registry.sqlite3").toStdString()); }
-    QString work(const char* name) const { return main->TempRep + "/" + name; }
+    QString work(const char* name) const { return main->session().TempRep + "/" + name; }
 
     QString taskLine(const QString& name, double seconds, int width = 320, int height = 240) {
         const QString source = videos.filePath(name + ".avi");
@@ -129,7 +133,7 @@ struct ProgressTest : ::testing::Test {
 
     // The encode-all command on these lines; returns them as prepared for the batch.
     QStringList encodeAll(const QStringList& lines) {
-        main->ListBox1 = lines;
+        main->session().taskList = lines;
         QStringList view;
         for (const QString& l : lines)
             view << vd::viewLineFromTask(l);
@@ -137,7 +141,7 @@ struct ProgressTest : ::testing::Test {
         main->dxButton4Click();
         EXPECT_TRUE(runner().isRunning()) << messages.join(" | ").toStdString();
         EXPECT_FALSE(main->isEnabled());
-        EXPECT_EQ(runner().state().fichier, main->lastFichier);
+        EXPECT_EQ(runner().state().fichier, main->session().lastOutputName);
         return vd::withProgressMarks(lines);
     }
 
@@ -324,7 +328,7 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
     // The first task plays in real time, so it is surely stopped while it encodes.
     const QStringList lines = {liveTaskLine("long1", 60), taskLine("long2", 3)};
     const QStringList prepared = encodeAll(lines);
-    const std::string folder = QDir(main->TempRep).absolutePath().toStdString();
+    const std::string folder = QDir(main->session().TempRep).absolutePath().toStdString();
 
     Watch w;
     ASSERT_TRUE(runUntil(
@@ -336,7 +340,7 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
         << "the first task never got going";
     QTest::qWait(1000); // well into the encode
     EXPECT_EQ(progress->Label2->text(), "Currently encoding : long1_Vorlin.avi");
-    QTest::keyClick(progress.get(), Qt::Key_Escape); // no way to stop by accident
+    QTest::keyClick(progress, Qt::Key_Escape); // no way to stop by accident
     EXPECT_TRUE(progress->isVisible());
     EXPECT_TRUE(Timer1()->isActive());
     QElapsedTimer clock;
@@ -357,7 +361,7 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
 
     // The interrupted task and the one after it wait for the next start.
     EXPECT_EQ(vd::readTaskListFile(work("korbTaches.txt")), prepared);
-    EXPECT_EQ(main->ListBox1, QStringList{prepared[1]});
+    EXPECT_EQ(main->session().taskList, QStringList{prepared[1]});
     EXPECT_FALSE(QFile::exists(videos.filePath("long2_Vorlin.avi")));
 
     // Closing the report leaves the progress window's stop alone.

@@ -1,0 +1,28 @@
+#include "session/Session.h"
+
+#include "media/DvdTitle.h"
+#include "platform/Store.h"
+
+namespace vd {
+
+Session::Session() : storeCheck_(checkStore()), store_(std::make_unique<Store>()) {}
+
+Session::~Session() = default;
+
+void fitOutputToSource(Session& s) {
+    s.VidL = s.VidInfo.dsMediaVideoWidth;
+    s.VidH = s.VidInfo.dsMediaVideoHeight;
+    if (s.Vidsize == 0)
+        s.Vidsize = 1;
+    if (s.VidL.size() < 2)
+        s.VidL = QString::number(s.maxWidth);
+    if (s.VidH.size() < 2)
+        s.VidH = QString::number(s.maxHeight);
+    if (s.FourCC.size() < 2)
+        s.FourCC = "none";
+    const OutputSize size = outputSize(s.VidL, s.VidH, s.maxWidth, s.maxHeight);
+    s.VidL = QString::number(size.VidL);
+    s.VidH = QString::number(size.VidH);
+}
+
+} // namespace vd
