@@ -331,6 +331,7 @@ private:
     bool sourceRefused_ = false;                         // the last source change refused its file
     QString acceptedSource_;          // Edit1 of the last source change that went through
     QList<qint64> sourceDurations_;   // ms, one per entry of ListBox5
+    QStringList sourceOptions_;       // extra encoder words, one per entry of ListBox5
     bool selectingSources_ = false;   // a browse or the command line is filling the fields
     bool audioChoicePending_ = false; // the new source has several audio streams
 };

@@ -166,6 +166,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
     // Refuse what cannot be encoded before anything of the current choice is cleared.
     QStringList accepted, problems;
     QList<qint64> durations;
+    QStringList options;
     vd::Identification first;
     bool haveFirst = false;
     for (const QString& f : files) {
@@ -184,6 +185,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
         }
         accepted << f;
         durations << (described && !it->failed() ? qint64(it->description.Vidsize) : qint64(0));
+        options << (described ? vd::sourceEncoderOptions(it->description) : QString());
     }
     if (!problems.isEmpty())
         showMessage("Velmora Dazivedi", problems.join("\n"));
@@ -212,6 +214,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
     ListBox5 = accepted;
     sourceDurations_ = durations;
     sourceDurations_[0] = Vidsize;
+    sourceOptions_ = options;
     Edit4->setText(ListBox5.join(" ; "));
 
     const QString base = Edit2->text().isEmpty() ? accepted.first() : Edit2->text();
@@ -404,6 +407,7 @@ void TForm1::describeSource(const QString& source) {
         Edit3->setText(Framerate);
     MAJBar();
     sub = " ";
+    sourceOptions_ = {vd::sourceEncoderOptions(d)};
 }
 
 // The stream window in its audio layout, modal; the main window waits disabled.

@@ -86,6 +86,7 @@ void TForm1::dxButton3Click() {
             // Each source weighs its own length in the batch's progress.
             const qint64 ms = i > 0 ? sourceDurations_.value(i, 0) : Vidsize;
             c.durationMs = ms / 1000 == 0 ? Vidsize : ms;
+            c.subtitleOptions = vd::withSourceOptions(sub, sourceOptions_.value(i));
             ListBox1 << vd::buildNormalTaskLine(c);
             view << vd::viewLine(c.source, c.destination);
         }
@@ -95,6 +96,7 @@ void TForm1::dxButton3Click() {
     ListBox5.clear();
     ListBox6.clear();
     sourceDurations_.clear();
+    sourceOptions_.clear();
     Edit1->clear();
     Edit2->clear();
     Label8->clear();
