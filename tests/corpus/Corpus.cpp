@@ -34,14 +34,12 @@ QStringList lasting(double seconds) {
 
 const QStringList kH264 = {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
 
-Kind kind(const QString& name, const QString& ext, QStringList args, double seconds,
-          bool quick = false) {
+Kind kind(const QString& name, const QString& ext, QStringList args, double seconds) {
     Kind k;
     k.name = name;
     k.extension = ext;
     k.ffmpeg = std::move(args);
     k.seconds = seconds;
-    k.quick = quick;
     return k;
 }
 
@@ -54,28 +52,28 @@ QList<Kind> kinds(double longSeconds) {
     list << kind("ts h264 25 fps mp2", ".ts",
                  picture("640x360", "25") + tone() + lasting(s) + kH264 +
                      QStringList{"-c:a", "mp2", "-f", "mpegts"},
-                 s, true);
+                 s);
     list << kind("mts h264 29.97 fps ac3", ".mts",
                  picture("640x360", "30000/1001") + tone() + lasting(s) + kH264 +
                      QStringList{"-c:a", "ac3", "-f", "mpegts"},
-                 s, true);
+                 s);
     list << kind("m2ts h264 50 fps aac", ".m2ts",
                  picture("640x360", "50") + tone() + lasting(s) + kH264 +
                      QStringList{"-c:a", "aac", "-f", "mpegts"},
-                 s, true);
+                 s);
     // A phone's variable rate: 30 frames a second for 2 s, then 10.
     list << kind("mp4 variable rate", ".mp4",
                  picture("320x240", "30") + tone() + lasting(6) +
                      QStringList{"-vf", "select='lt(n\\,60)+not(mod(n\\,3))'", "-fps_mode", "vfr"} +
                      kH264 + QStringList{"-c:a", "aac"},
-                 6, true);
+                 6);
     // Phones write the quarter turn that ffmpeg's "rotate" tag calls 270.
     const QStringList landscape =
         picture("640x360", "30") + tone() + lasting(s) + kH264 + QStringList{"-c:a", "aac"};
-    Kind portrait = kind("mp4 rotated 90 (phone)", ".mp4", landscape, s, true);
+    Kind portrait = kind("mp4 rotated 90 (phone)", ".mp4", landscape, s);
     portrait.reshape = {"-i", "IN", "-c", "copy", "-metadata:s:v:0", "rotate=270"};
     list << portrait;
-    Kind turned = kind("mp4 rotated 270", ".mp4", landscape, s, true);
+    Kind turned = kind("mp4 rotated 270", ".mp4", landscape, s);
     turned.reshape = {"-i", "IN", "-c", "copy", "-metadata:s:v:0", "rotate=90"};
     list << turned;
     // Today's codecs.
@@ -131,13 +129,13 @@ QList<Kind> kinds(double longSeconds) {
                                  "ac3", "-f", "dvd"},
                  s);
     Kind silent = kind("mp4 without sound", ".mp4",
-                       picture("320x240", "25") + lasting(s) + kH264 + QStringList{"-an"}, s, true);
+                       picture("320x240", "25") + lasting(s) + kH264 + QStringList{"-an"}, s);
     silent.audio = false;
     list << silent;
     list << kind("avi very short 0.5 s", ".avi",
                  picture("320x240", "25") + tone() + lasting(0.5) +
                      QStringList{"-c:v", "mpeg4", "-c:a", "libmp3lame"},
-                 0.5, true);
+                 0.5);
     list << kind("flv sorenson mp3", ".flv",
                  picture("320x240", "25") + tone() + lasting(s) +
                      QStringList{"-c:v", "flv", "-c:a", "libmp3lame", "-ar", "44100"},
@@ -151,6 +149,7 @@ QList<Kind> kinds(double longSeconds) {
         kind(QString("mp4 long %1 s").arg(longSeconds), ".mp4",
              picture("320x180", "25") + tone() + lasting(60) + kH264 + QStringList{"-c:a", "aac"},
              longSeconds);
+    longOne.quick = false;
     longOne.reshape = {"-stream_loop", QString::number(int(std::ceil(longSeconds / 60)) - 1),
                        "-i",           "IN",
                        "-c",           "copy",
@@ -169,10 +168,14 @@ QString fileStem(const QString& name) {
     return s;
 }
 
+} // namespace
+
 bool hasEncoder(const QString& encoder) {
     static const QByteArray list = vdtest::run("ffmpeg", {"-hide_banner", "-encoders"}).out;
     return list.contains(" " + encoder.toUtf8() + " ");
 }
+
+namespace {
 
 QString make(const Kind& k, const QString& path) {
     if (!k.encoder.isEmpty() && !hasEncoder(k.encoder))

@@ -17,12 +17,15 @@ struct Kind {
     QStringList reshape;  // when set: a second ffmpeg run on the first's output ("IN")
     double seconds = 4.0; // the length the output must have
     bool audio = true;
-    bool quick = false; // cheap enough for the test suite
-    QString encoder;    // the ffmpeg encoder it needs, when not always there
+    bool quick = true; // cheap enough for the test suite
+    QString encoder;   // the ffmpeg encoder it needs, when not always there
 };
 
 // Every kind; `longSeconds` is the length of the long recording.
 QList<Kind> kinds(double longSeconds);
+
+// The ffmpeg here has this encoder; a kind that needs a missing one is skipped.
+bool hasEncoder(const QString& encoder);
 
 struct Row {
     QString kind;

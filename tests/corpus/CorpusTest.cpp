@@ -1,6 +1,5 @@
-// The quick part of the corpus: the sources the player misreads (transport streams, a
-// variable rate, quarter turns) and the shortest and silent ones, encoded as one headless
-// batch; every output must pass its check.
+// The corpus without its long recording, encoded as one headless batch: every output must
+// pass its check. A kind whose encoder this ffmpeg lacks is skipped, and says so.
 #include "corpus/Corpus.h"
 #include "support/TestEnv.h"
 
@@ -14,13 +13,22 @@ TEST(Corpus, QuickKindsPassTheOutputCheck) {
     for (const corpus::Kind& k : corpus::kinds(60))
         if (k.quick)
             quick << k;
+    ASSERT_FALSE(quick.isEmpty());
     QString log;
     const QList<corpus::Row> rows = corpus::run(quick, dir.path(), vdtest::binDir(), &log);
     const std::string table = corpus::table(rows).toStdString();
     std::printf("%s", table.c_str());
     for (const corpus::Row& r : rows) {
         SCOPED_TRACE(r.kind.toStdString());
-        ASSERT_TRUE(r.made.isEmpty()) << r.made.toStdString();
+        if (!r.made.isEmpty()) {
+            const corpus::Kind* k = nullptr;
+            for (const corpus::Kind& q : quick)
+                if (q.name == r.kind)
+                    k = &q;
+            ASSERT_TRUE(k && !k->encoder.isEmpty() && !corpus::hasEncoder(k->encoder))
+                << r.made.toStdString();
+            continue;
+        }
         EXPECT_TRUE(r.verdict.ok) << r.verdict.reason.toStdString() << "\n"
                                   << r.taskLine.toStdString() << "\n"
                                   << log.toStdString();
