@@ -529,8 +529,11 @@ void learnSourceKind(SourceDescription& d, const QString& source, const QString&
     if (!f)
         return;
     if (f->variableRate) {
-        d.demuxer = QStringLiteral("mov");
         d.averageFps = f->averageFps;
+        // Its MOV reader loses HEVC frames (measured); H.264 and MPEG-4 it reads cleanly.
+        static const QStringList clean = {"h264", "avc1", "mp4v", "fmp4"};
+        if (clean.contains(d.VidInfo.dsMediaVideoFourCC.toLower()))
+            d.demuxer = QStringLiteral("mov");
     }
     d.rotation = f->rotation;
     if (d.rotation == 90 || d.rotation == 270)

@@ -88,7 +88,7 @@ bool isTransportStream(const QString& source, const QString& logText);
 // What the player misreads, learnt from the source itself: a transport stream is read
 // through "-demuxer lavf" (its second run gives the rate and length); an MP4/MOV's own
 // boxes give its rotation (width and height become upright) and a variable frame rate,
-// which the player's own MOV reader turns into evenly timed frames.
+// which the player's own MOV reader turns into evenly timed frames (H.264 and MPEG-4 only).
 void learnSourceKind(SourceDescription& d, const QString& source, const QString& logText);
 // The second run's log: its length when the first gave none; for a source read through
 // "-demuxer lavf", its frame rate too.
