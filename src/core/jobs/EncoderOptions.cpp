@@ -41,6 +41,18 @@ QString fontEncodingOption(const QString& encoding) {
     return QStringLiteral(" -subcp ") + quoteArg(encoding);
 }
 
+// "-vf-pre LIST" words of the extra options, taken out: a later "-vf" would replace them,
+// so their filters go to the head of the task's own chain instead.
+QString takePreFilters(QString& extra) {
+    static const QRegularExpression pre(QStringLiteral(" *-vf-pre +(\\S+)"));
+    QStringList lists;
+    for (auto m = pre.match(extra); m.hasMatch(); m = pre.match(extra)) {
+        lists << m.captured(1);
+        extra.remove(m.capturedStart(), m.capturedLength());
+    }
+    return lists.isEmpty() ? QString() : lists.join(',') + ",";
+}
+
 } // namespace
 
 QString quoteArg(const QString& text) {
@@ -162,6 +174,7 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
                  cutLength + " ";
     }
     x = unescapeAll(x);
+    const QString preFilters = takePreFilters(x);
     if (ctx.fontFile.length() > 2) {
         const QString size = (ctx.subSize == QLatin1String("auto") || ctx.subSize.isEmpty())
                                  ? QStringLiteral(" -subfont-autoscale 3 ")
@@ -213,8 +226,10 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
                                                   QString(ctx.framerate).replace(',', '.') + " "
                                             : QStringLiteral(" ");
 
-    // Post-processing first, so that scaling works on the cleaned picture.
-    o.filters = QStringLiteral("pp=ac,") + deinterlace + ivtc + scaleCrop + rotation + adjustment;
+    // Post-processing first, so that scaling works on the cleaned picture; a turned source is
+    // set upright before anything else.
+    o.filters = preFilters + QStringLiteral("pp=ac,") + deinterlace + ivtc + scaleCrop + rotation +
+                adjustment;
 
     o.videoBitrate = QString::number(videoStep * 14 + 80);
     const QString& A = o.audio;

@@ -5,6 +5,7 @@
 #include "jobs/EncoderOptions.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QWords.h"
+#include "media/Mp4Facts.h"
 #include "platform/FileNames.h"
 #include "platform/SystemUtils.h"
 
@@ -503,7 +504,74 @@ bool runToolScript(const QString& workFolder, const QStringList& lines, int time
 }
 
 bool needsLengthRun(const SourceDescription& d, const QString& logText) {
-    return d.VidInfo.dsMediaDuration == 0 && isProgramStreamLog(logText);
+    return (d.VidInfo.dsMediaDuration == 0 && isProgramStreamLog(logText)) ||
+           d.demuxer == QLatin1String("lavf");
+}
+
+bool isTransportStream(const QString& source, const QString& logText) {
+    static const QStringList extensions = {".ts", ".mts", ".m2ts", ".m2t", ".tp", ".trp"};
+    if (extensions.contains(extensionOf(source).toLower()))
+        return true;
+    for (const QString& line : logLines(logText))
+        if (line.trimmed() == QLatin1String("ID_DEMUXER=mpegts"))
+            return true;
+    return false;
+}
+
+void learnSourceKind(SourceDescription& d, const QString& source, const QString& logText) {
+    if (isTransportStream(source, logText)) {
+        d.demuxer = QStringLiteral("lavf");
+        return;
+    }
+    if (!isMp4Family(source) && !logText.contains(QLatin1String("ID_DEMUXER=mov")))
+        return;
+    const std::optional<Mp4VideoFacts> f = readMp4VideoFacts(source);
+    if (!f)
+        return;
+    if (f->variableRate) {
+        d.averageFps = f->averageFps;
+        // Its MOV reader loses HEVC frames (measured); H.264 and MPEG-4 it reads cleanly.
+        static const QStringList clean = {"h264", "avc1", "mp4v", "fmp4"};
+        if (clean.contains(d.VidInfo.dsMediaVideoFourCC.toLower()))
+            d.demuxer = QStringLiteral("mov");
+    }
+    d.rotation = f->rotation;
+    if (d.rotation == 90 || d.rotation == 270)
+        std::swap(d.VidInfo.dsMediaVideoWidth, d.VidInfo.dsMediaVideoHeight);
+}
+
+void applyLengthLog(SourceDescription& d, const QString& lengthLog) {
+    const qint32 seconds = lengthFromLog(lengthLog);
+    if (seconds > 0)
+        d.VidInfo.dsMediaDuration = seconds;
+    if (d.demuxer != QLatin1String("lavf"))
+        return;
+    for (const QString& line : logLines(lengthLog)) {
+        if (!line.startsWith(QLatin1String("ID_VIDEO_FPS=")))
+            continue;
+        const double fps = toDecimal(ExtractWord(line, 2, '='), line);
+        if (fps > 0)
+            d.VidInfo.FPS = fps;
+    }
+}
+
+QString sourceEncoderOptions(const SourceDescription& d) {
+    QString words;
+    if (!d.demuxer.isEmpty())
+        words += QStringLiteral(" -demuxer ") + d.demuxer;
+    if (d.rotation == 90)
+        words += QStringLiteral(" -vf-pre rotate=1");
+    else if (d.rotation == 270)
+        words += QStringLiteral(" -vf-pre rotate=2");
+    else if (d.rotation == 180)
+        words += QStringLiteral(" -vf-pre flip,mirror");
+    return words;
+}
+
+QString withSourceOptions(const QString& extra, const QString& words) {
+    const QString base = extra.trimmed().isEmpty() ? QString() : extra;
+    const QString joined = base + words;
+    return joined.isEmpty() ? QStringLiteral(" ") : joined;
 }
 
 void finishDescription(SourceDescription& d, const QString& Fichier, const QString& workFolder) {
@@ -525,14 +593,13 @@ SourceDescription mplayer_VidInfo(const QString& Fichier, const QString& workFol
     if (QFile::exists(log)) {
         const QString text = readText(log);
         applyIdentifyLog(text, d);
+        learnSourceKind(d, Fichier, text);
         if (needsLengthRun(d, text)) {
             const QString lengthLog = workFolder + "/loglength.txt";
             QFile::remove(lengthLog);
             runToolScript(workFolder, {lengthCommand(Fichier)}, timeoutMs);
-            const qint32 seconds = lengthFromLog(readText(lengthLog));
+            applyLengthLog(d, readText(lengthLog));
             QFile::remove(lengthLog);
-            if (seconds > 0)
-                d.VidInfo.dsMediaDuration = seconds;
         }
     }
     finishDescription(d, Fichier, workFolder);

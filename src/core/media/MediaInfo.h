@@ -53,6 +53,10 @@ struct SourceDescription {
     qint32 VidsizeDVD = 60;      // playing time, s
     QString FourCC = "UNKNOWN";
     QString Framerate = "25.000";
+    // What the encode needs beyond the player's own reading (sourceEncoderOptions).
+    QString demuxer;       // "" (the player's choice), "lavf" or "mov"
+    int rotation = 0;      // clockwise degrees to upright; the sizes above are upright
+    double averageFps = 0; // of a variable-rate source; 0 otherwise
 };
 
 // Codec description of a FourCC, compared without case; "Unknown Codec" for the rest.
@@ -77,6 +81,23 @@ SourceDescription describeFromLog(const QString& logText);
 bool isProgramStreamLog(const QString& logText);
 // The whole seconds of the last ID_LENGTH line; -1 when there is none.
 qint32 lengthFromLog(const QString& logText);
+
+// The player's own transport-stream reader gives the field rate and no length: true for a
+// transport stream by its extension or by the demuxer the log names.
+bool isTransportStream(const QString& source, const QString& logText);
+// What the player misreads, learnt from the source itself: a transport stream is read
+// through "-demuxer lavf" (its second run gives the rate and length); an MP4/MOV's own
+// boxes give its rotation (width and height become upright) and a variable frame rate,
+// which the player's own MOV reader turns into evenly timed frames (H.264 and MPEG-4 only).
+void learnSourceKind(SourceDescription& d, const QString& source, const QString& logText);
+// The second run's log: its length when the first gave none; for a source read through
+// "-demuxer lavf", its frame rate too.
+void applyLengthLog(SourceDescription& d, const QString& lengthLog);
+// The extra encoder words for what learnSourceKind found, each with a leading blank
+// (" -demuxer lavf", " -vf-pre rotate=1"); empty for a source the defaults read right.
+QString sourceEncoderOptions(const SourceDescription& d);
+// The task line's extra options (F3.4, " " when none) with `words` appended.
+QString withSourceOptions(const QString& extra, const QString& words);
 
 // The one script line of the identify run, and of the second run for program streams.
 QString identifyCommand(const QString& source);
@@ -104,7 +125,7 @@ void prepareToolRunner(ProcessRunner& runner, const QString& workFolder, int tim
 // headless run and tests; the window uses SourceIdentifier.
 bool runToolScript(const QString& workFolder, const QStringList& lines, int timeoutMs);
 
-// A program-stream log without a length: the second run gives it.
+// A program-stream log without a length, or a transport stream: the second run reads it.
 bool needsLengthRun(const SourceDescription& d, const QString& logText);
 // The end of an identification: "Temp.txt" removed, derived values, the file's size.
 void finishDescription(SourceDescription& d, const QString& Fichier, const QString& workFolder);

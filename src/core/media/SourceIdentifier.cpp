@@ -69,6 +69,7 @@ void SourceIdentifier::stageEnded() {
             if (QFile::exists(log)) {
                 const QString text = readToolLog(log);
                 applyIdentifyLog(text, d);
+                learnSourceKind(d, id.source, text);
                 if (needsLengthRun(d, text)) {
                     QFile::remove(workFolder_ + "/loglength.txt");
                     runStage(Stage::Length, {lengthCommand(id.source)});
@@ -77,10 +78,8 @@ void SourceIdentifier::stageEnded() {
             }
         } else if (stage_ == Stage::Length) {
             const QString lengthLog = workFolder_ + "/loglength.txt";
-            const qint32 seconds = lengthFromLog(readToolLog(lengthLog));
+            applyLengthLog(d, readToolLog(lengthLog));
             QFile::remove(lengthLog);
-            if (seconds > 0)
-                d.VidInfo.dsMediaDuration = seconds;
         } else {
             id.dvdListing = readDvdListing(workFolder_);
             finish();

@@ -58,6 +58,7 @@ public:
     QStringList sources;           // the chosen sources, first = the one described
     QStringList destinations;      // one output path per source
     QList<qint64> sourceDurations; // ms, one per source; 0 = unknown
+    QStringList sourceOptions;     // extra encoder words that read each source right
     QString lastOutputFolder;      // folder of the last destination chosen in this run
 
     // --- Output picture, cut and size ----------------------------------------------------

@@ -51,13 +51,16 @@ void addTasks(Session& s, const OptionValues& options, const SoundTexts& sound,
             // Each source weighs its own length in the batch's progress.
             const qint64 ms = i > 0 ? s.sourceDurations.value(i, 0) : s.Vidsize;
             c.durationMs = ms / 1000 == 0 ? s.Vidsize : ms;
-            s.taskList << buildNormalTaskLine(c);
+            TaskChoices one = c;
+            one.subtitleOptions = withSourceOptions(c.subtitleOptions, s.sourceOptions.value(i));
+            s.taskList << buildNormalTaskLine(one);
             s.taskView << viewLine(c.source, c.destination);
         }
     }
     s.sources.clear();
     s.destinations.clear();
     s.sourceDurations.clear();
+    s.sourceOptions.clear();
 }
 
 QStringList taskViewOf(const QStringList& taskList) {

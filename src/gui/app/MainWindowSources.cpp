@@ -167,6 +167,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
     // Refuse what cannot be encoded before anything of the current choice is cleared.
     QStringList accepted, problems;
     QList<qint64> durations;
+    QStringList options;
     vd::Identification first;
     bool haveFirst = false;
     for (const QString& f : files) {
@@ -185,6 +186,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
         }
         accepted << f;
         durations << (described && !it->failed() ? qint64(it->description.Vidsize) : qint64(0));
+        options << (described ? vd::sourceEncoderOptions(it->description) : QString());
     }
     if (!problems.isEmpty())
         prompts_.showMessage("Velmora Dazivedi", problems.join("\n"));
@@ -213,6 +215,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
     session_.sources = accepted;
     session_.sourceDurations = durations;
     session_.sourceDurations[0] = session_.Vidsize;
+    session_.sourceOptions = options;
     Edit4->setText(session_.sources.join(" ; "));
 
     const QString base = Edit2->text().isEmpty() ? accepted.first() : Edit2->text();
@@ -393,6 +396,7 @@ void TForm1::describeSource(const QString& source) {
         Edit3->setText(session_.Framerate);
     MAJBar();
     session_.sub = " ";
+    session_.sourceOptions = {vd::sourceEncoderOptions(d)};
 }
 
 // The stream window in its audio layout, modal; the main window waits disabled.

@@ -148,6 +148,41 @@ TEST(EncoderOptions, ExtraOptionsTable) {
         EXPECT_EQ(optionsOf(r.line, noFont).extra, r.expected) << r.line.toStdString();
 }
 
+// What the identification learnt rides in F3.4: demuxer words stay with the extra options;
+// "-vf-pre" filters head the task's own chain, which a later "-vf" would otherwise replace.
+// Both passes get both.
+TEST(EncoderOptions, SourceWordsInTheExtraOptions) {
+    vd::EncoderContext noFont = exampleContext();
+    noFont.fontFile.clear();
+    const auto field = [](const char* words) {
+        return vd::escapeSubtitleOptions(QString::fromUtf8(words));
+    };
+    struct Row {
+        QString line;
+        QString extra, filters;
+    } rows[] = {
+        {with(3, 4, field(" -demuxer lavf")), " -demuxer lavf -noodml ",
+         "pp=ac,scale=160:120,eq2=1.0:1.0:0.03:1.0"},
+        {with(3, 4, field(" -demuxer mov -vf-pre rotate=1")), " -demuxer mov -noodml ",
+         "rotate=1,pp=ac,scale=160:120,eq2=1.0:1.0:0.03:1.0"},
+        {with(3, 4, field(" -vf-pre flip,mirror")), " -noodml ",
+         "flip,mirror,pp=ac,scale=160:120,eq2=1.0:1.0:0.03:1.0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line.toStdString());
+        for (const QString& line : {r.line, with(5, 4, "-1", r.line)}) {
+            const vd::EncoderOptions o = optionsOf(line, noFont);
+            EXPECT_EQ(o.extra, r.extra);
+            EXPECT_EQ(o.filters, r.filters);
+            for (const QString& text : {o.singlePass, o.pass1, o.pass2}) {
+                EXPECT_TRUE(text.contains(" -vf " + r.filters + ",")) << text.toStdString();
+                EXPECT_TRUE(text.contains(r.extra)) << text.toStdString();
+                EXPECT_FALSE(text.contains("-vf-pre")) << text.toStdString();
+            }
+        }
+    }
+}
+
 TEST(EncoderOptions, FontOptionsTable) {
     struct Row {
         QString encoding, subSize;

@@ -68,6 +68,64 @@ TEST(IdentifyLog, ProgramStreamNeedsALengthRun) {
     EXPECT_EQ(lengthFromLog("ID_EXIT=EOF\n"), -1);
 }
 
+// A transport stream is known by its extension or by the demuxer its log names; its second
+// run through lavf gives the frame rate and the length, which a program stream's does not.
+TEST(IdentifyLog, TransportStreamReadThroughLavf) {
+    const QString tsLog = "ID_DEMUXER=mpegts\nID_VIDEO_FPS=59.940\nID_LENGTH=0.00\n";
+    const QString lavfLog = "ID_DEMUXER=lavf\nID_VIDEO_FPS=29.970\nID_LENGTH=6.03\n";
+    for (const char* source : {"/v/a.MTS", "/v/a.m2ts", "/v/a.ts", "/v/dvb.rec"}) {
+        SCOPED_TRACE(source);
+        SourceDescription d = describeFromLog(tsLog);
+        learnSourceKind(d, source, tsLog);
+        EXPECT_EQ(d.demuxer, "lavf");
+        EXPECT_TRUE(needsLengthRun(d, tsLog));
+        applyLengthLog(d, lavfLog);
+        deriveWindowValues(d);
+        EXPECT_EQ(d.Framerate, "29.970");
+        EXPECT_EQ(d.VidInfo.dsMediaDuration, 6);
+        EXPECT_EQ(sourceEncoderOptions(d), " -demuxer lavf");
+    }
+    // Neither: nothing learnt, nothing added.
+    const QString aviLog = fixture("media_identify_xvid.txt");
+    SourceDescription avi = describeFromLog(aviLog);
+    learnSourceKind(avi, "/v/clip.avi", aviLog);
+    EXPECT_TRUE(avi.demuxer.isEmpty());
+    EXPECT_FALSE(needsLengthRun(avi, aviLog));
+    EXPECT_EQ(sourceEncoderOptions(avi), "");
+    // A program stream's second run keeps its rate.
+    const QString vobLog = fixture("media_identify_vob.txt");
+    SourceDescription vob = describeFromLog(vobLog);
+    learnSourceKind(vob, "/v/title.vob", vobLog);
+    const double fps = vob.VidInfo.FPS;
+    applyLengthLog(vob, lavfLog);
+    EXPECT_EQ(vob.VidInfo.dsMediaDuration, 6);
+    EXPECT_EQ(vob.VidInfo.FPS, fps);
+}
+
+TEST(IdentifyLog, SourceEncoderOptionsTable) {
+    struct Row {
+        QString demuxer;
+        int rotation;
+        QString words;
+    } rows[] = {
+        {"", 0, ""},
+        {"lavf", 0, " -demuxer lavf"},
+        {"mov", 90, " -demuxer mov -vf-pre rotate=1"},
+        {"", 180, " -vf-pre flip,mirror"},
+        {"", 270, " -vf-pre rotate=2"},
+    };
+    for (const Row& r : rows) {
+        SourceDescription d;
+        d.demuxer = r.demuxer;
+        d.rotation = r.rotation;
+        EXPECT_EQ(sourceEncoderOptions(d), r.words) << r.demuxer.toStdString() << r.rotation;
+    }
+    EXPECT_EQ(withSourceOptions(" ", ""), " ");
+    EXPECT_EQ(withSourceOptions(" ", " -demuxer lavf"), " -demuxer lavf");
+    EXPECT_EQ(withSourceOptions(" -sid 1", " -demuxer lavf"), " -sid 1 -demuxer lavf");
+    EXPECT_EQ(withSourceOptions(" -sid 1", ""), " -sid 1");
+}
+
 TEST(IdentifyLog, NoKeysKeepEveryDefault) {
     for (const char* log : {"", "Exiting... (End of file)\nID_EXIT=EOF\n"}) {
         const SourceDescription d = describeFromLog(log);

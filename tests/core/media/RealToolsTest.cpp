@@ -93,6 +93,53 @@ TEST_F(RealTools, ProgramStreamLengthComesFromTheSecondRun) {
     EXPECT_FALSE(QFile::exists(work + "/loglength.txt"));
 }
 
+// What the player misreads, learnt on real files: a transport stream's field rate and
+// missing length, a phone's quarter turn, a variable frame rate.
+TEST_F(RealTools, LearnsWhatThePlayerMisreads) {
+    const QString ts = media + "/cam.mts";
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30000/1001", "-t", "3", "-c:v",
+            "libx264", "-preset", "ultrafast", "-f", "mpegts", ts});
+    const SourceDescription t = mplayer_VidInfo(ts, work);
+    EXPECT_EQ(t.Framerate, "29.970");
+    EXPECT_EQ(t.VidInfo.dsMediaDuration, 3);
+    EXPECT_EQ(sourceEncoderOptions(t), " -demuxer lavf");
+    EXPECT_FALSE(QFile::exists(work + "/loglength.txt"));
+
+    // ffmpeg's "rotate" tag counts counter-clockwise: 270 is what a phone held upright writes.
+    const QString flat = media + "/flat.mp4";
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30", "-t", "1", "-c:v", "libx264",
+            "-preset", "ultrafast", flat});
+    const QString phone = media + "/phone.mp4";
+    ffmpeg({"-i", flat, "-c", "copy", "-metadata:s:v:0", "rotate=270", phone});
+    const SourceDescription p = mplayer_VidInfo(phone, work);
+    EXPECT_EQ(p.rotation, 90);
+    EXPECT_EQ(p.VidInfo.dsMediaVideoWidth, "240");
+    EXPECT_EQ(p.VidInfo.dsMediaVideoHeight, "320");
+    EXPECT_EQ(sourceEncoderOptions(p), " -vf-pre rotate=1");
+    const SourceDescription upright = mplayer_VidInfo(flat, work);
+    EXPECT_EQ(sourceEncoderOptions(upright), "");
+    EXPECT_EQ(upright.VidInfo.dsMediaVideoWidth, "320");
+
+    const QString vfr = media + "/vfr.mp4";
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "4", "-vf",
+            "select='lt(n\\,60)+not(mod(n\\,3))'", "-fps_mode", "vfr", "-c:v", "libx264", "-preset",
+            "ultrafast", vfr});
+    const SourceDescription v = mplayer_VidInfo(vfr, work);
+    EXPECT_EQ(v.demuxer, "mov");
+    EXPECT_NEAR(v.averageFps, (60 + 20) / 4.0, 0.5);
+    EXPECT_EQ(v.Framerate, "30.000");
+    EXPECT_EQ(sourceEncoderOptions(v), " -demuxer mov");
+
+    // HEVC loses frames through the MOV reader: the rate is known, the reader stays.
+    const QString hevc = media + "/vfr.mov";
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "4", "-vf",
+            "select='lt(n\\,60)+not(mod(n\\,3))'", "-fps_mode", "vfr", "-c:v", "libx265", "-preset",
+            "ultrafast", "-x265-params", "log-level=error", "-tag:v", "hvc1", hevc});
+    const SourceDescription h = mplayer_VidInfo(hevc, work);
+    EXPECT_NEAR(h.averageFps, (60 + 20) / 4.0, 0.5);
+    EXPECT_EQ(sourceEncoderOptions(h), "");
+}
+
 // The player exits 0 on both and reports nothing: every default stays, and nothing hangs.
 TEST_F(RealTools, MissingAndGarbageFilesKeepTheDefaults) {
     const QString garbage = media + "/garbage.avi";
