@@ -110,6 +110,22 @@ TEST(TaskQueue, AddsOneTaskPerSource) {
     EXPECT_TRUE(s.sourceDurations.isEmpty());
 }
 
+// The words that read a source right (a transport stream, a turned phone video) travel
+// with that source's task only.
+TEST(TaskQueue, EachSourceKeepsItsOwnReadingWords) {
+    Session s;
+    describe(s);
+    s.sources = {"/v/cam.mts", "/v/plain.avi"};
+    s.sourceDurations = {3000, 3000};
+    s.sourceOptions = {" -demuxer lavf", ""};
+    s.sub = " ";
+    addTasks(s, {}, kSound, "/v/cam.mts", "/o");
+    ASSERT_EQ(s.taskList.size(), 2);
+    EXPECT_EQ(unescapeAll(taskSubField(s.taskList[0], 3, 4)).trimmed(), "-demuxer lavf");
+    EXPECT_EQ(taskSubField(s.taskList[1], 3, 4), " ");
+    EXPECT_TRUE(s.sourceOptions.isEmpty());
+}
+
 TEST(TaskQueue, UnknownLengthCountsAsAThousandSeconds) {
     Session s;
     describe(s);
