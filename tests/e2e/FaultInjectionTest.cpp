@@ -288,8 +288,11 @@ protected:
         EXPECT_TRUE(left.isEmpty()) << when << ": still running: " << describe(left).toStdString();
     }
 
-    // Waits `delayMs`, then until the target runs, and kills it outright. True when it did.
-    bool killAt(Runner& run, Target target, int delayMs) {
+    // Waits for task `task` to start and `delayMs` more, then until the target runs, and
+    // kills it outright. True when it did.
+    bool killAt(Runner& run, Target target, int task, int delayMs) {
+        if (!run.waitFor(QString("Task %1/3").arg(task).toUtf8()))
+            return false;
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < delayMs && run.running())
@@ -330,10 +333,11 @@ TEST_F(FaultInjection, KillOutrightAtRandomPoints) {
         const unsigned seed = seedFor(c.seed);
         SCOPED_TRACE(std::string(targetName(c.target)) + ", seed " + std::to_string(seed));
         std::mt19937 rng(seed);
-        // A point somewhere in the first two tasks.
-        const int delayMs = std::uniform_int_distribution<int>(0, 4000)(rng);
-        std::cout << "kill -9 of " << targetName(c.target) << ": seed " << seed << ", after "
-                  << delayMs << " ms" << std::endl;
+        // A point in the first or the second task; the third shows that the batch goes on.
+        const int task = std::uniform_int_distribution<int>(1, 2)(rng);
+        const int delayMs = std::uniform_int_distribution<int>(0, 1500)(rng);
+        std::cout << "kill -9 of " << targetName(c.target) << ": seed " << seed << ", task " << task
+                  << " + " << delayMs << " ms" << std::endl;
         const QString stem = QString("k%1").arg(int(c.target));
         const QList<Task> tasks = makeBatch(stem);
         Runner run;
@@ -341,9 +345,15 @@ TEST_F(FaultInjection, KillOutrightAtRandomPoints) {
         ASSERT_TRUE(run.waitFor("Task 1/3")) << run.log();
         learnWorkFolder();
         ASSERT_FALSE(work.isEmpty());
-        EXPECT_TRUE(killAt(run, c.target, delayMs)) << "the fault did not land\n" << run.log();
+        EXPECT_TRUE(killAt(run, c.target, task, delayMs)) << "the fault did not land\n"
+                                                          << run.log();
         run.finish();
         checkTasks(tasks, run, c.target != Target::Run);
+        if (c.target == Target::Front || c.target == Target::Encoder) {
+            // A killed encoder step is a failed step, not an output that only missed the check.
+            EXPECT_EQ(run.status(), 1) << run.log();
+            EXPECT_TRUE(run.out.contains("the encoder was killed (signal 9)")) << run.log();
+        }
         if (c.target != Target::Run) {
             checkNothingLeft("after the batch");
             continue;
