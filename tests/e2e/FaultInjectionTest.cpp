@@ -190,7 +190,7 @@ protected:
     }
 
     // Three tasks, the second in two passes; clips long enough that a fault lands while
-    // encoding (the batch takes about 12 s). `stem` keeps each case's outputs apart.
+    // encoding (the batch takes about 7 s). `stem` keeps each case's outputs apart.
     QList<Task> makeBatch(const QString& stem) {
         QList<Task> tasks;
         const int seconds[] = {24, 16, 10};
@@ -359,6 +359,8 @@ TEST_F(FaultInjection, KillOutrightAtRandomPoints) {
             continue;
         }
         EXPECT_EQ(run.status(), -1);
+        std::cout << "  left running by the killed run: " << describe(oursIn({work})).toStdString()
+                  << std::endl;
         // The next run resumes what was left and ends whatever the killed one left running.
         ASSERT_TRUE(QFile::exists(resumeFile())) << "the killed run left no resume file";
         const QString again = dir.filePath("resume.kbe");
