@@ -1,8 +1,10 @@
 #include "Interpreter.h"
 
 #include "platform/CodePage.h"
+#include "platform/Store.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -190,6 +192,20 @@ bool writeAll(int fd, const std::string& data) {
     ::_exit(127);
 }
 
+// A step killed outright cannot report its own failure, and the script goes on: the batch
+// must hear of it, or a later step's end would pass for the task's success. The first
+// failure of a task stands, as the encoder front writes it.
+void recordKilledStep(const Command& cmd, int sig) {
+    const std::string& program = cmd.argv.front();
+    const std::string name = program.substr(program.rfind('/') + 1);
+    const std::string what = name == "mencoder"
+                                 ? "the encoder was killed (signal " + std::to_string(sig) + ")"
+                                 : name + " was killed (signal " + std::to_string(sig) + ")";
+    Store store;
+    if (store.isOpen() && !store.valueExists(kProgramKey, "EncoderFailed"))
+        store.writeString(kProgramKey, "EncoderFailed", what);
+}
+
 int statusOf(int waitStatus) {
     if (WIFEXITED(waitStatus))
         return WEXITSTATUS(waitStatus);
@@ -286,8 +302,12 @@ int runPipeline(const std::vector<Command>& pipeline) {
         int ws = 0;
         while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
         }
-        if (pid == lastPid)
-            status = statusOf(ws);
+        if (pid != lastPid)
+            continue;
+        status = statusOf(ws);
+        // Only the last command is the step; a reader before it may end on SIGPIPE.
+        if (WIFSIGNALED(ws) && WTERMSIG(ws) != SIGPIPE)
+            recordKilledStep(pipeline.back(), WTERMSIG(ws));
     }
     return status;
 }
