@@ -18,7 +18,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
-#include <sys/stat.h>
 
 using namespace vd;
 using vdtest::ClipSpec;
@@ -302,33 +301,8 @@ TEST_F(HeadlessEncode, StepValuesChangeDuringTheRun) {
 TEST_F(HeadlessEncode, InterruptKeepsTheTasksForResumption) {
     // The first source plays in real time through a named pipe, so the first task is
     // surely still encoding when the signal comes.
-    const QString live = dir.filePath("live.mpg");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(live).constData(), 0600), 0);
-    QProcess feeder;
-    feeder.start("ffmpeg", {"-v",
-                            "error",
-                            "-re",
-                            "-f",
-                            "lavfi",
-                            "-i",
-                            "testsrc=size=320x240:rate=25",
-                            "-f",
-                            "lavfi",
-                            "-i",
-                            "sine=frequency=440:sample_rate=44100",
-                            "-t",
-                            "60",
-                            "-c:v",
-                            "mpeg2video",
-                            "-c:a",
-                            "mp2",
-                            "-ac",
-                            "2",
-                            "-f",
-                            "mpeg",
-                            "-y",
-                            live});
-    ASSERT_TRUE(feeder.waitForStarted());
+    const vdtest::LiveSource liveSource(dir.filePath("live.mpg"), 60);
+    const QString live = liveSource.path;
     const QString src = dir.filePath("short.avi");
     vdtest::makeClip(src, {.seconds = 2.0});
     QStringList lines;
@@ -366,8 +340,6 @@ TEST_F(HeadlessEncode, InterruptKeepsTheTasksForResumption) {
         QThread::msleep(100);
     EXPECT_TRUE(findProcesses("mencoder", work).empty()) << "an encoder outlived the run";
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("short_cut.avi")));
-    feeder.kill();
-    feeder.waitForFinished();
 }
 
 TEST_F(HeadlessEncode, MissingSourceFailsClearly) {
@@ -489,31 +461,12 @@ TEST_F(HeadlessEncode, StoreCheckedAtStart) {
     EXPECT_TRUE(unusable.out.isEmpty()) << unusable.out.toStdString();
 }
 
-namespace {
-
-// A long task whose source plays in real time through a named pipe.
-struct LiveSource {
-    QProcess feeder;
-    QString path;
-    LiveSource(const QString& p, int seconds) : path(p) {
-        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        feeder.start("ffmpeg", {"-v", "error", "-re", "-f", "lavfi", "-i",
-                                "testsrc=size=320x240:rate=25", "-t", QString::number(seconds),
-                                "-c:v", "mpeg2video", "-an", "-f", "mpeg", "-y", path});
-        EXPECT_TRUE(feeder.waitForStarted());
-    }
-    ~LiveSource() {
-        feeder.kill();
-        feeder.waitForFinished();
-    }
-};
-
-} // namespace
+namespace {} // namespace
 
 // One batch at a time: a second run refuses while the first works. A run killed outright
 // leaves its encoders behind; the next run ends them, and its results are its own.
 TEST_F(HeadlessEncode, SecondRunRefusedAndAKilledRunLeavesNothingBehind) {
-    LiveSource live(dir.filePath("live.mpg"), 60);
+    const vdtest::LiveSource live(dir.filePath("live.mpg"), 60, false);
     TaskChoices longTask;
     longTask.source = live.path;
     longTask.destination = dir.filePath("live_Vorlin.avi");

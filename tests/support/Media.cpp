@@ -5,8 +5,40 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace vdtest {
+
+LiveSource::LiveSource(const QString& p, double seconds, bool sound) : path(p) {
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QStringList args{"-v", "error", "-re", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"};
+    if (sound)
+        args << "-f"
+             << "lavfi"
+             << "-i"
+             << "sine=frequency=440:sample_rate=44100";
+    args << "-t" << QString::number(seconds) << "-c:v"
+         << "mpeg2video"
+         << "-b:v"
+         << "2M";
+    if (sound)
+        args << "-c:a"
+             << "mp2"
+             << "-ac"
+             << "2";
+    else
+        args << "-an";
+    args << "-f"
+         << "mpeg"
+         << "-y" << path;
+    feeder_.start("ffmpeg", args);
+    EXPECT_TRUE(feeder_.waitForStarted());
+}
+
+LiveSource::~LiveSource() {
+    feeder_.kill();
+    feeder_.waitForFinished();
+}
 
 void makeClip(const QString& path, const ClipSpec& s) {
     QStringList a{"-v",

@@ -1,6 +1,7 @@
 #pragma once
 // Sample clips made with ffmpeg, and what the player's identify run says of a file.
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,21 @@ struct ClipSpec {
     QString audioCodec = "libmp3lame"; // "" for no audio; aac, libvorbis, pcm_s16le, mp2
     QString container = "avi";         // file extension
     int audioStreams = 1;
+};
+
+// A source that plays in real time: ffmpeg writes an MPEG program stream (MP2 sound unless
+// `sound` is false) into a named pipe at `path` at its own pace, so an encode of it lasts as
+// long as the clip. The feeder ends with this object.
+class LiveSource {
+public:
+    LiveSource(const QString& path, double seconds, bool sound = true);
+    ~LiveSource();
+    LiveSource(const LiveSource&) = delete;
+    LiveSource& operator=(const LiveSource&) = delete;
+    const QString path;
+
+private:
+    QProcess feeder_;
 };
 
 // Makes the clip at `path`; fails the current test when ffmpeg fails.

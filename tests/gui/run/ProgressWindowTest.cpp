@@ -34,7 +34,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <sys/stat.h>
 
 // Readable values in failure messages.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -103,10 +102,7 @@ struct ProgressTest : ::testing::Test {
         if (main && !main->session().TempRep.isEmpty())
             for (int i = 0; i < 3; ++i)
                 vd::KillProcess("mencoder", main->session().TempRep);
-        for (auto& f : feeders) {
-            f->kill();
-            f->waitForFinished();
-        }
+        feeders.clear();
         main = nullptr;
         progress = nullptr;
         report = nullptr;
@@ -171,42 +167,14 @@ struct ProgressTest : ::testing::Test {
     // pipe at its own pace, so the encode lasts as long as the clip.
     QString liveTaskLine(const QString& name, double seconds) {
         const QString source = videos.filePath(name + ".mpg");
-        EXPECT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
-        auto feeder = std::make_unique<QProcess>();
-        feeder->start("ffmpeg", {"-v",
-                                 "error",
-                                 "-re",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "testsrc=size=320x240:rate=25",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "sine=frequency=440:sample_rate=44100",
-                                 "-t",
-                                 QString::number(seconds),
-                                 "-c:v",
-                                 "mpeg2video",
-                                 "-b:v",
-                                 "2M",
-                                 "-c:a",
-                                 "mp2",
-                                 "-ac",
-                                 "2",
-                                 "-f",
-                                 "mpeg",
-                                 "-y",
-                                 source});
-        EXPECT_TRUE(feeder->waitForStarted());
-        feeders.push_back(std::move(feeder));
+        feeders.push_back(std::make_unique<vdtest::LiveSource>(source, seconds));
         vd::TaskChoices c;
         c.source = source;
         c.destination = videos.filePath(name + "_Vorlin.avi");
         c.durationMs = static_cast<qint64>(seconds * 1000);
         return vd::buildNormalTaskLine(c);
     }
-    std::vector<std::unique_ptr<QProcess>> feeders;
+    std::vector<std::unique_ptr<vdtest::LiveSource>> feeders;
 
     QStringList reportLines() const { return report->Memo1->toPlainText().split('\n'); }
 };
