@@ -130,6 +130,13 @@ struct Runner {
         err += p.readAllStandardError();
     }
     bool running() const { return p.state() == QProcess::Running; }
+    // Reads for `ms` while the run goes on.
+    void pumpFor(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms && running())
+            pump(20);
+    }
     // Reads until `text` is printed; false when the run ended first.
     bool waitFor(const QByteArray& text, int timeoutMs = 60000) {
         QElapsedTimer t;
@@ -293,10 +300,7 @@ protected:
     bool killAt(Runner& run, Target target, int task, int delayMs) {
         if (!run.waitFor(QString("Task %1/3").arg(task).toUtf8()))
             return false;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < delayMs && run.running())
-            run.pump(20);
+        run.pumpFor(delayMs);
         if (target == Target::Run) {
             if (!run.running())
                 return false;
@@ -395,10 +399,7 @@ TEST_F(FaultInjection, StopSignalAtARandomPoint) {
     run.start(writeList("term.kbe", tasks), dir.path());
     ASSERT_TRUE(run.waitFor("Task 1/3")) << run.log();
     learnWorkFolder();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < delayMs && run.running())
-        run.pump(20);
+    run.pumpFor(delayMs);
     ASSERT_TRUE(run.running()) << "the batch ended before the signal\n" << run.log();
     run.p.terminate();
     run.finish(15000);
@@ -471,18 +472,13 @@ TEST_F(FaultInjection, StoreLockedOrDamaged) {
         run.start(writeList("lock.kbe", tasks), dir.path());
         ASSERT_TRUE(run.waitFor("Task 1/3")) << run.log();
         learnWorkFolder();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < delayMs && run.running())
-            run.pump(20);
+        run.pumpFor(delayMs);
         QProcess holder; // holds an exclusive lock until its input ends
         holder.start("sqlite3", {storePath});
         ASSERT_TRUE(holder.waitForStarted());
         holder.write(".timeout 10000\nBEGIN EXCLUSIVE;\nSELECT 'held';\n");
         ASSERT_TRUE(holder.waitForReadyRead(5000)) << holder.readAllStandardError().toStdString();
-        t.restart();
-        while (t.elapsed() < 4000 && run.running())
-            run.pump(20);
+        run.pumpFor(4000);
         holder.write("COMMIT;\n");
         holder.closeWriteChannel();
         EXPECT_TRUE(holder.waitForFinished(5000));
