@@ -67,7 +67,7 @@ QList<Kind> kinds(double longSeconds) {
                      QStringList{"-vf", "select='lt(n\\,60)+not(mod(n\\,3))'", "-fps_mode", "vfr"} +
                      kH264 + QStringList{"-c:a", "aac"},
                  6);
-    // The same from an HEVC phone: not read right yet, so only in the full corpus.
+    // The same from an HEVC phone, which the MOV reader cannot time per frame.
     Kind hevcPhone =
         kind("mov hevc variable rate", ".mov",
              picture("320x240", "30") + tone() + lasting(6) +
@@ -76,7 +76,6 @@ QList<Kind> kinds(double longSeconds) {
                              "log-level=error", "-tag:v", "hvc1", "-c:a", "aac"},
              6);
     hevcPhone.encoder = "libx265";
-    hevcPhone.quick = false;
     list << hevcPhone;
     // Phones write the quarter turn that ffmpeg's "rotate" tag calls 270.
     const QStringList landscape =

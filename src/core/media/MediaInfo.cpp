@@ -559,6 +559,12 @@ QString sourceEncoderOptions(const SourceDescription& d) {
     QString words;
     if (!d.demuxer.isEmpty())
         words += QStringLiteral(" -demuxer ") + d.demuxer;
+    // A variable rate that no reader times per frame: played at its average rate, the video
+    // keeps the source's length; without "-mc 0" the encoder would drop frames to chase the
+    // sound at the start.
+    else if (d.averageFps > 0)
+        words += QStringLiteral(" -fps ") + QString::number(d.averageFps, 'f', 3) +
+                 QStringLiteral(" -mc 0");
     if (d.rotation == 90)
         words += QStringLiteral(" -vf-pre rotate=1");
     else if (d.rotation == 270)

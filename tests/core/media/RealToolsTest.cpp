@@ -130,14 +130,15 @@ TEST_F(RealTools, LearnsWhatThePlayerMisreads) {
     EXPECT_EQ(v.Framerate, "30.000");
     EXPECT_EQ(sourceEncoderOptions(v), " -demuxer mov");
 
-    // HEVC loses frames through the MOV reader: the rate is known, the reader stays.
+    // HEVC loses frames through the MOV reader: the reader stays, the average rate is forced.
     const QString hevc = media + "/vfr.mov";
     ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30", "-t", "4", "-vf",
             "select='lt(n\\,60)+not(mod(n\\,3))'", "-fps_mode", "vfr", "-c:v", "libx265", "-preset",
             "ultrafast", "-x265-params", "log-level=error", "-tag:v", "hvc1", hevc});
     const SourceDescription h = mplayer_VidInfo(hevc, work);
     EXPECT_NEAR(h.averageFps, (60 + 20) / 4.0, 0.5);
-    EXPECT_EQ(sourceEncoderOptions(h), "");
+    EXPECT_TRUE(h.demuxer.isEmpty());
+    EXPECT_EQ(sourceEncoderOptions(h), " -fps " + QString::number(h.averageFps, 'f', 3) + " -mc 0");
 }
 
 // The player exits 0 on both and reports nothing: every default stays, and nothing hangs.
