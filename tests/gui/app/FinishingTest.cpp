@@ -6,9 +6,11 @@
 #include "gui/app/Windows.h"
 #include "gui/dialogs/ReportWindow.h"
 #include "gui/run/ProgressWindow.h"
+#include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
 #include "run/BatchRunner.h"
 #include "support/Media.h"
+#include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
 #include "support/WindowAccess.h"
 
@@ -125,7 +127,15 @@ protected:
             quiet.args.replaceInStrings(QRegularExpression("^xv,x11,$|^pulse,alsa,$"), "null");
             const qint64 pid = vd::startPlayer(quiet, w->session().TempRep);
             players << pid;
-            playerCommandLines << commandLineOf(pid);
+            // Read once the player runs its own program.
+            QStringList seen;
+            (void)QTest::qWaitFor(
+                [&] {
+                    seen = commandLineOf(pid);
+                    return !seen.isEmpty() && seen[0].endsWith("/mplayer");
+                },
+                5000);
+            playerCommandLines << seen;
             return pid;
         });
         w->show();
@@ -325,10 +335,10 @@ TEST_F(Finishing, UprightPlayback) {
         nextOpen = file;
         QTest::mouseClick(control<QPushButton>(*w, "dxButton13"), Qt::LeftButton);
         ASSERT_FALSE(playerCommandLines.isEmpty());
-        EXPECT_EQ(playerCommandLines.last(),
-                  QStringList{w->session().TempRep + "/mplayer", "-vo", "null", "-ao", "null"} +
-                      c.option + QStringList{file})
-            << c.orientation;
+        const QStringList expected =
+            QStringList{w->session().TempRep + "/mplayer", "-vo", "null", "-ao", "null"} +
+            c.option + QStringList{file};
+        EXPECT_EQ(playerCommandLines.last(), expected) << c.orientation;
         EXPECT_TRUE(w->isEnabled()); // not waited for
     }
     // A cancelled dialog plays nothing.
