@@ -3,6 +3,7 @@
 #include <csignal>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <utility>
 
@@ -49,8 +50,20 @@ bool ProcessRunner::start() {
         p->setStandardOutputFile(QProcess::nullDevice());
         p->setStandardErrorFile(QProcess::nullDevice());
     }
-    if (ownGroup_)
-        p->setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (ownGroup_ || endWithUs_) {
+        const bool group = ownGroup_, endWithUs = endWithUs_;
+        const pid_t parent = ::getpid();
+        p->setChildProcessModifier([group, endWithUs, parent] {
+            if (group)
+                ::setpgid(0, 0);
+            if (endWithUs) {
+                ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+                // We may have died before the signal was armed.
+                if (::getppid() != parent)
+                    ::_exit(1);
+            }
+        });
+    }
     connect(p, &QProcess::finished, this, &ProcessRunner::onFinished);
     connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError e) {
         if (e != QProcess::FailedToStart || process_ != p)

@@ -31,6 +31,9 @@ public:
     // The program and every child it starts share a process group of their own, so the
     // limit or a cancel ends them all (our script interpreter starts the player).
     void setOwnProcessGroup(bool on) { ownGroup_ = on; }
+    // The program gets SIGTERM when this one ends, however it ends (a player in its own
+    // window must not outlive us, even when we are killed).
+    void setEndWithThisProgram(bool on) { endWithUs_ = on; }
     // Milliseconds; 0 or less: no limit.
     void setTimeLimit(int ms) { limitMs_ = ms; }
 
@@ -72,7 +75,7 @@ private:
     QString program_, folder_;
     QStringList args_;
     QProcessEnvironment env_;
-    bool capture_ = false, forward_ = false, ownGroup_ = false;
+    bool capture_ = false, forward_ = false, ownGroup_ = false, endWithUs_ = false;
     int limitMs_ = 0;
     int lastExitCode_ = -1;
     QProcess::ExitStatus lastStatus_ = QProcess::NormalExit;

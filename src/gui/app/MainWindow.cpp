@@ -108,6 +108,7 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
 
     buildControls();
     connectControls();
+    connectFinishing();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -586,6 +587,7 @@ vd::MainState TForm1::mainState() const {
     st.options = optionValues();
     st.modeDVD = session_.modeDVD;
     st.fourCC = session_.FourCC;
+    st.preview = previewMarked();
     return st;
 }
 

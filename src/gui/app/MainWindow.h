@@ -11,6 +11,7 @@
 #include "media/MediaInfo.h"
 #include "media/SourceIdentifier.h"
 #include "platform/Store.h"
+#include "preview/Playback.h"
 #include "session/CommandLine.h"
 #include "session/Session.h"
 #include "session/TaskQueue.h"
@@ -186,6 +187,31 @@ public:
 
     void setTaskView(const QStringList& lines);
     QStringList taskView() const;
+
+    // --- Preview excerpt, synchronisation repair, upright playback -------------------------
+    void dxButton16Click(); // encode and play a ten-second excerpt
+    void dxButton12Click(); // repair the sound/picture synchronisation of an encoded file
+    void dxButton13Click(); // play an encoded file turned upright
+    // The end of a preview run, once its report window has closed: the task list and DVD
+    // flag put back, the excerpt played.
+    void previewEnded();
+    // Starts a player in its own window without waiting; tests replace it.
+    using PlayerStart = std::function<qint64(const vd::PlayerCommand& command)>;
+    void setPlayerStart(PlayerStart start) { playerStart_ = std::move(start); }
+    // The preview's random draw from 0 to bound - 1; tests fix it.
+    std::function<qint32(qint32 bound)> previewDraw;
+    // The task list kept aside while a preview runs.
+    const QStringList& spareTaskList() const { return ListBox7; }
+
+private:
+    void connectFinishing(); // the three buttons
+    void wireFinishing(TForm8* report);
+    vd::BuildOutcome startHeadTask(); // the batch's next task: the pending repair, or the head
+    bool previewMarked() const;       // the progress window's shutdown box is disabled
+    QStringList ListBox7;
+    QString repairSource_;       // the file to repair, until its job starts
+    bool repairRunning_ = false; // a repair job is the running batch: no task follows it
+    PlayerStart playerStart_;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -96,8 +96,8 @@ void TForm1::dxButton4Click() {
 vd::BatchRunner& TForm1::runner() {
     if (!runner_) {
         vd::BatchRunner::Tasks tasks;
-        tasks.startHeadTask = [this] { return toutCompresser(); };
-        tasks.taskListEmpty = [this] { return session_.taskList.isEmpty(); };
+        tasks.startHeadTask = [this] { return startHeadTask(); };
+        tasks.taskListEmpty = [this] { return repairRunning_ || session_.taskList.isEmpty(); };
         tasks.modeDVD = [this] { return session_.modeDVD; };
         runner_ = std::make_unique<vd::BatchRunner>(session_.TempRep, std::move(tasks));
     }
@@ -133,6 +133,7 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
                 reportWindow->showRunReport(o.tasks, vd::buildRunReport(in),
                                             vd::taskVerdictLines(o.results));
             });
+    wireFinishing(report);
     if (report)
         report->onClosed = [self = QPointer<TForm1>(this), shown] {
             if (!self || !shown)

@@ -92,9 +92,22 @@ void TForm8::changeEvent(QEvent* e) {
         Timer1->start();
 }
 
+// A window manager may not activate a window it was not asked to by the user: the end of a
+// preview must not wait for that, or the main window would stay disabled.
+void TForm8::showEvent(QShowEvent* e) {
+    SecondaryWindow::showEvent(e);
+    if (previewMarked && previewMarked())
+        Timer1->start();
+}
+
 void TForm8::Timer1Timer() {
     Timer1->stop();
     // After an ordinary batch there is nothing to do here.
+    if (!previewMarked || !previewMarked())
+        return;
+    close();
+    if (onPreviewEnd)
+        onPreviewEnd();
 }
 
 void TForm8::windowClosed() {

@@ -17,6 +17,10 @@ public:
 
     // Runs first when this window closes; the start-up closes the progress window with it.
     std::function<void()> onClosed;
+    // Whether the batch that ended was a preview run, and what follows the end of one once
+    // this window has closed (the main window puts itself back and plays the excerpt).
+    std::function<bool()> previewMarked;
+    std::function<void()> onPreviewEnd;
 
     // End of an ordinary batch: the compact layout at the top-left corner of the screen,
     // the summary line for `nbTaches` tasks (with the number of failed ones) and the run
@@ -37,6 +41,7 @@ public:
 protected:
     void windowClosed() override;
     void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void loadBackground();
