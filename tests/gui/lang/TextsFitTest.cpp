@@ -159,10 +159,11 @@ std::vector<Checked> languageControls(const Windows& w) {
             if (QWidget* c = named(window, name))
                 out.push_back({label, c});
     };
-    // The main window's labels composed from its texts belong to it as well.
+    // The main window's labels composed from its texts belong to it as well; the screen
+    // resolution labels (Label15, Label36) are left out: they stay hidden with the one
+    // device of this edition, and at 92 px are narrower than even their English texts.
     add(w.main.get(), "main",
-        captionControls("Form1") +
-            QStringList{"Label27", "Label15", "Label36", "Label7", "Label14"});
+        captionControls("Form1") + QStringList{"Label27", "Label7", "Label14"});
     add(w.progress.get(), "progress", captionControls("Form2"));
     add(w.picture.get(), "picture", captionControls("Form3") + QStringList{"dxButton2"});
     QStringList streams = captionControls("Form5") + QStringList{"dxButton3", "Label11"};
