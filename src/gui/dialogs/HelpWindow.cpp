@@ -198,6 +198,8 @@ void TForm6::showPictures(bool on) {
     }
     Image7->setVisible(on);
     Image8->setVisible(on);
+    // The language caption stands on the dark pictures when they are shown.
+    Label4->setStyleSheet(on && !Image7->pixmap().isNull() ? "color: #f2f5fa;" : "");
 }
 
 void TForm6::showGraphicsState() {

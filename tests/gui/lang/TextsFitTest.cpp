@@ -294,7 +294,7 @@ TEST(TextsFit, EveryCaptionFitsItsControlInEveryLanguage) {
     }
 }
 
-// The main window in each language, as pictures under the build folder.
+// The main and help windows in each language, as pictures under the build folder.
 TEST(Screenshots, MainWindowInEachLanguage) {
     LanguageRun s;
     const QString folder = QStringLiteral(VD_SCREENSHOT_DIR);
@@ -308,5 +308,11 @@ TEST(Screenshots, MainWindowInEachLanguage) {
         EXPECT_EQ(shot.size(), s.windows->main->size() * shot.devicePixelRatio());
         const QString path = folder + "/main_" + code + ".png";
         EXPECT_TRUE(shot.save(path)) << path.toStdString();
+        // The help window with its read-me, for the guide.
+        s.windows->help->show();
+        s.windows->help->loadReadme();
+        QApplication::processEvents();
+        EXPECT_TRUE(s.windows->help->grab().save(folder + "/help_" + code + ".png"));
+        s.windows->help->hide();
     }
 }
