@@ -71,6 +71,8 @@ void showPictures(const PictureWindows& w, bool on) {
     w.main->showPictures(on);
     showPicture(w.progress, "Image1", folder + "Fond.jpg", on);
     showPicture(w.streams, "Image1", folder + "Fond.jpg", on);
+    // Its texts stand on the dark picture when there is one.
+    w.streams->setStyleSheet(on ? "QLabel, QCheckBox { color: #f2f5fa; }" : "");
     w.help->showPictures(on);
     showPicture(w.report, "Image1", folder + "Fond.jpg", on);
     const struct {
