@@ -2,8 +2,11 @@
 # Installs the Debian 12 packages that are missing. "--tests" adds what the tests need.
 set -eu
 pkgs="cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libdvdread-dev ttf-bitstream-vera mencoder mplayer"
+# Fonts that draw all seventeen interface languages: Latin, Cyrillic and Hebrew (DejaVu,
+# Noto), Japanese and Korean (Noto CJK), Thai (TLWG).
+pkgs="$pkgs fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-thai-tlwg"
 if [ "${1:-}" = "--tests" ]; then
-    pkgs="$pkgs libgtest-dev ffmpeg dvdauthor xvfb xauth clang-format sqlite3"
+    pkgs="$pkgs libgtest-dev ffmpeg dvdauthor xvfb xauth clang-format sqlite3 desktop-file-utils"
 fi
 missing=""
 for p in $pkgs; do

@@ -1,8 +1,10 @@
 #include "lang/LanguageFile.h"
 
+#include "platform/CodePage.h"
 #include "platform/Store.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 namespace vd {
@@ -40,14 +42,14 @@ LanguageFile LanguageFile::load(const QString& folder, const QString& code) {
     QFile f(folder + '/' + code + ".ini");
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return fromText(f.readAll());
+    return fromText(f.readAll(), code);
 }
 
-LanguageFile LanguageFile::fromText(const QByteArray& text) {
+LanguageFile LanguageFile::fromText(const QByteArray& text, const QString& code) {
     LanguageFile file;
     QString section;
     bool inSection = false;
-    const QStringList lines = QString::fromUtf8(text).split('\n');
+    const QStringList lines = decodeLanguageText(text, code).split('\n');
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         if (line.startsWith('[')) {
@@ -87,6 +89,26 @@ QString LanguageFile::textWithBreaks(const QString& section, const QString& key,
     QString t = text(section, key, fallback);
     t.replace("'#13'", "\r", Qt::CaseInsensitive);
     return t;
+}
+
+QString legacyCodePage(const QString& code) {
+    static const QHash<QString, QString> pages = {
+        {"cz", "CP1250"}, {"sr", "CP1250"}, {"ru", "CP1251"}, {"he", "CP1255"},
+        {"th", "CP874"},  {"tr", "CP1254"}, {"ja", "CP932"},  {"ko", "CP949"},
+    };
+    return pages.value(code.toLower(), QStringLiteral("CP1252"));
+}
+
+QString decodeLanguageText(const QByteArray& bytes, const QString& code) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError()) {
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    const QByteArray page = legacyCodePage(code).toLatin1();
+    return QString::fromStdString(decodeCharset(bytes.toStdString(), page.constData()));
 }
 
 QString languageForLocale(const QString& localeName) {

@@ -1,7 +1,9 @@
 #pragma once
 // Language files ("en.ini", ...): sections per window, keys matched without case, blanks
 // around keys and values ignored, a value wholly in double or single quotes loses them,
-// "'#13'" (any case) becomes a carriage return where the caller asks for it.
+// "'#13'" (any case) becomes a carriage return where the caller asks for it. Files are
+// UTF-8; one that is not (a translator's older file) is read in its language's legacy
+// code page.
 
 #include <optional>
 #include <QHash>
@@ -14,7 +16,8 @@ public:
     LanguageFile() = default;
     // Loads "<folder>/<code>.ini"; a missing file leaves every key absent.
     static LanguageFile load(const QString& folder, const QString& code);
-    static LanguageFile fromText(const QByteArray& text);
+    // The bytes of the file of language `code`, decoded as decodeLanguageText() does.
+    static LanguageFile fromText(const QByteArray& text, const QString& code = {});
 
     std::optional<QString> value(const QString& section, const QString& key) const;
     // Absent key: the fallback (empty by default). Present and empty: empty.
@@ -27,6 +30,13 @@ public:
 private:
     QHash<QString, QString> values_; // "section\nkey" in lower case -> value
 };
+
+// The legacy code page of a language's files: "cz" and "sr" CP1250, "ru" CP1251, "he"
+// CP1255, "th" CP874, "tr" CP1254, "ja" CP932, "ko" CP949, any other code CP1252.
+QString legacyCodePage(const QString& code);
+// A language file's text: UTF-8 (a leading byte-order mark dropped) when the bytes are
+// valid UTF-8, else the bytes read in legacyCodePage(code).
+QString decodeLanguageText(const QByteArray& bytes, const QString& code);
 
 // The interface language from the environment's locale (LC_ALL, LC_MESSAGES, LANG):
 // fr_* "fr", de "de", es "es", it "it", ja "ja", cs "cz", he "he", pt_BR "pt_br",

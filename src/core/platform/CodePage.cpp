@@ -14,7 +14,7 @@ bool isUtf8OrAscii(const std::string& cs) {
            cs == "ASCII" || cs == "US-ASCII";
 }
 
-std::string convert(const std::string& in, const char* to, const char* from) {
+std::string convert(const std::string& in, const char* to, const char* from, bool fromUtf8 = true) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return in;
@@ -35,7 +35,7 @@ std::string convert(const std::string& in, const char* to, const char* from) {
             --dstLeft;
             ++src;
             --srcLeft;
-            while (srcLeft > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
+            while (fromUtf8 && srcLeft > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
                 ++src;
                 --srcLeft;
             }
@@ -43,6 +43,8 @@ std::string convert(const std::string& in, const char* to, const char* from) {
             break;
         }
     }
+    // Stateful sets (CP1255) hold the last character back until they are flushed.
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
     out.resize(out.size() - dstLeft);
     iconv_close(cd);
     return out;
@@ -76,6 +78,14 @@ std::string ASCII2ANSI(const std::string& local) {
     if (isUtf8OrAscii(cs))
         return local;
     return convert(local, "UTF-8", cs.c_str());
+}
+
+} // namespace vd
+
+namespace vd {
+
+std::string decodeCharset(const std::string& bytes, const char* charset) {
+    return convert(bytes, "UTF-8", charset, false);
 }
 
 } // namespace vd

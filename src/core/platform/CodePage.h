@@ -16,4 +16,8 @@ std::string ANSI2ASCII(const std::string& utf8);
 // The locale's set back to UTF-8 (reading the scripts and logs).
 std::string ASCII2ANSI(const std::string& local);
 
+// Bytes in the named character set (any name iconv knows, e.g. "CP1251") as UTF-8. A byte
+// the set does not define reads as "?"; an unknown set leaves the bytes as they are.
+std::string decodeCharset(const std::string& bytes, const char* charset);
+
 } // namespace vd

@@ -29,8 +29,7 @@ struct Carried {
     const char* name;
 };
 
-// Everything written at start, in order. The two DLLs, the help pages in French and
-// their pictures have no counterpart here.
+// Everything written at start, in order. The two DLLs have no counterpart here.
 const Carried kCarried[] = {
     {Kind::Languages, ""},
     {Kind::Data, "Changelog.txt"},
@@ -93,6 +92,19 @@ const Carried kCarried[] = {
     {Kind::Data, "Projo.bmp"},
     {Kind::Data, "Projo_over.bmp"},
     {Kind::Data, "Vera.ttf"},
+    {Kind::Data, "KBE.txt"},
+    {Kind::Data, "KBEen.txt"},
+    {Kind::Data, "gohome.gif"},
+    {Kind::Data, "kbe.gif"},
+    {Kind::Data, "puce1.gif"},
+    {Kind::Data, "puce2.gif"},
+    {Kind::Data, "puce3.gif"},
+    {Kind::Data, "puce4.gif"},
+    {Kind::Data, "puce5.gif"},
+    {Kind::Data, "smiley.gif"},
+    {Kind::Data, "astuce.gif"},
+    {Kind::Data, "attention.gif"},
+    {Kind::Data, "deinterlace.gif"},
     {Kind::Data, "Guide.html"},
 };
 

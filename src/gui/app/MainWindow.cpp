@@ -190,7 +190,15 @@ void TForm1::loadPictures() {
     session_.showPictures = true;
     if (const auto stored = session_.store().readInt(vd::kProgramKey, "InterfaceGraphique"))
         session_.showPictures = *stored != 0;
-    if (session_.showPictures) {
+    showPictures(session_.showPictures);
+}
+
+void TForm1::showPictures(bool on) {
+    static const QString listStyle = ListBox4->styleSheet();
+    Image1->clear();
+    Image2->clear();
+    ListBox4->setStyleSheet(listStyle);
+    if (on) {
         const QPixmap fond(vd::fileInAnyCase(session_.TempRep, "Fond.jpg"));
         if (!fond.isNull())
             Image1->setPixmap(fond);
@@ -198,9 +206,16 @@ void TForm1::loadPictures() {
         if (!glassy.isNull()) {
             Image2->setPixmap(glassy);
             // The task lines stand on a dark picture.
-            ListBox4->setStyleSheet(ListBox4->styleSheet() + "QListWidget { color: #f2f5fa; }");
+            ListBox4->setStyleSheet(listStyle + "QListWidget { color: #f2f5fa; }");
         }
     }
+    Image1->setVisible(on);
+    Image2->setVisible(on);
+    // White under the pictures, the plain button colour without them.
+    const QString face = on ? QStringLiteral("white") : QStringLiteral("palette(button)");
+    StatusBar1->setStyleSheet("QLabel { background: " + face + "; color: #202a3c; }");
+    Panel8->setStyleSheet("QFrame#Panel8 { background: " + face + "; border: 1px solid #7f93b8; }");
+    update();
 }
 
 // --- Language ---------------------------------------------------------------------------
@@ -365,13 +380,7 @@ void TForm1::dxButton15Click() {
     auto* help = qobject_cast<TForm6*>(Form6);
     if (!help)
         return;
-    const bool on = session_.showPictures;
-    const QString caption = help->langTexts.value(on ? "GraphicsOff" : "GraphicsOn");
-    const QString hint = help->langTexts.value(on ? "GraphicsOffHint" : "GraphicsOnHint");
-    help->dxButton6->setText(!caption.isEmpty() ? caption
-                             : on               ? QString("Set graphics off")
-                                                : QString("Set graphics on"));
-    help->dxButton6->setToolTip(hint);
+    help->showGraphicsState();
     help->show();
     setEnabled(false);
 }

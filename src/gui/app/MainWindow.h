@@ -111,6 +111,8 @@ public:
     QString getResolution();
     void MAJDevice(bool showMessage = false);
     void showOrientationPicture(); // the picture of Orientation, only while folded
+    // The background pictures shown (graphics on) or hidden, with the colours under them.
+    void showPictures(bool on);
 
     // Quality, size estimate, status bar, interlocks.
     void MAJTaille();

@@ -10,9 +10,30 @@
 #include "lang/LanguageFile.h"
 #include "session/Session.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+
+namespace {
+
+// A picture of a window shown, or cleared and hidden; a picture that holds other controls
+// stays, as they would go with it.
+void showPicture(QWidget* window, const char* name, const QString& file, bool on) {
+    auto* picture = window ? window->findChild<QLabel*>(name) : nullptr;
+    if (!picture)
+        return;
+    picture->clear();
+    if (on)
+        picture->setPixmap(QPixmap(file));
+    const bool holdsControls =
+        !picture->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    picture->setVisible(on || holdsControls);
+}
+
+} // namespace
 
 Windows::Windows() = default;
 Windows::Windows(Windows&&) noexcept = default;
@@ -40,6 +61,35 @@ LanguageWindows Windows::forLanguage() const {
     return l;
 }
 
+PictureWindows Windows::forPictures() const {
+    return {session.get(), main.get(),     progress.get(), streams.get(),
+            help.get(),    fileInfo.get(), report.get()};
+}
+
+void showPictures(const PictureWindows& w, bool on) {
+    const QString folder = w.session->TempRep + "/";
+    w.main->showPictures(on);
+    showPicture(w.progress, "Image1", folder + "Fond.jpg", on);
+    showPicture(w.streams, "Image1", folder + "Fond.jpg", on);
+    // Its texts stand on the dark picture when there is one.
+    w.streams->setStyleSheet(on ? "QLabel, QCheckBox { color: #f2f5fa; }" : "");
+    w.help->showPictures(on);
+    showPicture(w.report, "Image1", folder + "Fond.jpg", on);
+    const struct {
+        const char* name;
+        const char* file;
+    } info[] = {{"Image17", "Fond.jpg"},
+                {"Image20", "Form7_glassy1.jpg"},
+                {"Image19", "Form7_glassy2.jpg"},
+                {"Image18", "Form7_glassy3.jpg"}};
+    for (const auto& p : info)
+        showPicture(w.fileInfo, p.name, folder + p.file, on);
+    const QString face = on ? QStringLiteral("white") : QStringLiteral("palette(button)");
+    for (QGroupBox* g : w.fileInfo->findChildren<QGroupBox*>())
+        if (g->objectName().startsWith("GroupBox"))
+            g->setStyleSheet("QGroupBox { background: " + face + "; }");
+}
+
 Windows makeWindows(const vd::StartRequest& request) {
     Windows w;
     w.session = std::make_unique<vd::Session>();
@@ -62,6 +112,18 @@ Windows makeWindows(const vd::StartRequest& request) {
     };
     w.main->setRunWindows(w.progress.get(), w.report.get());
     w.main->setOtherWindows(w.help.get(), w.fileInfo.get(), w.streams.get(), w.picture.get());
+
+    TForm6::Links links;
+    links.session = w.session.get();
+    links.language = [l = w.forLanguage()](const QString& code) { Apply_Language(l, code); };
+    links.pictures = [p = w.forPictures()](bool on) { showPictures(p, on); };
+    links.subtitleCodePage = [session = w.session.get(), streams = w.streams.get()] {
+        streams->ComboBox2->setCurrentIndex(streams->ComboBox2->findText(session->encoding));
+    };
+    links.closed = [main = w.main.get()] { main->MAJBar(); };
+    links.endProgram = [main = w.main.get()] { main->close(); };
+    w.help->setLinks(links);
+    w.help->showPictures(w.session->showPictures);
 
     return w;
 }

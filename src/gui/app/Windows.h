@@ -19,6 +19,17 @@ namespace vd {
 class Session;
 }
 
+// The windows the graphics switch changes; none owned.
+struct PictureWindows {
+    vd::Session* session;
+    TForm1* main;
+    TForm2* progress;
+    TForm5* streams;
+    TForm6* help;
+    TForm7* fileInfo;
+    TForm8* report;
+};
+
 struct Windows {
     Windows();
     Windows(Windows&&) noexcept;
@@ -39,7 +50,11 @@ struct Windows {
 
     // All of them, for the language pass.
     LanguageWindows forLanguage() const;
+    PictureWindows forPictures() const;
 };
+
+// Every window's background pictures and the colours under them, for the graphics switch.
+void showPictures(const PictureWindows& windows, bool on);
 
 // The main window for `request`, then the others, wired to it.
 Windows makeWindows(const vd::StartRequest& request);

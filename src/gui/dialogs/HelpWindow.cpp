@@ -1,8 +1,16 @@
 #include "gui/dialogs/HelpWindow.h"
 
+#include "gui/platform/Desktop.h"
+#include "lang/LanguageChoice.h"
+#include "platform/Store.h"
+#include "session/FileManagerEntries.h"
+#include "session/Session.h"
+
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -22,7 +30,8 @@ QFrame* separator(QWidget* parent, const QString& name, int y) {
 TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
     setWindowTitle("Aide");
     Image7 = makeBackground("Image7");
-    Image8 = place(new QLabel(this), "Image8", 0, 0, 0, 0);
+    Image8 = place(new QLabel(this), "Image8", 15, 8, 460, 300);
+    Image8->setScaledContents(true);
     Image8->hide();
     Memo1 = place(new QPlainTextEdit(this), "Memo1", 16, 16, 457, 217);
     Memo1->setReadOnly(true);
@@ -45,12 +54,24 @@ TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
     Panel5 = separator(this, "Panel5", 386);
     dxButton15 = button("dxButton15", "Aide détaillée", "Lancer l'aide", 16, 404, 224, 32);
     dxButton1 = button("dxButton1", "Retour", "Fermer", 249, 448, 224, 32);
+
+    showMessage = [this](const QString& title, const QString& message) {
+        QMessageBox::information(this, title, message);
+    };
+    openDocument = [](const QString& path) { vd::ShellOpen(path); };
+
     connect(dxButton1, &QPushButton::clicked, this, &QDialog::close);
+    // Only a choice of the user changes the language, not the selection made on showing.
+    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    connect(dxButton4, &QPushButton::clicked, this, &TForm6::dxButton4Click);
+    connect(dxButton3, &QPushButton::clicked, this, &TForm6::dxButton3Click);
+    connect(dxButton5, &QPushButton::clicked, this, &TForm6::dxButton5Click);
+    connect(dxButton6, &QPushButton::clicked, this, &TForm6::dxButton6Click);
+    connect(dxButton15, &QPushButton::clicked, this, &TForm6::dxButton15Click);
 }
 
 QStringList TForm6::languageCodes() {
-    return {"cz", "de", "du", "en",    "es", "fr", "he",   "hu", "it",
-            "ja", "ko", "pt", "pt_br", "ru", "sr", "test", "th", "tr"};
+    return vd::interfaceLanguages();
 }
 
 vd::LanguageFallbacks TForm6::languageFallbacks() {
@@ -74,4 +95,115 @@ vd::LanguageFallbacks TForm6::languageFallbacks() {
         {"GraphicsOff", "Set graphics off"},
         {"GraphicsOffHint", "Hide the background pictures of the windows"},
     };
+}
+
+QString TForm6::text(const QString& key) const {
+    const auto it = langTexts.constFind(key);
+    if (it != langTexts.constEnd())
+        return *it;
+    static const vd::LanguageFallbacks fallbacks = languageFallbacks();
+    return fallbacks.value(key);
+}
+
+QString TForm6::workFolder() const {
+    return links_.session ? links_.session->TempRep : QString();
+}
+
+void TForm6::showEvent(QShowEvent* e) {
+    SecondaryWindow::showEvent(e);
+    loadReadme();
+    if (links_.session && ComboBox1->currentText() != links_.session->language) {
+        const int i = ComboBox1->findText(links_.session->language);
+        if (i >= 0)
+            ComboBox1->setCurrentIndex(i);
+    }
+}
+
+void TForm6::windowClosed() {
+    if (mainWindowClosing())
+        return;
+    if (links_.closed)
+        links_.closed();
+    SecondaryWindow::windowClosed();
+}
+
+void TForm6::loadReadme() {
+    if (!links_.session)
+        return;
+    Memo1->setPlainText(vd::loadReadme(workFolder(), links_.session->language, vd::versionText()));
+}
+
+void TForm6::ComboBox1Change() {
+    if (!links_.session)
+        return;
+    vd::Session& s = *links_.session;
+    s.language = ComboBox1->currentText();
+    vd::storeLanguageChoice(s.store(), s.language, vd::versionText());
+    if (links_.language)
+        links_.language(s.language);
+    loadReadme();
+    // The translators' copy is made after the pass: the first pass for "test" finds no file.
+    if (s.language == "test")
+        vd::makeTestLanguageCopy(workFolder());
+    s.encoding = vd::subtitleCodePage(s.language);
+    if (links_.subtitleCodePage)
+        links_.subtitleCodePage();
+}
+
+void TForm6::dxButton4Click() {
+    vd::addFileManagerVerbs(text("EncodeWithKBXE"), text("PlayWithKBXE"), vd::programPath());
+    showMessage("Velmora Dazivedi", text("OperationDoneSuccessfully"));
+}
+
+void TForm6::dxButton3Click() {
+    Uninstall = "Oui";
+    vd::removeFileManagerVerbs(text("EncodeWithKBXE"), text("PlayWithKBXE"));
+    if (links_.session)
+        vd::deleteProgramKeys(links_.session->store());
+    showMessage("Velmora Dazivedi", text("OperationDoneSuccessfully"));
+    vd::removeOldDesktopFiles(vd::desktopFolder());
+    if (links_.endProgram)
+        links_.endProgram();
+}
+
+void TForm6::dxButton5Click() {
+    const QString desktop = vd::desktopFolder();
+    QDir().mkpath(desktop);
+    vd::CreateShortcut(vd::programPath(), "", desktop + "/Velmora Dazivedi", "Velmora Dazivedi", "",
+                       "", 0);
+}
+
+void TForm6::dxButton6Click() {
+    if (!links_.session)
+        return;
+    vd::Session& s = *links_.session;
+    s.showPictures = !s.showPictures;
+    if (s.store().isOpen())
+        s.store().writeInt(vd::kProgramKey, "InterfaceGraphique", s.showPictures ? 1 : 0);
+    showGraphicsState();
+    if (links_.pictures)
+        links_.pictures(s.showPictures);
+}
+
+void TForm6::dxButton15Click() {
+    openDocument(workFolder() + "/Guide.html");
+}
+
+void TForm6::showPictures(bool on) {
+    Image7->clear();
+    Image8->clear();
+    if (on) {
+        Image7->setPixmap(QPixmap(workFolder() + "/Fond.jpg"));
+        Image8->setPixmap(QPixmap(workFolder() + "/Form6_glassy.jpg"));
+    }
+    Image7->setVisible(on);
+    Image8->setVisible(on);
+    // The language caption stands on the dark pictures when they are shown.
+    Label4->setStyleSheet(on && !Image7->pixmap().isNull() ? "color: #f2f5fa;" : "");
+}
+
+void TForm6::showGraphicsState() {
+    const bool on = !links_.session || links_.session->showPictures;
+    dxButton6->setText(text(on ? "GraphicsOff" : "GraphicsOn"));
+    dxButton6->setToolTip(text(on ? "GraphicsOffHint" : "GraphicsOnHint"));
 }

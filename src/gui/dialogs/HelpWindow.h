@@ -4,9 +4,15 @@
 
 #include "gui/dialogs/SecondaryWindow.h"
 
+#include <functional>
+
 class QComboBox;
 class QFrame;
 class QPlainTextEdit;
+
+namespace vd {
+class Session;
+}
 
 class TForm6 : public SecondaryWindow {
     Q_OBJECT
@@ -15,6 +21,36 @@ public:
     static vd::LanguageFallbacks languageFallbacks();
     // The interface languages, as the list shows them.
     static QStringList languageCodes();
+
+    // What this window changes in the rest of the program; the window factory sets them.
+    struct Links {
+        vd::Session* session = nullptr;                    // the choices it changes
+        std::function<void(const QString& code)> language; // the language pass, every window
+        std::function<void(bool on)> pictures;             // every window's pictures
+        std::function<void()> subtitleCodePage;            // the stream window's list follows
+        std::function<void()> closed;                      // the main window's quality bar
+        std::function<void()> endProgram;                  // closes the main window
+    };
+    void setLinks(Links links) { links_ = std::move(links); }
+
+    // Message boxes and the desktop's opener; tests replace them.
+    std::function<void(const QString& title, const QString& text)> showMessage;
+    std::function<void(const QString& path)> openDocument;
+
+    // A language text of this window, its fallback when the pass has not set it.
+    QString text(const QString& key) const;
+
+    void loadReadme();
+    void ComboBox1Change(); // another interface language
+    void dxButton4Click();  // file-manager actions
+    void dxButton3Click();  // clean-up, then the program ends
+    void dxButton5Click();  // desktop shortcut
+    void dxButton6Click();  // graphics on or off
+    void dxButton15Click(); // detailed guide
+    // Its own pictures, Image7 and Image8.
+    void showPictures(bool on);
+    // The graphics button's caption and hint for the current state.
+    void showGraphicsState();
 
     QLabel* Image7;
     QLabel* Image8;
@@ -33,4 +69,12 @@ public:
 
     // "Oui" once the clean-up ran: the closing main window then saves nothing.
     QString Uninstall;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void windowClosed() override;
+
+private:
+    QString workFolder() const;
+    Links links_;
 };

@@ -57,10 +57,7 @@ void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
             stream->OpenDialog5Filter = help->langTexts.value("OpenDialog5.Filter");
             stream->OpenDialog5Title = help->langTexts.value("OpenDialog5.Title");
         }
-        const bool on = !w.session || w.session->showPictures;
-        help->dxButton6->setText(help->langTexts.value(on ? "GraphicsOff" : "GraphicsOn"));
-        help->dxButton6->setToolTip(
-            help->langTexts.value(on ? "GraphicsOffHint" : "GraphicsOnHint"));
+        help->showGraphicsState();
     }
 
     auto* info = w.fileInfo;

@@ -1,5 +1,7 @@
 #include "gui/platform/Desktop.h"
 
+#include "settings/RegistryConfig.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -17,13 +19,7 @@ void CreateShortcut(const QString& target, const QString& arguments, QString lin
                     const QString& iconFile, int iconIndex) {
     if (!linkFile.toUpper().endsWith(".DESKTOP"))
         linkFile += ".desktop";
-    // Desktop entries quote arguments that hold reserved characters.
-    auto quote = [](const QString& s) {
-        QString q = s;
-        q.replace('\\', "\\\\").replace('"', "\\\"").replace('`', "\\`").replace('$', "\\$");
-        return '"' + q + '"';
-    };
-    QString exec = quote(target);
+    QString exec = desktopExecArgument(target);
     if (!arguments.isEmpty())
         exec += ' ' + arguments;
     QString icon;
@@ -34,9 +30,12 @@ void CreateShortcut(const QString& target, const QString& arguments, QString lin
     QFile f(linkFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    QString text =
-        "[Desktop Entry]\nType=Application\nName=" + QFileInfo(linkFile).completeBaseName() +
-        "\nComment=" + description + "\nExec=" + exec + "\n";
+    const QString name = QFileInfo(linkFile).completeBaseName();
+    QString text = "[Desktop Entry]\nType=Application\nName=" + name + "\n";
+    // Desktops show the comment as a tooltip: one that repeats the name says nothing.
+    if (!description.isEmpty() && description != name)
+        text += "Comment=" + description + "\n";
+    text += "Exec=" + exec + "\n";
     if (!workingFolder.isEmpty())
         text += "Path=" + workingFolder + "\n";
     if (!icon.isEmpty())

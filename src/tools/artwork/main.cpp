@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
@@ -724,6 +725,205 @@ QImage screenPicture() {
     return img;
 }
 
+// GIF has no writer in Qt: a plain encoder. Every code is a literal of 9 bits, with a
+// clear code often enough that the decoder's table never widens the codes.
+bool saveGif(const QImage& picture, const QString& path) {
+    const QImage img = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QFile f(path);
+    if (img.isNull() || !f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray out = "GIF89a";
+    auto word = [&](int v) {
+        out += char(v & 0xff);
+        out += char((v >> 8) & 0xff);
+    };
+    word(img.width());
+    word(img.height());
+    out += char(0xF7); // global table of 256 colours
+    out += char(0);
+    out += char(0);
+    QList<QRgb> table = img.colorTable();
+    table.resize(256, qRgb(0, 0, 0));
+    for (QRgb c : table) {
+        out += char(qRed(c));
+        out += char(qGreen(c));
+        out += char(qBlue(c));
+    }
+    out += char(0x2C);
+    word(0);
+    word(0);
+    word(img.width());
+    word(img.height());
+    out += char(0);
+    out += char(8); // minimum code size
+
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    auto put = [&](int code) {
+        bits |= quint32(code) << count;
+        count += 9;
+        while (count >= 8) {
+            data += char(bits & 0xff);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    const int clear = 256, end = 257;
+    int sinceClear = 0;
+    put(clear);
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* row = img.constScanLine(y);
+        for (int x = 0; x < img.width(); ++x) {
+            if (sinceClear == 250) {
+                put(clear);
+                sinceClear = 0;
+            }
+            put(row[x]);
+            ++sinceClear;
+        }
+    }
+    put(end);
+    if (count > 0)
+        data += char(bits & 0xff);
+    for (qsizetype i = 0; i < data.size(); i += 255) {
+        const QByteArray block = data.mid(i, 255);
+        out += char(block.size());
+        out += block;
+    }
+    out += char(0);
+    out += char(0x3B);
+    return f.write(out) == out.size();
+}
+
+// The small pictures of the help pages, on white as the pages are.
+QImage helpPicture(int w, int h, const std::function<void(QPainter&)>& draw) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    return img;
+}
+
+QImage bullet(const QColor& c) {
+    return helpPicture(12, 12, [&](QPainter& p) {
+        QRadialGradient g(QPointF(4.5, 4.5), 6);
+        g.setColorAt(0, c.lighter(170));
+        g.setColorAt(1, c);
+        p.setPen(QPen(c.darker(140), 1));
+        p.setBrush(g);
+        p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    });
+}
+
+QImage homePicture() {
+    return helpPicture(24, 24, [](QPainter& p) {
+        QPainterPath roof;
+        roof.moveTo(2, 12);
+        roof.lineTo(12, 3);
+        roof.lineTo(22, 12);
+        p.setPen(QPen(kBlue, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(roof);
+        p.setPen(QPen(kBlue, 1.5));
+        p.setBrush(kTealLight);
+        p.drawRect(QRectF(5.5, 11.5, 13, 10));
+        p.setBrush(kBlue);
+        p.drawRect(QRectF(10.5, 15.5, 3, 6));
+    });
+}
+
+QImage brandPicture() {
+    return helpPicture(88, 31, [](QPainter& p) {
+        QLinearGradient g(0, 0, 88, 31);
+        g.setColorAt(0, kNavy);
+        g.setColorAt(1, kTeal);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 87, 30), 6, 6);
+        p.setPen(kInk);
+        p.setFont(font(11, true));
+        p.drawText(QRectF(0, 2, 88, 16), Qt::AlignCenter, "Velmora");
+        p.setFont(font(9));
+        p.drawText(QRectF(0, 15, 88, 14), Qt::AlignCenter, "Dazivedi");
+    });
+}
+
+QImage smileyPicture() {
+    return helpPicture(20, 20, [](QPainter& p) {
+        p.setPen(QPen(QColor(170, 120, 0), 1.2));
+        p.setBrush(QColor(255, 212, 64));
+        p.drawEllipse(QRectF(1.5, 1.5, 17, 17));
+        p.setBrush(QColor(60, 40, 0));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(6, 6.5, 2.4, 3));
+        p.drawEllipse(QRectF(11.6, 6.5, 2.4, 3));
+        p.setPen(QPen(QColor(60, 40, 0), 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(5.5, 6, 9, 8), 200 * 16, 140 * 16);
+    });
+}
+
+QImage tipPicture() {
+    return helpPicture(24, 24, [](QPainter& p) {
+        QRadialGradient g(QPointF(11, 8), 9);
+        g.setColorAt(0, QColor(255, 250, 200));
+        g.setColorAt(1, QColor(250, 200, 40));
+        p.setPen(QPen(QColor(150, 110, 0), 1.2));
+        p.setBrush(g);
+        p.drawEllipse(QRectF(5, 2, 14, 14));
+        p.setBrush(QColor(150, 150, 160));
+        p.drawRect(QRectF(9, 16, 6, 5));
+        p.setPen(QPen(QColor(90, 90, 100), 1));
+        p.drawLine(QPointF(9, 18.5), QPointF(15, 18.5));
+    });
+}
+
+QImage warningPicture() {
+    return helpPicture(24, 22, [](QPainter& p) {
+        QPainterPath t;
+        t.moveTo(12, 1.5);
+        t.lineTo(22.5, 20.5);
+        t.lineTo(1.5, 20.5);
+        t.closeSubpath();
+        p.setPen(QPen(QColor(120, 20, 10), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(250, 190, 30));
+        p.drawPath(t);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 20, 0));
+        p.drawRoundedRect(QRectF(10.8, 7, 2.4, 8), 1, 1);
+        p.drawEllipse(QRectF(10.7, 16.2, 2.6, 2.6));
+    });
+}
+
+// An interlaced picture beside the same picture deinterlaced: a moving ball whose two
+// fields disagree, then whole.
+QImage deinterlacePicture() {
+    return helpPicture(170, 64, [](QPainter& p) {
+        auto frame = [&](qreal left, bool combed) {
+            const QRectF r(left, 4, 76, 56);
+            p.setPen(QPen(kNavy, 1));
+            p.setBrush(QColor(230, 240, 246));
+            p.drawRect(r);
+            p.setPen(Qt::NoPen);
+            for (int y = 0; y < 56; ++y) {
+                const qreal shift = combed && (y % 2) ? 9 : 0;
+                const qreal dy = y - 28.0;
+                if (qAbs(dy) > 16)
+                    continue;
+                const qreal half = std::sqrt(16.0 * 16.0 - dy * dy);
+                p.setBrush(kTeal);
+                p.drawRect(QRectF(left + 30 - half + shift, 4 + y, 2 * half, 1));
+            }
+        };
+        frame(4, true);
+        frame(90, false);
+        p.setPen(QPen(kBlue, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(82, 32), QPointF(88, 32));
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -754,7 +954,10 @@ int main(int argc, char* argv[]) {
     auto save = [&](const QImage& img, const QString& name) {
         const QString path = out + "/" + name;
         const bool jpeg = name.endsWith(".jpg");
-        if (!img.save(path, jpeg ? "JPG" : "BMP", jpeg ? 92 : -1)) {
+        const bool written = name.endsWith(".gif")
+                                 ? saveGif(img, path)
+                                 : img.save(path, jpeg ? "JPG" : "BMP", jpeg ? 92 : -1);
+        if (!written) {
             err << "cannot write " << path << "\n";
             ok = false;
         }
@@ -807,5 +1010,16 @@ int main(int argc, char* argv[]) {
         save(deviceButton(icon, false), icon.name + ".bmp");
         save(deviceButton(icon, true), icon.name + "_over.bmp");
     }
+
+    save(homePicture(), "gohome.gif");
+    save(brandPicture(), "kbe.gif");
+    const QColor bullets[] = {kTeal, kBlue, QColor(200, 120, 20), QColor(60, 150, 60),
+                              QColor(170, 40, 60)};
+    for (int i = 0; i < 5; ++i)
+        save(bullet(bullets[i]), QString("puce%1.gif").arg(i + 1));
+    save(smileyPicture(), "smiley.gif");
+    save(tipPicture(), "astuce.gif");
+    save(warningPicture(), "attention.gif");
+    save(deinterlacePicture(), "deinterlace.gif");
     return ok ? 0 : 1;
 }

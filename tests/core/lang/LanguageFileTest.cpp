@@ -153,3 +153,51 @@ TEST_F(LocaleEnv, StoredLocaleNeedsVersion) {
     ASSERT_TRUE(store.deleteValue(vd::kProgramKey, "Locale"));
     EXPECT_EQ(vd::startupLanguage(store), "fr"); // Version alone
 }
+
+// A translator's file saved in its Windows code page still reads right; UTF-8 files, with or
+// without a byte-order mark, are read as UTF-8 whatever their language.
+TEST(LanguageFileTest, LegacyCodePageFixture) {
+    QFile fixture(QStringLiteral(VD_TEST_DATA "/lang_ru_cp1251.ini"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    QTemporaryDir dir;
+    QFile out(dir.filePath("ru.ini"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    const LanguageFile ru = LanguageFile::load(dir.path(), "ru");
+    EXPECT_EQ(ru.text("Form1", "Label3.Caption"), QStringLiteral("1 - Файл для конвертации :"));
+    EXPECT_EQ(ru.textWithBreaks("Form1", "Lang_ExistingFile"),
+              QStringLiteral("Файл уже существует.\rПерезаписать ?"));
+    EXPECT_EQ(ru.text("Form6", "EncodeWithKBXE"), QStringLiteral("Кодировать в Velmora Dazivedi"));
+}
+
+TEST(LanguageFileTest, EncodingByLanguage) {
+    const struct {
+        const char* code;
+        QByteArray bytes; // the value of Form1/Label3.Caption as stored
+        QString text;
+    } rows[] = {
+        {"fr", "Fichier \xe0 convertir \xe9", QStringLiteral("Fichier à convertir é")},
+        {"du", "Bestand \x80 \x93x\x94", QStringLiteral("Bestand € “x”")},
+        {"cz", "Soubor \x9a\xe8\xf8", QStringLiteral("Soubor ščř")},
+        {"sr", "\x8a\x9e", QStringLiteral("Šž")},
+        {"tr", "Dosya \xfe\xf0\xfd", QStringLiteral("Dosya şğı")},
+        {"he", "\xf7\xe5\xe1\xf5", QStringLiteral("קובץ")},
+        {"th", "\xe4\xbf\xc5\xec", QStringLiteral("ไฟล์")},
+        {"ja", "\x83\x74\x83\x40\x83\x43\x83\x8b", QStringLiteral("ファイル")},
+        {"ko", "\xc6\xc4\xc0\xcf", QStringLiteral("파일")},
+        // Valid UTF-8 is UTF-8 in every language, and a byte-order mark is dropped.
+        {"ru", "\xd0\xa4\xd0\xb0\xd0\xb9\xd0\xbb", QStringLiteral("Файл")},
+        {"ja", "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab", QStringLiteral("ファイル")},
+    };
+    for (const auto& r : rows) {
+        const LanguageFile f = LanguageFile::fromText("[Form1]\nLabel3.Caption=" + r.bytes, r.code);
+        EXPECT_EQ(f.text("Form1", "Label3.Caption"), r.text) << r.code;
+    }
+    const LanguageFile bom =
+        LanguageFile::fromText("\xef\xbb\xbf[Form1]\nLabel3.Caption=x\n", "de");
+    EXPECT_EQ(bom.text("Form1", "Label3.Caption"), "x");
+    EXPECT_EQ(vd::legacyCodePage("pt_br"), "CP1252");
+    EXPECT_EQ(vd::legacyCodePage("test"), "CP1252");
+}

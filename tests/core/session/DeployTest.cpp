@@ -154,6 +154,20 @@ TEST_F(Deploy, TwoStartsLeaveTheSameFiles) {
         EXPECT_EQ(reader.read().size(), p.size)
             << p.name << ": " << reader.errorString().toStdString();
     }
+    // The help pages' pictures come from our own GIF writer: each one decodes whole.
+    int gifs = 0;
+    for (const QString& name : data) {
+        if (!name.endsWith(".gif"))
+            continue;
+        ++gifs;
+        QImageReader reader(work + "/" + name);
+        EXPECT_EQ(reader.format(), "gif") << name.toStdString();
+        const QImage gif = reader.read();
+        EXPECT_FALSE(gif.isNull())
+            << name.toStdString() << ": " << reader.errorString().toStdString();
+        EXPECT_EQ(gif.pixelColor(0, 0), QColor(Qt::white)) << name.toStdString();
+    }
+    EXPECT_EQ(gifs, 11);
     const QString vera = "/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf";
     if (QFileInfo::exists(vera)) {
         EXPECT_EQ(readAll(work + "/Vera.ttf"), readAll(vera));
