@@ -66,7 +66,8 @@ QString noSubtitles() {
 }
 
 QString externalSubtitleOption(const QString& file) {
-    return " -sub " + quoteArg(file) + " ";
+    // The encoder reads "-sub" as a list of files separated by ","; "\," keeps one in a name.
+    return " -sub " + quoteArg(QString(file).replace(',', QStringLiteral("\\,"))) + " ";
 }
 
 QString dvdSubtitleOption(const QString& source, int entry) {

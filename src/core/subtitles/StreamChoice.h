@@ -50,7 +50,8 @@ enum class SubtitleCommand {
 SubtitleCommand subtitleCommand(const SubtitleSituation& s);
 
 // The subtitle option texts. Paths go between double quotes with an inner quote doubled,
-// the one quoting rule of the script interpreter, so a path stays one word.
+// the one quoting rule of the script interpreter, so a path stays one word. A "," of a
+// subtitle file's name is written "\,", as the encoder's file list wants it.
 QString noSubtitles(); // " "
 QString externalSubtitleOption(const QString& file);
 // `source` is the title's VOB path; its information file is the one on disk when it exists

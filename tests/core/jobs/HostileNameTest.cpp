@@ -123,7 +123,8 @@ TEST(HostileName, SubtitlePathsSurviveTaskLineAndScript) {
         QString sub;
         QStringList words; // expected in a row of the encoder's words
     } rows[] = {
-        {vd::externalSubtitleOption(srt), {"-sub", srt}},
+        // The encoder's own list syntax: "\," is a comma of the name.
+        {vd::externalSubtitleOption(srt), {"-sub", QString(srt).replace(",", "\\,")}},
         {vd::dvdSubtitleOption(vob, 2), {"-ifo", ifo, "-sid", "2"}},
     };
     for (const Row& r : rows) {

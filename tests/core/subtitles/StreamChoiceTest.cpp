@@ -39,6 +39,8 @@ TEST(StreamChoice, OptionTexts) {
     EXPECT_EQ(vd::externalSubtitleOption("/home/ann/a b.srt"), " -sub \"/home/ann/a b.srt\" ");
     // An inner quote is doubled, so the path stays one word of the script line.
     EXPECT_EQ(vd::externalSubtitleOption("/x/it's \"q\".srt"), " -sub \"/x/it's \"\"q\"\".srt\" ");
+    // The encoder splits its "-sub" list at a bare ",".
+    EXPECT_EQ(vd::externalSubtitleOption("/x/a,b;c.srt"), " -sub \"/x/a\\,b;c.srt\" ");
     // The index is the entry's position, whatever identifier the entry shows.
     EXPECT_EQ(vd::fileSubtitleOption(1), "-sid 1 ");
     EXPECT_EQ(vd::dvdSubtitleOption("/media/VIDEO_TS/VTS_01_1.VOB", 2),
