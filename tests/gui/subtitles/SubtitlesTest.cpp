@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <iostream>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -251,6 +253,14 @@ TEST_F(Subtitles, ExternalFileCommandAndFontChoices) {
     EXPECT_FALSE(streams->isVisible());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(s.sub, vd::externalSubtitleOption(srt));
+
+    // Copying the video unchanged leaves nothing to draw on.
+    QCheckBox* videoCopy = control<QCheckBox>(*w, "sCheckBox1");
+    QTest::mouseClick(videoCopy, Qt::LeftButton);
+    ASSERT_TRUE(videoCopy->isChecked());
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(videoCopy, Qt::LeftButton);
+    EXPECT_TRUE(button->isEnabled());
 
     // The next task carries the choice; a new source forgets it.
     addTask(media + "/out.avi");
@@ -489,6 +499,20 @@ TEST_F(Subtitles, DvdSubpictureBurnedIn) {
     EXPECT_EQ(s.sub, " ");
     EXPECT_FALSE(streams->isVisible());
     EXPECT_TRUE(w->isEnabled());
+}
+
+// The audio layout, modal: the chosen entry's stream number becomes the audio stream.
+TEST_F(Subtitles, AudioChooserAppliesTheStreamNumber) {
+    QTimer::singleShot(0, streams, [this] {
+        EXPECT_EQ(streams->currentLayout(), vd::StreamLayout::Audio);
+        EXPECT_FALSE(streams->ListBox2->isVisible());
+        EXPECT_FALSE(streams->dxButton1->isEnabled());
+        streams->ListBox1->setCurrentRow(1);
+        QTest::mouseClick(streams->dxButton1, Qt::LeftButton);
+    });
+    EXPECT_EQ(streams->chooseAudio({"Stream 2", "Stream 128: en (AC3)"}), "Stream 128: en (AC3)");
+    EXPECT_EQ(w->session().nb_audio, "128");
+    EXPECT_FALSE(streams->isVisible());
 }
 
 } // namespace
