@@ -254,6 +254,73 @@ TEST_F(HeadlessEncode, DvdTaskJoinsVobParts) {
     checkOutput(t.destination, {160, 120, "DX50", true, 3.84, 0.3}, "dvd");
 }
 
+// Subtitle files that are gone, binary or empty, and a font that is no font: each task
+// encodes (without the subtitles) or fails with the encoder's words; the batch goes on.
+TEST_F(HeadlessEncode, BadSubtitleInputLosesNothingElse) {
+    const QString src = dir.filePath("clip.avi");
+    vdtest::makeClip(src, {.seconds = 2.0});
+    const QString good = dir.filePath("good.srt");
+    QFile g(good), bin(dir.filePath("binary.srt")), empty(dir.filePath("empty.srt"));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly) && bin.open(QIODevice::WriteOnly) &&
+                empty.open(QIODevice::WriteOnly));
+    g.write("1\n00:00:00,500 --> 00:00:01,500\nHello\n\n");
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 256);
+    bin.write(noise);
+    g.close();
+    bin.close();
+    empty.close();
+
+    struct Task {
+        QString sub, name;
+    };
+    const QList<Task> tasks{
+        {" -sub \"" + dir.filePath("gone.srt") + "\" ", "gone"},
+        {" -sub \"" + bin.fileName() + "\" ", "binary"},
+        {" -sub \"" + empty.fileName() + "\" ", "empty"},
+        {" -sub \"" + good + "\" ", "good"},
+    };
+    auto runTasks = [&](const QList<Task>& list) {
+        QStringList lines;
+        for (const Task& k : list) {
+            TaskChoices t;
+            t.source = src;
+            t.destination = dir.filePath(k.name + "_Vorlin.avi");
+            t.durationMs = 2000;
+            t.subtitleOptions = escapeSubtitleOptions(k.sub);
+            lines << buildNormalTaskLine(t);
+        }
+        return runBatch(writeList(lines));
+    };
+    const auto r = runTasks(tasks);
+    const std::string log = r.out.toStdString() + r.err.toStdString();
+    ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1 || r.exitCode == 3) << log;
+    for (const Task& k : tasks) {
+        const QString out = dir.filePath(k.name + "_Vorlin.avi");
+        const bool ok = r.out.contains(("OK      " + out).toUtf8());
+        EXPECT_TRUE(ok || r.out.contains(("FAILED  " + out).toUtf8())) << log;
+        if (ok)
+            checkOutput(out, {160, 120, "DX50", true, 2.0}, k.name.toStdString());
+    }
+    EXPECT_TRUE(r.out.contains(("OK      " + dir.filePath("good_Vorlin.avi")).toUtf8())) << log;
+
+    // A font file that is no font.
+    const QString notFont = dir.filePath("font.ttf");
+    QFile f(notFont);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a font\n");
+    f.close();
+    Store().writeString(kProgramKey, "FontFile2", notFont.toStdString());
+    const auto r2 = runTasks({{" -sub \"" + good + "\" ", "badfont"}, {" ", "nosub"}});
+    const std::string log2 = r2.out.toStdString() + r2.err.toStdString();
+    ASSERT_TRUE(r2.exitCode == 0 || r2.exitCode == 1 || r2.exitCode == 3) << log2;
+    EXPECT_TRUE(r2.out.contains(("OK      " + dir.filePath("nosub_Vorlin.avi")).toUtf8())) << log2;
+    EXPECT_TRUE(r2.out.contains(("OK      " + dir.filePath("badfont_Vorlin.avi")).toUtf8()) ||
+                r2.out.contains(("FAILED  " + dir.filePath("badfont_Vorlin.avi")).toUtf8()))
+        << log2;
+}
+
 // The step protocol as another process sees it: values change during the run and the
 // step values are gone at the end.
 TEST_F(HeadlessEncode, StepValuesChangeDuringTheRun) {

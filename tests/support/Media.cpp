@@ -197,6 +197,24 @@ double wavSeconds(const QString& wav) {
 
 } // namespace
 
+GreyFrame greyFrame(const QString& path, double seconds) {
+    const RunResult r = run("ffmpeg", {"-v", "error", "-ss", QString::number(seconds), "-i", path,
+                                       "-frames:v", "1", "-f", "image2pipe", "-c:v", "pgm", "-"});
+    // A binary PGM: "P5", width, height, maximum, one blank, then the grey levels.
+    GreyFrame f;
+    const QList<QByteArray> head = r.out.left(64).split('\n');
+    if (r.exitCode != 0 || head.size() < 4 || head[0] != "P5")
+        return f;
+    const QList<QByteArray> size = head[1].split(' ');
+    if (size.size() != 2)
+        return f;
+    f.width = size[0].toInt();
+    f.height = size[1].toInt();
+    const qsizetype offset = head[0].size() + head[1].size() + head[2].size() + 3;
+    f.pixels = r.out.mid(offset);
+    return f;
+}
+
 Identity identify(const QString& path) {
     Identity id;
     RunResult r = run("mplayer", {"-frames", "0", "-vo", "null", "-ao", "null", "-identify",

@@ -47,6 +47,15 @@ void makeTwoAudioMatroska(const QString& path);
 // Returns the VIDEO_TS folder; fails the current test (and returns "") on failure.
 QString makeDvdTitle(const QString& folder);
 
+// One frame of a video as 8-bit grey levels, decoded by ffmpeg at `seconds`.
+struct GreyFrame {
+    int width = 0, height = 0;
+    QByteArray pixels; // rows top to bottom
+    int at(int x, int y) const { return uchar(pixels[y * width + x]); }
+    bool valid() const { return width > 0 && pixels.size() == qsizetype(width) * height; }
+};
+GreyFrame greyFrame(const QString& path, double seconds);
+
 struct Identity {
     int width = 0, height = 0;
     QString videoFormat;     // ID_VIDEO_FORMAT (the FourCC)

@@ -53,6 +53,29 @@ QString takePreFilters(QString& extra) {
     return lists.isEmpty() ? QString() : lists.join(',') + ",";
 }
 
+// The encoder draws subtitles on the output picture, and its automatic size (3.5 % of the
+// diagonal) gives capitals of 5 pixels there: unreadable on the device. With subtitles the
+// automatic size keeps its mode but gets a text scale that gives capitals of 8 to 9 pixels
+// on a 160 pixel wide picture; without subtitles the option has no effect and stays as it
+// was.
+QString autoSubtitleSize(bool withSubtitles) {
+    return withSubtitles ? QStringLiteral(" -subfont-autoscale 3 -subfont-text-scale 6 ")
+                         : QStringLiteral(" -subfont-autoscale 3 ");
+}
+
+bool burnsSubtitles(const QString& extra) {
+    static const QRegularExpression words(QStringLiteral("(^|\\s)-(sub|sid|ifo)(\\s|$)"));
+    return words.match(extra).hasMatch();
+}
+
+// Picture subtitles (a DVD's, or a stream of the file) are scaled down with the picture; the
+// encoder's default scaling keeps one pixel in five of them. Its approximate smoothing keeps
+// them whole.
+QString pictureSubtitleScaling(const QString& extra) {
+    static const QRegularExpression words(QStringLiteral("(^|\\s)-(sid|ifo)(\\s|$)"));
+    return words.match(extra).hasMatch() ? QStringLiteral("-spuaa 1 ") : QString();
+}
+
 } // namespace
 
 QString quoteArg(const QString& text) {
@@ -177,11 +200,11 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     const QString preFilters = takePreFilters(x);
     if (ctx.fontFile.length() > 2) {
         const QString size = (ctx.subSize == QLatin1String("auto") || ctx.subSize.isEmpty())
-                                 ? QStringLiteral(" -subfont-autoscale 3 ")
+                                 ? autoSubtitleSize(burnsSubtitles(x))
                                  : QStringLiteral(" -subfont-text-scale ") + ctx.subSize + " ";
         const QString font = fontEncodingOption(ctx.encoding) + QStringLiteral(" -font ") +
                              quoteArg(ctx.fontFile) + " ";
-        x = size + font + x;
+        x = size + pictureSubtitleScaling(x) + font + x;
     }
     x += QStringLiteral(" -noodml ");
     o.extra = x;

@@ -179,6 +179,9 @@ public:
     void Label37Click();     // web page
     void Label6DblClick();   // source bundle
 
+    // Subtitles (MainWindowSubtitles.cpp).
+    void dxButton21Click(); // choose subtitles: DVD entries, streams of the file, or a file
+
     // Start and end.
     void FormActivate();
     void cz(); // the closing sequence

@@ -379,6 +379,7 @@ void TForm1::connectControls() {
     connect(dxButton5, &QPushButton::clicked, this, [this] { dxButton5Click(); });
     connect(dxButton15, &QPushButton::clicked, this, [this] { dxButton15Click(); });
     connect(dxButton17, &QPushButton::clicked, this, [this] { dxButton17Click(); });
+    connect(dxButton21, &QPushButton::clicked, this, [this] { dxButton21Click(); });
     connect(dxButton19, &QPushButton::clicked, this, [this] { dxButton19Click(); });
     connect(dxButton20, &QPushButton::clicked, this, [this] { dxButton20Click(); });
 

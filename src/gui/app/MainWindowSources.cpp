@@ -29,13 +29,6 @@ const char* const kBuiltInVideoFilter =
 
 const char* const kNotRecognized = "Sorry, can't open this file : file format not recognized.";
 
-// "Stream 128: fr (AC3)" -> "128".
-QString streamNumberOf(const QString& entry) {
-    QString rest = entry;
-    rest.replace("Stream ", "", Qt::CaseInsensitive);
-    return vd::ExtractWord(rest, 1, ' ').remove(':').trimmed();
-}
-
 } // namespace
 
 namespace vd {
@@ -413,7 +406,7 @@ void TForm1::chooseAudio() {
     const QString chosen = prompts_.chooseAudioStream(entries);
     setEnabled(true);
     if (!chosen.isEmpty())
-        session_.nb_audio = streamNumberOf(chosen);
+        session_.nb_audio = vd::audioStreamOfEntry(chosen);
 }
 
 QString TForm1::defaultAudioChooser(const QStringList& entries) {

@@ -110,6 +110,7 @@ Windows makeWindows(const vd::StartRequest& request) {
         const auto* source = main ? qobject_cast<QLineEdit*>(main->namedControl("Edit1")) : nullptr;
         return source ? source->text() : QString();
     };
+    w.streams->attachSession(*w.session);
     w.main->setRunWindows(w.progress.get(), w.report.get());
     w.main->setOtherWindows(w.help.get(), w.fileInfo.get(), w.streams.get(), w.picture.get());
 

@@ -1,8 +1,12 @@
 #pragma once
 // The stream window: chooses the audio stream to encode, a subtitle entry or stream, and
-// the font, size and code page of text subtitles. Four layouts share one window.
+// the font, size and code page of text subtitles. Four layouts share one window; which one
+// shows and what each choice becomes are the rules of subtitles/StreamChoice.h.
 
 #include "gui/dialogs/SecondaryWindow.h"
+#include "subtitles/StreamChoice.h"
+
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -18,6 +22,28 @@ public:
     // The audio layout, shown modal: the entries to choose from; returns the chosen one,
     // "" when the window is closed without a choice or there is nothing to choose.
     QString chooseAudio(const QStringList& entries);
+
+    // The subtitle and font choices go into this session; it outlives the window.
+    void attachSession(vd::Session& session) { state_ = &session; }
+    // Shows one of the subtitle layouts, not modal, for the source at `source` (the DVD form
+    // names its information file). The caller disables the main window.
+    void showSubtitles(vd::StreamLayout layout, const QString& source);
+    // Sets the controls of a layout, without showing the window.
+    void applyLayout(vd::StreamLayout layout);
+    vd::StreamLayout currentLayout() const { return layout_; }
+
+    // Handlers.
+    void Timer1Timer();
+    void dxButton1Click(); // apply the audio stream
+    void dxButton2Click(); // apply the subtitle entry
+    void dxButton3Click(); // keep the font options of an external file
+    void dxButton5Click(); // browse for a font
+    void ComboBox3Change();
+    void ComboBox2Change();
+
+    // The font dialog; "" = cancelled. The default is the Qt dialog; tests set their own.
+    std::function<QString(const QString& title, const QString& filter, const QString& start)>
+        askFontFile;
 
     QLabel* Image1;
     QLabel* Label27;
@@ -39,4 +65,14 @@ public:
     // Font dialog texts, set by the language pass.
     QString OpenDialog5Filter = "Font file|*.ttf";
     QString OpenDialog5Title = "Select a font file";
+
+protected:
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    QWidget* namedControl(const QString& name) const;
+
+    vd::Session* state_ = nullptr;
+    vd::StreamLayout layout_ = vd::StreamLayout::Audio;
+    QString source_; // the source the subtitle layouts were shown for
 };

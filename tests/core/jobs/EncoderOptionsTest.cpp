@@ -210,6 +210,34 @@ TEST(EncoderOptions, FontOptionsTable) {
     EXPECT_EQ(optionsOf(kMarked, shortFont).extra, "  -noodml ");
 }
 
+// The automatic size is readable on the device when the task burns subtitles; without them
+// the size option stays as it always was.
+TEST(EncoderOptions, AutomaticSubtitleSizeWithSubtitles) {
+    const QString readable = " -subfont-autoscale 3 -subfont-text-scale 6 ";
+    const QString plain = " -subfont-autoscale 3 ";
+    struct Row {
+        QString sub, subSize, expectedSize;
+    } rows[] = {
+        {" ", "auto", plain},
+        {" _minus_demuxer lavf", "auto", plain},
+        {" _minus_sub \"/a/b_minus_c.srt\" ", "auto", readable},
+        {" _minus_sub \"/a/b_minus_c.srt\" ", "", readable},
+        {"_minus_sid 1 ", "auto", readable + "-spuaa 1 "},
+        {" _minus_ifo \"/d/VTS_01_0.IFO\" _minus_sid 0", "auto", readable + "-spuaa 1 "},
+        {"_minus_sid 0 ", "3", " -subfont-text-scale 3 -spuaa 1 "},
+        {" _minus_sub \"/a/b.srt\" ", "7", " -subfont-text-scale 7 "},
+    };
+    for (const Row& r : rows) {
+        vd::EncoderContext ctx = exampleContext();
+        ctx.subSize = r.subSize;
+        const QString line = withSubField(kMarked, 3, 4, r.sub);
+        const QString extra = optionsOf(line, ctx).extra;
+        EXPECT_TRUE(
+            extra.startsWith(r.expectedSize + " -subcp \"latin1\" -font \"" + kFont + "\" "))
+            << r.sub.toStdString() << " -> " << extra.toStdString();
+    }
+}
+
 TEST(EncoderOptions, FilterChainTable) {
     struct Row {
         QString line;

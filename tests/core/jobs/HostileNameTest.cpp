@@ -5,6 +5,7 @@
 #include "jobs/QWords.h"
 #include "JobsTestUtil.h"
 #include "platform/CodePage.h"
+#include "subtitles/StreamChoice.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,34 @@ TEST(HostileName, DvdVobListIsQuoted) {
               (QStringList{"./cat", base + "_1.vob", base + "_2.vob", "|", "./mencoder"}));
 }
 
+// Subtitle and information-file paths stand in the subtitle options of the task line: its
+// escapes and the script's quoting give them back whole, as one word each.
+TEST(HostileName, SubtitlePathsSurviveTaskLineAndScript) {
+    const QString srt = "/home/ann/" + vdtest::hostileName("sub-title", ".srt");
+    const QString vob = "/media/" + vdtest::hostileName("dvd-1", "") + "/VTS_01_1.VOB";
+    const QString ifo = "/media/" + vdtest::hostileName("dvd-1", "") + "/VTS_01_0.ifo";
+    struct Row {
+        QString sub;
+        QStringList words; // expected in a row of the encoder's words
+    } rows[] = {
+        // The encoder's own list syntax: "\," is a comma of the name.
+        {vd::externalSubtitleOption(srt), {"-sub", QString(srt).replace(",", "\\,")}},
+        {vd::dvdSubtitleOption(vob, 2), {"-ifo", ifo, "-sid", "2"}},
+    };
+    for (const Row& r : rows) {
+        vd::TaskChoices c = exampleChoices();
+        c.subtitleOptions = vd::escapeSubtitleOptions(r.sub);
+        const QString line = vd::withProgressMarks({vd::buildNormalTaskLine(c)})[0];
+        ASSERT_EQ(vd::CountWords(line, ','), 6) << line.toStdString();
+        const vd::EncoderOptions o = vd::buildEncoderOptions(line, exampleContext());
+        EXPECT_TRUE(o.extra.contains(r.sub)) << o.extra.toStdString();
+        const QStringList script = vd::buildScriptLines(line, o, 100);
+        const QStringList words = interpreterWords(QString(script[1]).replace("%", "%%"));
+        const qsizetype at = words.indexOf(r.words[0]);
+        ASSERT_GE(at, 0) << script[1].toStdString();
+        EXPECT_EQ(words.mid(at, r.words.size()), r.words);
+    }
+}
 } // namespace
 
 namespace {

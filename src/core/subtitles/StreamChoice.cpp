@@ -1,0 +1,118 @@
+#include "subtitles/StreamChoice.h"
+
+#include "jobs/EncoderOptions.h"
+#include "jobs/QWords.h"
+#include "media/DvdTitle.h"
+
+namespace vd {
+
+QStringList streamWindowControls() {
+    return {"Label27",   "Label1",    "ListBox1",  "ListBox2", "ListBox3",
+            "dxButton1", "dxButton2", "dxButton3", "Label11",  "Edit1",
+            "dxButton5", "Label12",   "ComboBox3", "Label2",   "ComboBox2"};
+}
+
+LayoutSpec streamLayout(StreamLayout layout) {
+    using C = LayoutSpec::Caption;
+    const QStringList fontControls{"Edit1",   "dxButton5", "Label12",  "Label2",
+                                   "Label11", "ComboBox3", "ComboBox2"};
+    switch (layout) {
+    case StreamLayout::Audio:
+        return {
+            {"ListBox1", "dxButton1", "Label27"}, {296, 266}, {{"dxButton2", 179}}, C::AudioTitle};
+    case StreamLayout::DvdSubtitles:
+        return {{"ListBox2", "dxButton2", "Label1"},
+                {296, 266},
+                {{"dxButton2", 179}},
+                C::SubtitleTitle};
+    case StreamLayout::FileSubtitles:
+        return {QStringList{"ListBox3", "dxButton2", "Label1"} + fontControls,
+                {296, 366},
+                {{"Label11", 191},
+                 {"Edit1", 210},
+                 {"dxButton5", 204},
+                 {"Label12", 244},
+                 {"Label2", 244},
+                 {"ComboBox3", 242},
+                 {"ComboBox2", 242},
+                 {"dxButton2", 283}},
+                C::SubtitleTitle};
+    case StreamLayout::ExternalFile:
+        return {QStringList{"dxButton3"} + fontControls,
+                {296, 188},
+                {{"Label11", 11},
+                 {"Edit1", 30},
+                 {"dxButton5", 24},
+                 {"Label12", 64},
+                 {"Label2", 64},
+                 {"ComboBox3", 62},
+                 {"ComboBox2", 62},
+                 {"dxButton3", 103}},
+                C::Subtitles};
+    }
+    return {};
+}
+
+SubtitleCommand subtitleCommand(const SubtitleSituation& s) {
+    if (s.modeDVD || s.dvdTitle)
+        return s.dvdEntries > 0 ? SubtitleCommand::ShowDvd : SubtitleCommand::ClearDvd;
+    if (s.fileSubStreams > 0)
+        return SubtitleCommand::ShowFile;
+    return SubtitleCommand::AskFile;
+}
+
+QString noSubtitles() {
+    return QStringLiteral(" ");
+}
+
+QString externalSubtitleOption(const QString& file) {
+    // The encoder reads "-sub" as a list of files separated by ","; "\," keeps one in a name.
+    return " -sub " + quoteArg(QString(file).replace(',', QStringLiteral("\\,"))) + " ";
+}
+
+QString dvdSubtitleOption(const QString& source, int entry) {
+    return " -ifo " + quoteArg(ifoFileOf(source)) + " -sid " + QString::number(entry);
+}
+
+QString fileSubtitleOption(int entry) {
+    return "-sid " + QString::number(entry) + " ";
+}
+
+QString appliedSubtitle(int dvdRow, int fileRow, const QString& source) {
+    if (dvdRow >= 0)
+        return dvdSubtitleOption(source, dvdRow);
+    if (fileRow >= 0)
+        return fileSubtitleOption(fileRow);
+    return noSubtitles();
+}
+
+ApplyButtons applyButtons(bool audioSelected, bool dvdSelected, bool fileSelected) {
+    return {audioSelected, dvdSelected || fileSelected};
+}
+
+QString audioStreamOfEntry(const QString& entry) {
+    QString rest = entry;
+    rest.replace(QStringLiteral("Stream "), QString(), Qt::CaseInsensitive);
+    return ExtractWord(rest, 1, ' ').remove(':').trimmed();
+}
+
+int listIndexOf(const QStringList& items, const QString& value) {
+    return int(items.indexOf(value));
+}
+
+QStringList subtitleCodePages() {
+    return {"cp437",      "cp737",      "cp850",      "cp852",       "cp855",      "cp857",
+            "cp866",      "cp874",      "cp932",      "cp936",       "cp942",      "cp949",
+            "cp950",      "cp1250",     "cp1251",     "cp1252",      "cp1253",     "cp1254",
+            "cp1255",     "cp1255-i",   "cp1256",     "cp1257",      "cp1258",     "cp1259",
+            "cp1381",     "iso8859-1",  "iso8859-2",  "iso8859-3",   "iso8859-4",  "iso8859-5",
+            "iso8859-6",  "iso8859-7",  "iso8859-8",  "iso8859-8-i", "iso8859-9",  "iso8859-10",
+            "iso8859-11", "iso8859-12", "iso8859-13", "iso8859-14",  "iso8859-15", "latin1",
+            "latin2",     "unicode",    "utf8"};
+}
+
+QStringList subtitleSizes() {
+    return {"1", "2", "3", "4", "5", "6", "7", "8", "9", "auto"};
+}
+
+} // namespace vd
