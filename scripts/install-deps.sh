@@ -1,13 +1,20 @@
 #!/bin/sh
-# Installs the Debian 12 packages that are missing. "--tests" adds what the tests need.
+# Installs the Debian 12 packages that are missing. "--tests" adds what the tests need,
+# "--package" what building the Debian package needs.
 set -eu
 pkgs="cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libdvdread-dev ttf-bitstream-vera mencoder mplayer"
 # Fonts that draw all seventeen interface languages: Latin, Cyrillic and Hebrew (DejaVu,
 # Noto), Japanese and Korean (Noto CJK), Thai (TLWG).
 pkgs="$pkgs fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-thai-tlwg"
-if [ "${1:-}" = "--tests" ]; then
-    pkgs="$pkgs libgtest-dev ffmpeg dvdauthor xvfb xauth clang-format sqlite3 desktop-file-utils"
-fi
+# Building the Debian package (cpack) runs dpkg-shlibdeps and file.
+package="dpkg-dev file"
+case "${1:-}" in
+--tests)
+    # The package test also checks the desktop entry, the metadata and the package.
+    pkgs="$pkgs libgtest-dev ffmpeg dvdauthor xvfb xauth clang-format sqlite3 $package"
+    pkgs="$pkgs desktop-file-utils appstream lintian" ;;
+--package) pkgs="$pkgs $package" ;;
+esac
 missing=""
 for p in $pkgs; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

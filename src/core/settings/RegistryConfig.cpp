@@ -34,20 +34,10 @@ QString desktopEntryPath() {
     return dataHome() + "/applications/velmora-dazivedi.desktop";
 }
 
+// The same package the installed program puts under /usr/share/mime/packages.
 QByteArray mimePackage() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"application/x-velmora-tasks\">\n"
-           "    <comment>Velmora Dazivedi task list</comment>\n"
-           "    <sub-class-of type=\"text/plain\"/>\n"
-           "    <glob pattern=\"*.kbe\"/>\n"
-           "  </mime-type>\n"
-           "  <mime-type type=\"application/x-velmora-settings\">\n"
-           "    <comment>Velmora Dazivedi settings</comment>\n"
-           "    <sub-class-of type=\"text/plain\"/>\n"
-           "    <glob pattern=\"*.kbxe\"/>\n"
-           "  </mime-type>\n"
-           "</mime-info>\n";
+    QFile f(":/desktop/velmora-dazivedi.xml");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QByteArray desktopEntry(const QString& executable) {
@@ -63,8 +53,26 @@ QByteArray desktopEntry(const QString& executable) {
            "Terminal=false\n";
 }
 
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An entry this program wrote, whatever program path it started: a user's own entry of
+// the same name differs in some other line and is never touched.
+bool writtenHere(const QByteArray& entry) {
+    auto withoutExec = [](const QByteArray& text) {
+        QList<QByteArray> lines = text.split('\n');
+        lines.removeIf([](const QByteArray& line) { return line.startsWith("Exec="); });
+        return lines;
+    };
+    return !entry.isEmpty() && withoutExec(entry) == withoutExec(desktopEntry(QString()));
+}
+
 // Writes `data` unless the file already holds exactly it. True when the file changed.
 bool writeIfChanged(const QString& path, const QByteArray& data) {
+    if (data.isEmpty())
+        return false;
     QFile current(path);
     if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
         return false;
@@ -82,6 +90,13 @@ void refresh(const char* tool, const QString& folder) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (!program.isEmpty())
         ProcessRunner::startDetached(program, {folder});
+}
+
+void refreshChanged(bool mime, bool desktop) {
+    if (mime)
+        refresh("update-mime-database", dataHome() + "/mime");
+    if (desktop)
+        refresh("update-desktop-database", dataHome() + "/applications");
 }
 
 } // namespace
@@ -166,23 +181,55 @@ QString desktopExecArgument(const QString& program) {
     return escaped;
 }
 
+QString systemDesktopEntry() {
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = "/usr/local/share:/usr/share";
+    const QString own = QDir::cleanPath(dataHome());
+    for (const QString& dir : dirs.split(':', Qt::SkipEmptyParts)) {
+        // Relative entries are invalid; the user's own folder is not the system's.
+        if (!dir.startsWith('/') || QDir::cleanPath(dir) == own)
+            continue;
+        const QString entry = QDir::cleanPath(dir) + "/applications/velmora-dazivedi.desktop";
+        if (QFileInfo(entry).isFile())
+            return entry;
+    }
+    return {};
+}
+
+QString programLauncher(const QString& executable) {
+    const QFileInfo exe(executable);
+    if (exe.dir().dirName() != "velmora-dazivedi")
+        return executable;
+    const QString launcher = QDir::cleanPath(exe.absolutePath() + "/../../bin/velmora-dazivedi");
+    const QString target = QFileInfo(launcher).canonicalFilePath();
+    return !target.isEmpty() && target == exe.canonicalFilePath() ? launcher : executable;
+}
+
 bool registerFileClasses(const QString& executable, bool refreshDatabases) {
+    if (!systemDesktopEntry().isEmpty()) {
+        // Only what this program wrote goes: a per-user copy of the same bytes, an entry
+        // in the form written here.
+        const bool mimeRemoved =
+            readAll(mimePackagePath()) == mimePackage() && QFile::remove(mimePackagePath());
+        const bool desktopRemoved =
+            writtenHere(readAll(desktopEntryPath())) && QFile::remove(desktopEntryPath());
+        if (refreshDatabases)
+            refreshChanged(mimeRemoved, desktopRemoved);
+        return false;
+    }
     const bool mimeChanged = writeIfChanged(mimePackagePath(), mimePackage());
     const bool desktopChanged = writeIfChanged(desktopEntryPath(), desktopEntry(executable));
-    if (refreshDatabases && mimeChanged)
-        refresh("update-mime-database", dataHome() + "/mime");
-    if (refreshDatabases && desktopChanged)
-        refresh("update-desktop-database", dataHome() + "/applications");
+    if (refreshDatabases)
+        refreshChanged(mimeChanged, desktopChanged);
     return mimeChanged || desktopChanged;
 }
 
 bool removeFileClasses(bool refreshDatabases) {
     const bool mimeRemoved = QFile::remove(mimePackagePath());
     const bool desktopRemoved = QFile::remove(desktopEntryPath());
-    if (refreshDatabases && mimeRemoved)
-        refresh("update-mime-database", dataHome() + "/mime");
-    if (refreshDatabases && desktopRemoved)
-        refresh("update-desktop-database", dataHome() + "/applications");
+    if (refreshDatabases)
+        refreshChanged(mimeRemoved, desktopRemoved);
     return mimeRemoved || desktopRemoved;
 }
 

@@ -156,8 +156,8 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
 
     loadPictures();
 
-    // The file kinds open in this program.
-    vd::registerFileClasses(QCoreApplication::applicationFilePath());
+    // The file kinds open in this program (installed: its launcher in PREFIX/bin).
+    vd::registerFileClasses(vd::programLauncher(QCoreApplication::applicationFilePath()));
 
     // The device warning of the first run.
     if (!session_.store().valueExists(vd::kProgramKey, "SeenDeviceWarning") &&

@@ -2,6 +2,7 @@
 // "Vorlin" with its screen, and the device and orientation buttons.
 //
 //   vd-artwork OUTPUT_FOLDER [FONT_FOLDER]
+//   vd-artwork --icon OUTPUT_FOLDER   (the program's icon: SIZExSIZE/velmora-dazivedi.png)
 //
 // FONT_FOLDER holds Vera.ttf (and VeraBd.ttf); without it the platform's default font is
 // used. Runs on the offscreen platform, so the build needs no display.
@@ -924,6 +925,85 @@ QImage deinterlacePicture() {
     });
 }
 
+// The program's icon: the player's landscape screen on a navy-to-teal tile, a play mark on
+// the screen. Drawn on a 256-unit grid; small sizes drop the fine detail that would blur.
+QImage programIcon(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 256.0, size / 256.0);
+    const bool small = size <= 32;
+    const qreal line = 2.5;
+
+    const QRectF tile = small ? QRectF(8, 8, 240, 240) : QRectF(16, 16, 224, 224);
+    QPainterPath tileShape;
+    tileShape.addRoundedRect(tile, 48, 48);
+    if (!small)
+        dropShadow(p, tileShape, QPointF(0, 5), 6, 120);
+    QLinearGradient body(tile.topLeft(), tile.bottomRight());
+    body.setColorAt(0, kBlue);
+    body.setColorAt(0.55, kNavy);
+    body.setColorAt(1, kTeal.darker(130));
+    p.fillPath(tileShape, body);
+    if (!small) {
+        QRadialGradient glow(tile.left() + tile.width() * 0.75, tile.top() + tile.height() * 0.2,
+                             tile.width() * 0.7);
+        glow.setColorAt(0, withAlpha(kTealLight, 90));
+        glow.setColorAt(1, withAlpha(kTealLight, 0));
+        p.fillPath(tileShape, glow);
+        p.setPen(QPen(withAlpha(kGlow, 150), line));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tileShape);
+    }
+
+    // The 160x128 screen, in its dark bezel; larger and without an outline when small.
+    const QRectF screen = small ? QRectF(38, 58, 180, 144) : QRectF(48, 62, 160, 128);
+    const QRectF bezel = screen.adjusted(-12, -12, 12, 12);
+    p.setPen(small ? QPen(Qt::NoPen) : QPen(withAlpha(kInk, 120), line));
+    p.setBrush(QColor(4, 10, 20));
+    p.drawRoundedRect(bezel, 14, 14);
+    QLinearGradient scr(screen.topLeft(), screen.bottomRight());
+    scr.setColorAt(0, QColor(30, 92, 130));
+    scr.setColorAt(1, QColor(10, 34, 60));
+    p.fillRect(screen, scr);
+
+    QPainterPath play;
+    const QPointF c = screen.center() + QPointF(6, 0);
+    const qreal k = small ? 56 : 38;
+    play.moveTo(c + QPointF(k, 0));
+    play.lineTo(c + QPointF(-k * 0.6, -k * 0.9));
+    play.lineTo(c + QPointF(-k * 0.6, k * 0.9));
+    play.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(small ? kGlow : withAlpha(kInk, 235));
+    p.drawPath(play);
+
+    if (!small) {
+        // Glare across the screen and a gloss over the tile's upper half.
+        QPainterPath glare;
+        glare.moveTo(screen.topLeft());
+        glare.lineTo(screen.left() + screen.width() * 0.6, screen.top());
+        glare.lineTo(screen.left() + screen.width() * 0.28, screen.bottom());
+        glare.lineTo(screen.bottomLeft());
+        glare.closeSubpath();
+        p.fillPath(glare, QColor(255, 255, 255, 22));
+        QPainterPath gloss;
+        gloss.addRoundedRect(tile.adjusted(3, 3, -3, -tile.height() * 0.55), 44, 44);
+        QLinearGradient g(tile.topLeft(), QPointF(tile.left(), tile.center().y()));
+        g.setColorAt(0, QColor(255, 255, 255, 40));
+        g.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillPath(gloss, g);
+        // A status bar under the screen, as the player shows while it encodes.
+        const QRectF bar(screen.left(), bezel.bottom() + 10, screen.width(), 8);
+        p.setBrush(QColor(4, 10, 20, 200));
+        p.drawRoundedRect(bar, 4, 4);
+        p.setBrush(kTealLight);
+        p.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * 0.62, bar.height()), 4, 4);
+    }
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -933,6 +1013,22 @@ int main(int argc, char* argv[]) {
     if (argc < 2) {
         err << "usage: vd-artwork OUTPUT_FOLDER [FONT_FOLDER]\n";
         return 2;
+    }
+    if (QString::fromLocal8Bit(argv[1]) == "--icon") {
+        if (argc < 3) {
+            err << "usage: vd-artwork --icon OUTPUT_FOLDER\n";
+            return 2;
+        }
+        const QString out = QString::fromLocal8Bit(argv[2]);
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString folder = out + QString("/%1x%1").arg(size);
+            const QString path = folder + "/velmora-dazivedi.png";
+            if (!QDir().mkpath(folder) || !programIcon(size).save(path, "PNG")) {
+                err << "cannot write " << path << "\n";
+                return 1;
+            }
+        }
+        return 0;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(out)) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -135,12 +136,28 @@ namespace {
 
 struct FileClassesTest : ::testing::Test {
     QTemporaryDir data;
+    // The system's data folders, empty unless a test installs the program's entry there:
+    // whether this machine has the package installed must not matter.
+    QTemporaryDir system;
     QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
-    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toUtf8()); }
-    void TearDown() override { qputenv("XDG_DATA_HOME", savedDataHome); }
+    QByteArray savedDataDirs = qgetenv("XDG_DATA_DIRS");
+    void SetUp() override {
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        qputenv("XDG_DATA_DIRS", system.path().toUtf8());
+    }
+    void TearDown() override {
+        qputenv("XDG_DATA_HOME", savedDataHome);
+        qputenv("XDG_DATA_DIRS", savedDataDirs);
+    }
     QByteArray read(const QString& rel) const {
         QFile f(data.filePath(rel));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
     }
     static constexpr const char* kMime = "mime/packages/velmora-dazivedi.xml";
     static constexpr const char* kDesktop = "applications/velmora-dazivedi.desktop";
@@ -202,4 +219,114 @@ TEST_F(FileClassesTest, RefreshBuildsTheMimeDatabase) {
     }
     EXPECT_TRUE(globs.contains("application/x-velmora-tasks:*.kbe"));
     EXPECT_TRUE(globs.contains("application/x-velmora-settings:*.kbxe"));
+}
+
+TEST_F(FileClassesTest, AnInstalledEntryIsNeverShadowed) {
+    const QString systemEntry = system.filePath(kDesktop);
+    // A build-tree run wrote its entry before the package was installed.
+    ASSERT_TRUE(vd::registerFileClasses("/home/ann/src/vd/build/bin/velmora-dazivedi", false));
+    const QByteArray buildTreeEntry = read(kDesktop);
+    const QByteArray ownMime = read(kMime);
+    write(systemEntry, "[Desktop Entry]\nType=Application\nName=Velmora Dazivedi\n"
+                       "Exec=velmora-dazivedi %f\n");
+    EXPECT_EQ(vd::systemDesktopEntry(), systemEntry);
+
+    const struct {
+        const char* what;
+        QByteArray userEntry, userMime;
+        bool entryStays, mimeStays;
+    } cases[] = {
+        {"written by an earlier run", buildTreeEntry, ownMime, false, false},
+        {"the user's own", buildTreeEntry + "NoDisplay=true\n", ownMime + "<!-- mine -->\n", true,
+         true},
+        {"none", QByteArray(), QByteArray(), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(data.filePath(kDesktop));
+        QFile::remove(data.filePath(kMime));
+        if (!c.userEntry.isEmpty())
+            write(data.filePath(kDesktop), c.userEntry);
+        if (!c.userMime.isEmpty())
+            write(data.filePath(kMime), c.userMime);
+        // Whichever program runs, installed or from a build tree, it writes nothing.
+        for (const char* exe : {"/usr/lib/velmora-dazivedi/velmora-dazivedi",
+                                "/home/ann/src/vd/build/bin/velmora-dazivedi"})
+            EXPECT_FALSE(vd::registerFileClasses(exe, false)) << exe;
+        EXPECT_EQ(QFile::exists(data.filePath(kDesktop)), c.entryStays);
+        EXPECT_EQ(QFile::exists(data.filePath(kMime)), c.mimeStays);
+        if (c.entryStays) {
+            EXPECT_EQ(read(kDesktop), c.userEntry);
+        }
+    }
+
+    // Removing the package gives the per-user registration back.
+    QFile::remove(systemEntry);
+    QFile::remove(data.filePath(kDesktop));
+    QFile::remove(data.filePath(kMime));
+    EXPECT_TRUE(vd::registerFileClasses("/opt/vd/velmora-dazivedi", false));
+    EXPECT_TRUE(read(kDesktop).contains("Exec=\"/opt/vd/velmora-dazivedi\" %f"));
+}
+
+TEST_F(FileClassesTest, SystemEntryIsLookedUpInTheDataFolders) {
+    QTemporaryDir second;
+    const QString rel = kDesktop;
+    write(second.filePath(rel), "[Desktop Entry]\n");
+    const struct {
+        const char* what;
+        QString dirs;
+        QString found;
+    } cases[] = {
+        {"later folder", system.path() + "::" + second.path(), second.filePath(rel)},
+        {"relative folders are ignored", "share:" + second.path() + "/", second.filePath(rel)},
+        {"the user's own folder is not the system's", data.path(), ""},
+        {"no entry", system.path(), ""},
+    };
+    write(data.filePath(rel), "[Desktop Entry]\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("XDG_DATA_DIRS", c.dirs.toUtf8());
+        EXPECT_EQ(vd::systemDesktopEntry(), c.found);
+    }
+    // Unset means /usr/local/share and /usr/share.
+    qunsetenv("XDG_DATA_DIRS");
+    const QString standard = vd::systemDesktopEntry();
+    EXPECT_TRUE(standard.isEmpty() || standard.startsWith("/usr/")) << standard.toStdString();
+}
+
+TEST(ProgramLauncher, InstalledProgramsStartThroughTheirLauncher) {
+    QTemporaryDir root;
+    auto make = [&](const QString& rel) {
+        QDir().mkpath(QFileInfo(root.filePath(rel)).absolutePath());
+        QFile f(root.filePath(rel));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    auto link = [&](const QString& target, const QString& rel) {
+        QDir().mkpath(QFileInfo(root.filePath(rel)).absolutePath());
+        EXPECT_TRUE(QFile::link(target, root.filePath(rel)));
+    };
+    make("usr/lib/velmora-dazivedi/velmora-dazivedi");
+    link("../lib/velmora-dazivedi/velmora-dazivedi", "usr/bin/velmora-dazivedi");
+    make("opt/lib/velmora-dazivedi/velmora-dazivedi");
+    make("opt/bin/velmora-dazivedi"); // another program of the same name
+    make("lone/lib/velmora-dazivedi/velmora-dazivedi");
+    make("build/bin/velmora-dazivedi");
+    make("other/lib/velmora-dazivedi/velmora-dazivedi");
+    link("/nonexistent/velmora-dazivedi", "other/bin/velmora-dazivedi");
+
+    const struct {
+        const char* exe;
+        const char* expected; // "" when the program itself
+    } cases[] = {
+        {"usr/lib/velmora-dazivedi/velmora-dazivedi", "usr/bin/velmora-dazivedi"},
+        {"opt/lib/velmora-dazivedi/velmora-dazivedi", ""},
+        {"lone/lib/velmora-dazivedi/velmora-dazivedi", ""},
+        {"build/bin/velmora-dazivedi", ""},
+        {"other/lib/velmora-dazivedi/velmora-dazivedi", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exe);
+        const QString exe = root.filePath(c.exe);
+        EXPECT_EQ(vd::programLauncher(exe), *c.expected ? root.filePath(c.expected) : exe);
+    }
 }
