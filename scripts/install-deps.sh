@@ -3,7 +3,7 @@
 set -eu
 pkgs="cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libdvdread-dev ttf-bitstream-vera mencoder mplayer"
 if [ "${1:-}" = "--tests" ]; then
-    pkgs="$pkgs libgtest-dev ffmpeg dvdauthor xvfb xauth clang-format sqlite3"
+    pkgs="$pkgs libgtest-dev ffmpeg dvdauthor xvfb xauth xdotool clang-format sqlite3"
 fi
 missing=""
 for p in $pkgs; do

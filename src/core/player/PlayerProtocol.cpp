@@ -7,9 +7,11 @@
 namespace vd {
 namespace {
 
-// Video and sound outputs, tried in order.
+// Video and sound outputs, tried in order. The sound ends in "null": left to its own
+// fallbacks on a machine without a sound server, the player picks an output that never
+// plays, and the picture stops at its first frame.
 const QString kVideoOut = QStringLiteral("xv,x11,");
-const QString kAudioOut = QStringLiteral("pulse,alsa,");
+const QString kAudioOut = QStringLiteral("pulse,alsa,null");
 
 // Blanks and control characters off both ends.
 QString trimmed(const QString& line) {
@@ -54,7 +56,9 @@ QStringList playerArguments(const PlayerStart& s) {
         a << "-nosound";
     else
         a << "-ao" << kAudioOut;
-    a << "-vo" << kVideoOut;
+    // Where xv is missing, x11 draws the picture unscaled unless told to zoom; the panel
+    // must show the whole picture at the panel's size.
+    a << "-vo" << kVideoOut << "-zoom";
     a << "--";
     a << s.media;
     return a;

@@ -176,6 +176,12 @@ public:
     void Label37Click();     // web page
     void Label6DblClick();   // source bundle
 
+    // Resize and cut on the live picture (MainWindowPicture.cpp).
+    void dxButton6Click();  // resize
+    void dxButton11Click(); // cut
+    void openPicture(bool cutMode);
+    void connectPictureCommands();
+
     // Start and end.
     void FormActivate();
     void cz(); // the closing sequence

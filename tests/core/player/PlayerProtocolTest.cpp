@@ -26,15 +26,16 @@ TEST(PlayerArguments, OptionsAudioAndFilesAfterTheEndOfOptions) {
         PlayerAudio audio;
         QStringList sound;
     } rows[] = {
-        {{}, {"-af", "volume=0", "-ao", "pulse,alsa,"}},
+        {{}, {"-af", "volume=0", "-ao", "pulse,alsa,null"}},
         {{.volume = 360, .normalize = true, .liveEffect = true},
-         {"-af", "volume=90,volnorm,extrastereo=3.6", "-ao", "pulse,alsa,"}},
+         {"-af", "volume=90,volnorm,extrastereo=3.6", "-ao", "pulse,alsa,null"}},
         {{.volume = 7, .noAudio = true, .nb_audio = "129"},
          {"-af", "volume=1", "-aid", "129", "-nosound"}},
     };
     for (const Row& r : rows) {
         s.audio = r.audio;
-        const QStringList want = head + r.sound + QStringList{"-vo", "xv,x11,", "--"} + s.media;
+        const QStringList want =
+            head + r.sound + QStringList{"-vo", "xv,x11,", "-zoom", "--"} + s.media;
         EXPECT_EQ(str(playerArguments(s)), str(want));
     }
     // The program path is one argument, blanks and all.
