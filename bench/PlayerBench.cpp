@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 

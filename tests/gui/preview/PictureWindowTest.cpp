@@ -256,6 +256,15 @@ TEST_F(Picture, ResizeShowsTheLiveVideoAndEncodesTheFrameTheLabelsShow) {
     expectPlayerInPanel();
     expectLivePicture();
 
+    // Dragging the slider leaves it where it is let go and seeks there.
+    QTest::mousePress(picture->SeekBarSlider, Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_TRUE(picture->Seeking);
+    const int from = picture->sliderLeft();
+    QTest::mouseMove(picture->SeekBarSlider, QPoint(66, 8));
+    EXPECT_EQ(picture->sliderLeft(), from + 60);
+    QTest::mouseRelease(picture->SeekBarSlider, Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_FALSE(picture->Seeking);
+
     // The lock keeps the ratio: a wider picture is a taller one.
     picture->TrackBar1->setValue(100);
     EXPECT_EQ(picture->TrackBar2->value(), 75);
@@ -371,7 +380,15 @@ TEST_F(Picture, MarksInTheWrongOrderAndCancel) {
     EXPECT_EQ(w->session().Coup1 + "|" + w->session().Coup2, " | ");
     EXPECT_EQ(control<QLabel>(*w, "Label14")->text(), "Duration : 00:00:04");
     QTest::mouseClick(control<QPushButton>(*w, "dxButton6"), Qt::LeftButton);
-    QTest::mouseClick(picture->futureImage2, Qt::LeftButton);
+    // Held down, an arrow repeats faster and faster: more than a step per tick.
+    QSignalSpy ticks(picture->Timer1, &QTimer::timeout);
+    QTest::mousePress(picture->futureImage2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 4; }, 5000));
+    QTest::mouseRelease(picture->futureImage2, Qt::LeftButton);
+    const int steps = (160 - picture->Panel4->width()) / 2 - 1; // less the release's click
+    EXPECT_GT(steps, int(ticks.size())) << ticks.size() << " ticks";
+    EXPECT_EQ(picture->timerfois, 0);
+    EXPECT_FALSE(picture->Timer1->isActive());
     QTest::mouseClick(picture->dxButton3, Qt::LeftButton);
     EXPECT_EQ(w->session().VidL + "x" + w->session().VidH, "160x120");
     EXPECT_TRUE(w->isEnabled());
