@@ -402,6 +402,29 @@ TEST_F(Picture, MarksInTheWrongOrderAndCancel) {
     EXPECT_EQ(messages, QStringList{"A needed field is empty !"});
 }
 
+// A DVD title is resized on all its VOB files, played one after another, found whatever the
+// case of their names.
+TEST_F(Picture, DvdTitlePlaysEveryVob) {
+    const QString vts = vdtest::makeDvdTitle(media);
+    ASSERT_FALSE(vts.isEmpty());
+    chooseSource(vts + "/VTS_01_1.VOB");
+    ASSERT_TRUE(w->session().modeDVD);
+    const int vobs = w->session().vobCount;
+    ASSERT_GE(vobs, 2);
+
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton6"), Qt::LeftButton);
+    expectPlayerInPanel();
+    QStringList args = picture->player().lastArguments();
+    QStringList files = args.mid(args.indexOf("--") + 1);
+    ASSERT_EQ(files.size(), vobs);
+    for (int i = 0; i < vobs; ++i) {
+        EXPECT_TRUE(files[i].endsWith("_" + QString::number(i + 1) + ".VOB"))
+            << files[i].toStdString();
+        EXPECT_TRUE(QFileInfo::exists(files[i])) << files[i].toStdString();
+    }
+    QTest::mouseClick(picture->dxButton3, Qt::LeftButton);
+}
+
 // A player that fails on its source, or one that cannot start, leaves the picture black,
 // with never more than one player of ours; a player that is not running is tried again
 // each second.
