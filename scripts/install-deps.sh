@@ -11,7 +11,7 @@ package="dpkg-dev file"
 case "${1:-}" in
 --tests)
     # The package test also checks the desktop entry, the metadata and the package.
-    pkgs="$pkgs libgtest-dev ffmpeg dvdauthor xvfb xauth clang-format sqlite3 $package"
+    pkgs="$pkgs libgtest-dev ffmpeg dvdauthor xvfb xauth xdotool clang-format sqlite3 $package"
     pkgs="$pkgs desktop-file-utils appstream lintian" ;;
 --package) pkgs="$pkgs $package" ;;
 esac

@@ -578,6 +578,7 @@ void TForm1::setOtherWindows(TForm6* help, TForm7* fileInfo, TForm5* streams, TF
     Form7 = fileInfo;
     Form5 = streams;
     Form12 = picture;
+    connectPictureCommands();
 }
 
 // --- Script builder ---------------------------------------------------------------------

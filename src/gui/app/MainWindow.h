@@ -181,6 +181,11 @@ public:
 
     // Subtitles (MainWindowSubtitles.cpp).
     void dxButton21Click(); // choose subtitles: DVD entries, streams of the file, or a file
+    // Resize and cut on the live picture (MainWindowPicture.cpp).
+    void dxButton6Click();  // resize
+    void dxButton11Click(); // cut
+    void openPicture(bool cutMode);
+    void connectPictureCommands();
 
     // Start and end.
     void FormActivate();

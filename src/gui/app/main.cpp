@@ -1,5 +1,6 @@
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
+#include "player/PlayerProtocol.h"
 #include "run/HeadlessBatch.h"
 #include "session/CommandLine.h"
 #include "session/SingleInstance.h"
@@ -74,6 +75,14 @@ int main(int argc, char* argv[]) {
             return vd::runHeadlessBatch(QString::fromLocal8Bit(argv[i + 1]), out, err);
         }
     }
+
+    // The player draws into our X11 windows: inside a Wayland session that offers an X
+    // display, run on it unless the user chose a platform.
+    const QString platform = vd::embeddingPlatform(qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                                   qEnvironmentVariable("DISPLAY"),
+                                                   qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toUtf8());
 
     QApplication app(argc, argv);
     // A second instance ends silently; the running one is not brought forward.

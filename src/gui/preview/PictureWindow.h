@@ -3,23 +3,96 @@
 // chosen on a live picture that the player draws inside the device's screen area.
 
 #include "gui/dialogs/SecondaryWindow.h"
+#include "player/PlayerProtocol.h"
 
+#include <functional>
 #include <QRect>
+#include <QStringList>
 
 class QCheckBox;
 class QFrame;
 class QSlider;
 
+namespace vd {
+class Player;
+}
+
+enum class PictureMode { Resize, Cut };
+
+// What the main window lends the picture window while it is open.
+struct PictureHost {
+    vd::Session* session = nullptr;
+    QString source; // the source path field
+    vd::PlayerAudio audio;
+    // Apply: the new size label for the main window, which then updates its status bar.
+    std::function<void(const QString& sizeLabel)> sizeApplied;
+    // The cut changed: the kept length in seconds, for the duration label and the size
+    // estimate.
+    std::function<void(qint64 seconds)> cutChanged;
+    std::function<void(const QString& text)> showMessage;
+};
+
 class TForm12 : public SecondaryWindow {
     Q_OBJECT
 public:
     explicit TForm12(QWidget* parent = nullptr);
+    ~TForm12() override;
     // Fallbacks of the resize texts ([Form3]) and the cut texts ([Form4]).
     static vd::LanguageFallbacks resizeFallbacks();
     static vd::LanguageFallbacks cutFallbacks();
 
     // The device's screen area in client pixels (over the device picture).
     static constexpr QRect kScreenArea{344, 94, 160, 128};
+
+    // --- Opening -------------------------------------------------------------------------
+    void setHost(PictureHost host);
+    const PictureHost& host() const { return host_; }
+    // Lays the window out for the mode and loads the device picture; false, with the
+    // reason, when the picture cannot be read (the window is then not to be shown).
+    bool setupForm(PictureMode mode, QString* error = nullptr);
+    // Once shown: the track-bar ranges and positions for the source, then the player on
+    // `media`.
+    void openOn(PictureMode mode, const QStringList& media);
+    PictureMode mode() const { return mode_; }
+
+    // --- Player ------------------------------------------------------------------------
+    vd::Player& player() { return *player_; }
+    // Stops the player, lets its stop be handled, and starts one on `media`.
+    void DoOpen(const QStringList& media);
+    void QueryPosition();
+    void Unpaused();
+    void SetupStart();
+    void SetupPlay();
+    void SetupStop();
+    void UpdateSeekBar();
+    void handlePlayerLine(const QString& line);
+
+    // --- Handlers ------------------------------------------------------------------------
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void Label3Click();    // narrower
+    void Label4Click();    // wider
+    void Label5Click();    // lower
+    void Label6Click();    // taller
+    void dxButton4Click(); // maximise
+    void dxButton1Click(); // apply
+    void dxButton2Click(); // cut marks
+    void dxButton3Click(); // cancel
+    void SeekTimerTimer();
+    // Inner width of the seek bar and the slider's left inside it.
+    int seekBarWidth() const;
+    int sliderLeft() const;
+    int spanLeft() const { return panel5Left_; }
+
+    // --- State ---------------------------------------------------------------------------
+    int coeff1 = 1000, coeff2 = 1000;
+    int Coefficient = 16000;
+    int Selection1 = 0, Selection2 = 0;
+    int Position = 0;
+    bool Seeking = false;
+    int SeekMouseX = 0;
+    int timerfois = 0;
+    vd::PlayerClock clock;
 
     QLabel* Image2;  // window background
     QLabel* Image1;  // device picture
@@ -55,4 +128,23 @@ public:
     QPushButton* futureImage8;  // play
     QLabel* Label8;             // current time
     QTimer* SeekTimer;
+
+protected:
+    void windowClosed() override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QString text(const QString& key) const; // language text, English when absent
+    void moveSlider(int left);
+    void setSpan(int left, int width);
+    void seekTo(int percent);
+    void pauseOrPlay(bool showPlay);
+    // An arrow: its step, its auto-repeat timer.
+    void wireArrow(QPushButton* arrow, QTimer* repeat, void (TForm12::*step)());
+
+    PictureHost host_;
+    PictureMode mode_ = PictureMode::Resize;
+    vd::Player* player_ = nullptr;
+    int panel5Left_ = -1, panel5Width_ = -1;
 };
