@@ -22,7 +22,8 @@ PlayerCommand playerCommand(const QString& workFolder, const QString& orientatio
     c.args << "-vo"
            << "xv,x11,"
            << "-ao"
-           << "pulse,alsa," << uprightOption(orientation) << QFileInfo(file).absoluteFilePath();
+           // "null" last: without a sound server the player's own fallback can stall the picture.
+           << "pulse,alsa,null" << uprightOption(orientation) << QFileInfo(file).absoluteFilePath();
     return c;
 }
 

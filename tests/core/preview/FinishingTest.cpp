@@ -31,7 +31,7 @@ TEST(Playback, UprightOptionUndoesTheEncodedTurn) {
 
 TEST(Playback, PlayerCommandIsAnArgumentListEndingInTheFile) {
     const QString file = "/v/" + vdtest::hostileName("clip", ".avi");
-    const QStringList outputs = {"-vo", "xv,x11,", "-ao", "pulse,alsa,"};
+    const QStringList outputs = {"-vo", "xv,x11,", "-ao", "pulse,alsa,null"};
     EXPECT_EQ(vd::playerCommand("/w", "Gauche", file),
               (vd::PlayerCommand{"/w/mplayer", outputs + QStringList{"-vf", "rotate=2", file}}));
     EXPECT_EQ(vd::playerCommand("/w", "Normal", file),
