@@ -124,7 +124,7 @@ protected:
         w->setPlayerStart([this](const vd::PlayerCommand& c) {
             played << c;
             vd::PlayerCommand quiet = c;
-            quiet.args.replaceInStrings(QRegularExpression("^xv,x11,$|^pulse,alsa,$"), "null");
+            quiet.args.replaceInStrings(QRegularExpression("^xv,x11,$|^pulse,alsa,null$"), "null");
             const qint64 pid = vd::startPlayer(quiet, w->session().TempRep);
             players << pid;
             // Read once the player runs its own program.
