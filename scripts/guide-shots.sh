@@ -104,8 +104,7 @@ app_start() {
             i=$((i + 1))
             sleep 0.1
             # The oldest: a question at start carries the same title.
-            main=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Velmora Dazivedi$' \
-                2>/dev/null | sort -n | head -n 1)
+            main=$(windows '^Velmora Dazivedi$' | sort -n | head -n 1)
         done
         if [ -z "$main" ]; then
             app_stop
@@ -117,6 +116,12 @@ app_start() {
     xdotool windowfocus "$main" 2>/dev/null || true
     sleep 1
     wait_idle
+}
+
+# The shown top-level windows of the program whose title matches (its native child widgets
+# are X windows too, with titles of their own).
+windows() {
+    xdotool search --maxdepth 1 --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null
 }
 
 # Whether the process runs (an ended child of ours stays a zombie until waited for).
@@ -160,8 +165,7 @@ wait_window() {
     [ $# -eq 0 ] || shift
     i=0
     while [ $i -lt "$tenths" ]; do
-        for id in $(xdotool search --onlyvisible --pid "$app_pid" --name "$pattern" 2>/dev/null |
-            sort -rn); do
+        for id in $(windows "$pattern" | sort -rn); do
             case " $main $* " in
             *" $id "*) ;;
             *)
@@ -266,7 +270,8 @@ streams() {
     sleep 1
     wait_idle
     click "$main" 328 36 # Subtitles
-    subs=$(wait_window .) || return 1
+    # The stream window, not the file dialog that stands in when no track is found.
+    subs=$(wait_window 'subtitle you want') || return 1
     sleep 1
     click "$subs" 80 58 # the first subtitle track
     sleep 1
