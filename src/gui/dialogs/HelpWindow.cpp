@@ -1,5 +1,9 @@
 #include "gui/dialogs/HelpWindow.h"
 
+#include "platform/Store.h"
+#include "settings/FastDecode.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -46,6 +50,19 @@ TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
     dxButton15 = button("dxButton15", "Aide détaillée", "Lancer l'aide", 16, 404, 224, 32);
     dxButton1 = button("dxButton1", "Retour", "Fermer", 249, 448, 224, 32);
     connect(dxButton1, &QPushButton::clicked, this, &QDialog::close);
+
+    dxCheckbox1 = place(new QCheckBox("Faster conversion", this), "dxCheckbox1", 16, 452, 224, 24);
+    dxCheckbox1->setToolTip("Decode and filter only what the small screen shows");
+    connect(dxCheckbox1, &QCheckBox::clicked, this, [](bool on) {
+        vd::Store store;
+        vd::storeFastDecodeChoice(store, on);
+    });
+}
+
+void TForm6::showEvent(QShowEvent* e) {
+    const vd::Store store;
+    dxCheckbox1->setChecked(vd::fastDecodeChoice(store));
+    SecondaryWindow::showEvent(e);
 }
 
 QStringList TForm6::languageCodes() {
@@ -73,5 +90,7 @@ vd::LanguageFallbacks TForm6::languageFallbacks() {
         {"GraphicsOnHint", "Show the background pictures of the windows"},
         {"GraphicsOff", "Set graphics off"},
         {"GraphicsOffHint", "Hide the background pictures of the windows"},
+        {"dxCheckbox1.Caption", "Faster conversion"},
+        {"dxCheckbox1.Hint", "Decode and filter only what the small screen shows"},
     };
 }

@@ -4,6 +4,7 @@
 
 #include "gui/dialogs/SecondaryWindow.h"
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QPlainTextEdit;
@@ -30,7 +31,13 @@ public:
     QFrame* Panel2;
     QFrame* Panel3;
     QFrame* Panel5;
+    // The stored speed choice (settings/FastDecode.h), shown when the window opens.
+    QCheckBox* dxCheckbox1;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
+public:
     // "Oui" once the clean-up ran: the closing main window then saves nothing.
     QString Uninstall;
 };
