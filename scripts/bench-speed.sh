@@ -8,7 +8,8 @@
 # frames 0, 1 and 2, as an encoder may drop a leading frame; the best is kept).
 #   scripts/bench-speed.sh                 RUNS=3 by default
 #   LEVERS=1 scripts/bench-speed.sh        also each decoding lever alone, on bare MEncoder
-#                                          (CPU seconds, as the machine may be shared)
+#                                          (CPU seconds, as the machine may be shared);
+#                                          LEVERS=only for these alone
 #   MEDIA=DIR scripts/bench-speed.sh       keep the generated sources in DIR between calls
 #   BIN=DIR scripts/bench-speed.sh         the program's folder (default build/bin)
 # Not a test: the figures depend on the machine and on what else runs on it.
@@ -78,7 +79,7 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+
 ssim() { # OUTPUT SOURCE SIZE -> "best offset"
     local best=0 off=0 v o
     for o in 0 1 2; do
-        v=$(ffmpeg -nostats -i "$1" -i "$2" -lavfi "[0:v]setpts=PTS-STARTPTS[a];[1:v]trim=start_frame=$o,scale=${3/x/:}:flags=lanczos,setpts=PTS-STARTPTS[b];[a][b]ssim=shortest=1" -f null - 2>&1 | sed -n 's/.*All:\([0-9.]*\).*/\1/p')
+        v=$(ffmpeg -nostdin -nostats -i "$1" -i "$2" -lavfi "[0:v]setpts=PTS-STARTPTS[a];[1:v]trim=start_frame=$o,scale=${3/x/:}:flags=lanczos,setpts=PTS-STARTPTS[b];[a][b]ssim=shortest=1" -f null - 2>&1 | sed -n 's/.*All:\([0-9.]*\).*/\1/p')
         if awk -v a="${v:-0}" -v b="$best" 'BEGIN {exit !(a > b)}'; then best=$v off=$o; fi
     done
     echo "$best (source from frame $off)"
@@ -88,7 +89,7 @@ bench_one() { # LABEL SOURCE_FILE TASK_SOURCE SIZE FPS DVD(0/1)
     local ff=() cl=() fa=() t0 t1
     for i in $(seq "$runs"); do
         t0=$(now)
-        ffmpeg -v error -y -i "$src" -vf "scale=${size/x/:}" -c:v mpeg4 -b:v 248k -vtag DX50 \
+        ffmpeg -nostdin -v error -y -i "$src" -vf "scale=${size/x/:}" -c:v mpeg4 -b:v 248k -vtag DX50 \
             -c:a libmp3lame -b:a 96k -ar 44100 -ac 2 "$tmp/ff.avi"
         t1=$(now); ff+=($(((t1 - t0) / 1000000)))
         for mode in no yes; do
@@ -125,7 +126,7 @@ levers() { # LABEL SOURCE SIZE
             -audio-delay -0.1 -srate 44100 -oac mp3lame -lameopts mode=0:cbr:br=96 -noodml \
             -vf "${head}scale=$s${tail},harddup" -sws "$sws" -ovc lavc \
             -lavcopts vcodec=mpeg4:mbd=1:last_pred=2:vstrict=1:threads=2:vmax_b_frames=0:vbitrate=248 \
-            -ffourcc DX50 -o "$tmp/lever.avi" >/dev/null 2>&1
+            -ffourcc DX50 -o "$tmp/lever.avi" </dev/null >/dev/null 2>&1
         printf '%-28s %s   %s\n' "$name" "$(awk '{printf "%.2f %.2f", $1 + $2, $3}' "$tmp/time")" \
             "$(ssim "$tmp/lever.avi" "$src" "$size")"
     done <<EOF
@@ -141,10 +142,12 @@ EOF
 }
 
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-bench_one "1080p H.264" "$media/src1080.mp4" "$media/src1080.mp4" 160x90 30.000 0
-bench_one "720p H.264" "$media/src720.mp4" "$media/src720.mp4" 160x90 30.000 0
-bench_one "DVD title" "$media/dvd/VIDEO_TS/VTS_01_1.VOB" "$media/dvd/VIDEO_TS/VTS_01" 160x120 25.000 1
-if [ "${LEVERS:-0}" = 1 ]; then
+if [ "${LEVERS:-0}" != only ]; then
+    bench_one "1080p H.264" "$media/src1080.mp4" "$media/src1080.mp4" 160x90 30.000 0
+    bench_one "720p H.264" "$media/src720.mp4" "$media/src720.mp4" 160x90 30.000 0
+    bench_one "DVD title" "$media/dvd/VIDEO_TS/VTS_01_1.VOB" "$media/dvd/VIDEO_TS/VTS_01" 160x120 25.000 1
+fi
+if [ "${LEVERS:-0}" != 0 ]; then
     levers "1080p H.264" "$media/src1080.mp4" 160x90
     levers "720p H.264" "$media/src720.mp4" 160x90
     levers "DVD title" "$media/dvd/VIDEO_TS/VTS_01_1.VOB" 160x120

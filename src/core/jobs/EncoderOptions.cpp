@@ -53,13 +53,14 @@ QString takePreFilters(QString& extra) {
     return lists.isEmpty() ? QString() : lists.join(',') + ",";
 }
 
-// The decoder options of the speed choice. The picture ends at most a few hundred pixels
-// wide, so: two decoding threads; no loop filter on frames no other frame refers to (a
-// skipped filter there cannot spread); and a DVD title, whose pictures are at least
-// 352x240, decoded at half size when that is still twice the scaled size. Subtitles are
-// drawn for the full picture, so a task with subtitle options keeps the full size.
+// The decoder options of the speed choice: two decoding threads, and a DVD title, whose
+// pictures are at least 352x240, decoded at half size when that is still twice the scaled
+// size. Subtitles are drawn for the full picture, so a task with subtitle options keeps the
+// full size. (Skipping the H.264 loop filter was measured too: on all frames it blurs a grainy
+// source visibly once errors spread to the frames that refer to them; on the frames that
+// nothing refers to it saved no measurable time.)
 QString fastDecoderOptions(bool dvd, const QString& scaledSize, bool subtitles) {
-    QString o = QStringLiteral(" -lavdopts threads=2:skiploopfilter=nonref");
+    QString o = QStringLiteral(" -lavdopts threads=2");
     const QStringList wh =
         scaledSize.split(QLatin1Char('x'), Qt::KeepEmptyParts, Qt::CaseInsensitive);
     bool okW = false, okH = false;

@@ -357,7 +357,7 @@ TEST(EncoderOptions, FastDecodeTable) {
     const QString dvd = "1;0;/media/dvd/VIDEO_TS/VTS_01,/home/ann/Videos/film.avi,"
                         "12-44100-96- -Stereo-5400-0-36- -0,160x120,"
                         "6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000,100";
-    const QString normalDecoder = " -lavdopts threads=2:skiploopfilter=nonref";
+    const QString normalDecoder = " -lavdopts threads=2";
     const QString dvdDecoder = normalDecoder + ":lowres=1";
     struct Row {
         const char* what;
@@ -402,7 +402,7 @@ TEST(EncoderOptions, FastDecodeTable) {
 TEST(EncoderOptions, FastDecodeInBothPassesAndNotForACopy) {
     vd::EncoderContext ctx = exampleContext();
     ctx.fastDecode = true;
-    const QString dec = " -lavdopts threads=2:skiploopfilter=nonref";
+    const QString dec = " -lavdopts threads=2";
     const vd::EncoderOptions xvid = optionsOf(with(5, 9, "-1", with(5, 4, "-1")), ctx);
     EXPECT_TRUE(xvid.pass1.startsWith(xvid.extra + dec + " -nosound -vf " + xvid.filters +
                                       ",dsize=-1,harddup  -sws 2   -ovc xvid"))

@@ -689,8 +689,7 @@ TEST_F(WindowTest, HelpWindowSpeedBoxReachesTheNextScript) {
     QTest::mouseClick(help.dxCheckbox1, Qt::LeftButton, {}, QPoint(5, 12));
     EXPECT_EQ(stored("FastDecode"), "yes");
     ASSERT_TRUE(f.toutCompresser().started);
-    EXPECT_TRUE(script().contains(" -lavdopts threads=2:skiploopfilter=nonref -vf scale="))
-        << script().toStdString();
+    EXPECT_TRUE(script().contains(" -lavdopts threads=2 -vf scale=")) << script().toStdString();
 }
 
 TEST_F(WindowTest, ClosingStoresTheChoicesAndCleansUp) {
