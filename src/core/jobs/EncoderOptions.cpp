@@ -76,6 +76,24 @@ QString pictureSubtitleScaling(const QString& extra) {
     return words.match(extra).hasMatch() ? QStringLiteral("-spuaa 1 ") : QString();
 }
 
+// The decoder options of the speed choice: two decoding threads, and a DVD title, whose
+// pictures are at least 352x240, decoded at half size when that is still twice the scaled
+// size. Subtitles are drawn for the full picture, so a task with subtitle options keeps the
+// full size. (Skipping the H.264 loop filter was measured too: on all frames it blurs a grainy
+// source visibly once errors spread to the frames that refer to them; on the frames that
+// nothing refers to it saved no measurable time.)
+QString fastDecoderOptions(bool dvd, const QString& scaledSize, bool subtitles) {
+    QString o = QStringLiteral(" -lavdopts threads=2");
+    const QStringList wh =
+        scaledSize.split(QLatin1Char('x'), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    bool okW = false, okH = false;
+    const int w = wh.size() == 2 ? wh[0].toInt(&okW) : 0;
+    const int h = wh.size() == 2 ? wh[1].toInt(&okH) : 0;
+    if (dvd && !subtitles && okW && okH && w > 0 && h > 0 && 2 * w <= 352 && 2 * h <= 240)
+        o += QStringLiteral(":lowres=1");
+    return o;
+}
+
 } // namespace
 
 QString quoteArg(const QString& text) {
@@ -250,11 +268,22 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
                                             : QStringLiteral(" ");
 
     // Post-processing first, so that scaling works on the cleaned picture; a turned source is
-    // set upright before anything else.
-    o.filters = preFilters + QStringLiteral("pp=ac,") + deinterlace + ivtc + scaleCrop + rotation +
-                adjustment;
+    // set upright before anything else. With the speed choice the deblocking runs on the
+    // small picture instead: on the full one it costs about as much as the decoding.
+    if (ctx.fastDecode)
+        o.filters = preFilters + deinterlace + ivtc + scaleCrop + QStringLiteral(",pp=ac") +
+                    rotation + adjustment;
+    else
+        o.filters = preFilters + QStringLiteral("pp=ac,") + deinterlace + ivtc + scaleCrop +
+                    rotation + adjustment;
+    if (ctx.fastDecode && !o.videoCopy)
+        o.decoder = fastDecoderOptions(o.dvd, taskField(headLine, 4), !f3(4).trimmed().isEmpty());
+    // Bicubic scaling with the speed choice: as sharp at these sizes, and cheaper.
+    const QString scaler =
+        ctx.fastDecode ? QStringLiteral("  -sws 2 ") : QStringLiteral("  -sws 9 ");
 
     o.videoBitrate = QString::number(videoStep * 14 + 80);
+    const QString& D = o.decoder;
     const QString& A = o.audio;
     const QString& X = o.extra;
     const QString& V = o.filters;
@@ -264,20 +293,23 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     if (o.videoCopy) {
         o.singlePass = A + " " + X + QStringLiteral(" -ovc copy -o ") + P;
     } else if (xvid) {
-        const QString chain = QStringLiteral(",dsize=-1,harddup  -sws 9 ") + ofps;
-        o.singlePass = A + " " + X + " -vf " + V + chain + " -ovc xvid -xvidencopts " + quality +
-                       bframes + "bitrate=" + K + " -ffourcc " + T + " -o " + P;
-        o.pass1 = X + " -nosound -vf " + V + chain + " -ovc xvid -xvidencopts vhq=4:" + bframes +
-                  "bitrate=" + K + ":pass=1" + " -ffourcc " + T + " -o " + P;
-        o.pass2 = A + " " + X + " -vf " + V + chain + " -ovc xvid -xvidencopts vhq=4:" + bframes +
-                  "bitrate=" + K + ":pass=2" + " -ffourcc " + T + " -o " + P;
+        const QString chain = QStringLiteral(",dsize=-1,harddup") + scaler + ofps;
+        o.singlePass = A + " " + X + D + " -vf " + V + chain + " -ovc xvid -xvidencopts " +
+                       quality + bframes + "bitrate=" + K + " -ffourcc " + T + " -o " + P;
+        o.pass1 = X + D + " -nosound -vf " + V + chain +
+                  " -ovc xvid -xvidencopts vhq=4:" + bframes + "bitrate=" + K + ":pass=1" +
+                  " -ffourcc " + T + " -o " + P;
+        o.pass2 = A + " " + X + D + " -vf " + V + chain +
+                  " -ovc xvid -xvidencopts vhq=4:" + bframes + "bitrate=" + K + ":pass=2" +
+                  " -ffourcc " + T + " -o " + P;
     } else {
-        const QString chain = QStringLiteral(",harddup  -sws 9 ") + ofps;
-        o.singlePass = A + " " + X + " -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4" +
+        const QString chain = QStringLiteral(",harddup") + scaler + ofps;
+        o.singlePass = A + " " + X + D + " -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4" +
                        quality + bframes + ":vbitrate=" + K + " -ffourcc " + T + " -o " + P;
-        o.pass1 = X + " -nosound -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4:turbo:vhq" +
-                  bframes + ":vbitrate=" + K + ":vpass=1" + " -ffourcc " + T + " -o " + P;
-        o.pass2 = A + " " + X + " -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4:vhq" +
+        o.pass1 = X + D + " -nosound -vf " + V + chain +
+                  " -ovc lavc -lavcopts vcodec=mpeg4:turbo:vhq" + bframes + ":vbitrate=" + K +
+                  ":vpass=1" + " -ffourcc " + T + " -o " + P;
+        o.pass2 = A + " " + X + D + " -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4:vhq" +
                   bframes + ":vbitrate=" + K + ":vpass=2" + " -ffourcc " + T + " -o " + P;
     }
     return o;

@@ -17,6 +17,8 @@ struct EncoderContext {
     QString subSize = "auto";
     QString audioFormatTag;   // of the file identified last
     bool audioPreload = true; // the device asks for audio preload
+    // The stored speed choice (settings/FastDecode.h); off gives the classic option texts.
+    bool fastDecode = false;
 };
 
 // A non-numeric step in a hand-edited line.
@@ -32,6 +34,7 @@ struct EncoderOptions {
     QString output;       // unescaped, ".ogm" replaced by ".avi"
     QString fourCC;       // "XVID" or "DX50"
     QString audio, extra, filters, videoBitrate;
+    QString decoder;                  // " -lavdopts ..." with the speed choice, else empty
     QString singlePass, pass1, pass2; // pass texts empty for video copy
 };
 

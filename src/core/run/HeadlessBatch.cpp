@@ -13,6 +13,7 @@
 #include "session/SubtitleDefaults.h"
 #include "session/ToolDeployer.h"
 #include "session/WorkFolder.h"
+#include "settings/FastDecode.h"
 
 #include <atomic>
 #include <csignal>
@@ -79,6 +80,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     state.ctx.orientation = storedOrientation(store);
     state.ctx.fontFile = FntFile(store, work, &state.ctx.subSize);
     state.ctx.encoding = encodingFromLocale();
+    state.ctx.fastDecode = fastDecodeChoice(store);
     state.taskList = lines;
     for (const QString& l : lines)
         state.taskView << viewLineFromTask(l);

@@ -216,12 +216,23 @@ QStringList carriedDataFiles() {
 
 bool decompresserFichier(const QString& folder, const QString& resource, const QString& fileName) {
     const QString path = folder + "/" + fileName;
-    ::unlink(QFile::encodeName(path).constData()); // a reader keeps the old file whole
+    const QByteArray name = QFile::encodeName(path);
     const QString source = resource.startsWith(":/") ? resource : kResourceRoot + "/" + resource;
-    if (!QFileInfo(source).isFile())
+    if (!QFileInfo(source).isFile()) {
+        ::unlink(name.constData());
         return false;
+    }
     const QResource res(source);
     const QByteArray bytes = res.uncompressedData();
+    // A plain file that already holds these bytes stays, as after an unclean exit or beside
+    // another run: reading it back costs less than writing it again.
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size()) {
+        QFile current(path);
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
+            return true;
+    }
+    ::unlink(name.constData()); // a reader keeps the old file whole
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;

@@ -105,24 +105,31 @@ void SaveConfig(Store& store, const OptionValues& v) {
     if (!store.isOpen())
         return;
     const std::string key = kProgramKey;
+    // Only the values that changed are written: each write is a transaction of its own, and
+    // the choices are saved after every click and at exit, mostly unchanged.
+    auto putString = [&](const char* name, const std::string& value) {
+        if (store.readString(key, name) != value)
+            store.writeString(key, name, value);
+    };
     for (const OptionRow& row : optionTable()) {
         const QVariant value = row.get(v);
         switch (row.stored) {
         case StoredAs::None:
             break;
         case StoredAs::YesNo:
-            store.writeString(key, row.storeName, yesNo(value.toBool()));
+            putString(row.storeName, yesNo(value.toBool()));
             break;
         case StoredAs::Number:
-            store.writeInt(key, row.storeName, value.toInt());
+            if (store.readInt(key, row.storeName) != value.toInt())
+                store.writeInt(key, row.storeName, value.toInt());
             break;
         case StoredAs::Text:
-            store.writeString(key, row.storeName, value.toString().toStdString());
+            putString(row.storeName, value.toString().toStdString());
             break;
         }
     }
     // The container is fixed in this edition but still stored with the choices.
-    store.writeString(key, "OGMAVI", "AVI");
+    putString("OGMAVI", "AVI");
 }
 
 OptionValues RestoreConfig(const Store& store, const OptionValues& current) {

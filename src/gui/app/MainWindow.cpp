@@ -21,6 +21,7 @@
 #include "session/SourceBundle.h"
 #include "session/StoreNotice.h"
 #include "session/SubtitleDefaults.h"
+#include "settings/FastDecode.h"
 #include "settings/RegistryConfig.h"
 #include "settings/SettingsFile.h"
 
@@ -594,6 +595,7 @@ vd::MainState TForm1::mainState() const {
     st.ctx.encoding = session_.encoding;
     st.ctx.subSize = session_.SubSize;
     st.ctx.audioFormatTag = session_.audioFormatTag;
+    st.ctx.fastDecode = vd::fastDecodeChoice(session_.store());
     st.options = optionValues();
     st.modeDVD = session_.modeDVD;
     st.fourCC = session_.FourCC;

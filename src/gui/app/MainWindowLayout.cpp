@@ -1,4 +1,5 @@
 // The main window's controls: geometry, built-in (French) captions and connections.
+#include "gui/app/DeferredIcon.h"
 #include "gui/app/MainWindow.h"
 
 #include <QCheckBox>
@@ -42,7 +43,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 QPushButton* iconButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon,
                         const QString& hint, int x, int y, int size) {
     QPushButton* b = button(parent, name, QString(), hint, x, y, size, size);
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(deferredStandardIcon(icon));
     b->setIconSize(QSize(size - 10, size - 10));
     return b;
 }

@@ -22,9 +22,27 @@ RollOverPicture::RollOverPicture(QWidget* parent) : QAbstractButton(parent) {
 }
 
 void RollOverPicture::loadPictures(const QString& picture, const QString& overPicture) {
-    picture_ = QPixmap(picture);
-    over_ = QPixmap(overPicture);
+    picturePath_ = picture;
+    overPath_ = overPicture;
+    picture_ = over_ = QPixmap();
+    pictureRead_ = overRead_ = false;
     update();
+}
+
+const QPixmap& RollOverPicture::picture() const {
+    if (!pictureRead_) {
+        picture_ = QPixmap(picturePath_);
+        pictureRead_ = true;
+    }
+    return picture_;
+}
+
+const QPixmap& RollOverPicture::over() const {
+    if (!overRead_) {
+        over_ = QPixmap(overPath_);
+        overRead_ = true;
+    }
+    return over_;
 }
 
 void RollOverPicture::enterEvent(QEnterEvent* e) {
@@ -42,7 +60,7 @@ void RollOverPicture::leaveEvent(QEvent* e) {
 void RollOverPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPixmap& shown = hovered_ && !over_.isNull() ? over_ : picture_;
+    const QPixmap& shown = hovered_ && !over().isNull() ? over() : picture();
     if (!shown.isNull()) {
         const QPixmap scaled = shown.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         p.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);

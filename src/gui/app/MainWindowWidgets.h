@@ -28,10 +28,12 @@ class RollOverPicture : public QAbstractButton {
 public:
     explicit RollOverPicture(QWidget* parent = nullptr);
     // Missing files leave a drawn stand-in, so the control stays usable without pictures.
+    // Each file is read when it is first drawn: most of these pictures are hidden or never
+    // hovered, and reading them all would delay the first paint of the window.
     void loadPictures(const QString& picture, const QString& overPicture);
     // Shown by the stand-in: which way the device is turned.
     void setFallbackTurn(int quarterTurns) { turn_ = quarterTurns; }
-    bool hasPicture() const { return !picture_.isNull(); }
+    bool hasPicture() const { return !picture().isNull(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -39,7 +41,11 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
-    QPixmap picture_, over_;
+    const QPixmap& picture() const;
+    const QPixmap& over() const;
+    QString picturePath_, overPath_;
+    mutable QPixmap picture_, over_;
+    mutable bool pictureRead_ = true, overRead_ = true;
     bool hovered_ = false;
     int turn_ = 0;
 };

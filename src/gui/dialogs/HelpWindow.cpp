@@ -5,7 +5,9 @@
 #include "platform/Store.h"
 #include "session/FileManagerEntries.h"
 #include "session/Session.h"
+#include "settings/FastDecode.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -68,6 +70,13 @@ TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
     connect(dxButton5, &QPushButton::clicked, this, &TForm6::dxButton5Click);
     connect(dxButton6, &QPushButton::clicked, this, &TForm6::dxButton6Click);
     connect(dxButton15, &QPushButton::clicked, this, &TForm6::dxButton15Click);
+
+    dxCheckbox1 = place(new QCheckBox("Faster conversion", this), "dxCheckbox1", 16, 452, 224, 24);
+    dxCheckbox1->setToolTip("Decode and filter only what the small screen shows");
+    connect(dxCheckbox1, &QCheckBox::clicked, this, [](bool on) {
+        vd::Store store;
+        vd::storeFastDecodeChoice(store, on);
+    });
 }
 
 QStringList TForm6::languageCodes() {
@@ -94,6 +103,8 @@ vd::LanguageFallbacks TForm6::languageFallbacks() {
         {"GraphicsOnHint", "Show the background pictures of the windows"},
         {"GraphicsOff", "Set graphics off"},
         {"GraphicsOffHint", "Hide the background pictures of the windows"},
+        {"dxCheckbox1.Caption", "Faster conversion"},
+        {"dxCheckbox1.Hint", "Decode and filter only what the small screen shows"},
     };
 }
 
@@ -111,6 +122,7 @@ QString TForm6::workFolder() const {
 
 void TForm6::showEvent(QShowEvent* e) {
     SecondaryWindow::showEvent(e);
+    dxCheckbox1->setChecked(vd::fastDecodeChoice(vd::Store()));
     loadReadme();
     if (links_.session && ComboBox1->currentText() != links_.session->language) {
         const int i = ComboBox1->findText(links_.session->language);

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QPlainTextEdit;
@@ -66,6 +67,8 @@ public:
     QFrame* Panel2;
     QFrame* Panel3;
     QFrame* Panel5;
+    // The stored speed choice (settings/FastDecode.h), shown when the window opens.
+    QCheckBox* dxCheckbox1;
 
     // "Oui" once the clean-up ran: the closing main window then saves nothing.
     QString Uninstall;

@@ -20,8 +20,6 @@ TForm8::TForm8(QWidget* parent) : SecondaryWindow("Form8", 450, 140, parent) {
     Memo1 = place(new QPlainTextEdit(this), "Memo1", 16, 16, 472, 353);
     Memo1->setReadOnly(true);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Encoder output lines up in columns, and the separators then fit on one line.
-    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->hide();
     dxButton17 = button("dxButton17", "Voir le journal", "", 36, 48, 200, 32);
@@ -64,6 +62,9 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringLi
     QStringList lines = log;
     if (!verdicts.isEmpty())
         lines << QString() << verdicts;
+    // Encoder output lines up in columns, and the separators then fit on one line. Chosen
+    // here, not at start: finding the fixed font costs as much as making the whole window.
+    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Memo1->setPlainText(lines.join('\n'));
     if (const QScreen* s = screen())
         move(s->availableGeometry().topLeft());

@@ -1,5 +1,6 @@
 #include "gui/preview/PictureWindow.h"
 
+#include "gui/app/DeferredIcon.h"
 #include "gui/platform/Desktop.h"
 #include "platform/FileNames.h"
 #include "player/PictureRules.h"
@@ -7,6 +8,7 @@
 #include "session/Session.h"
 
 #include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -76,7 +78,7 @@ TForm12::TForm12(QWidget* parent) : SecondaryWindow("Form12", 648, 589, parent) 
 
     auto arrow = [this](const QString& name, QStyle::StandardPixmap icon, int x, int y) {
         auto* b = button(name, "", "", x, y, 32, 32);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(deferredStandardIcon(icon));
         return b;
     };
     futureImage2 = arrow("futureImage2", QStyle::SP_ArrowLeft, 300, 236);

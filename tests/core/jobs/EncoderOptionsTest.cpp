@@ -378,3 +378,69 @@ TEST(EncoderOptions, QuoteArg) {
 }
 
 } // namespace
+
+// The speed choice: the decoder words, the deblocking moved behind the scale and the bicubic
+// scaler; with the choice off the texts above hold.
+TEST(EncoderOptions, FastDecodeTable) {
+    const QString dvd = "1;0;/media/dvd/VIDEO_TS/VTS_01,/home/ann/Videos/film.avi,"
+                        "12-44100-96- -Stereo-5400-0-36- -0,160x120,"
+                        "6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000,100";
+    const QString normalDecoder = " -lavdopts threads=2";
+    const QString dvdDecoder = normalDecoder + ":lowres=1";
+    struct Row {
+        const char* what;
+        QString line;
+        QString orientation;
+        QString decoder, filters;
+    } rows[] = {
+        {"file", kMarked, "Normal", normalDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+        {"deinterlace stays on the full picture, rotation after the crop",
+         with(3, 12, "160:120", with(4, 0, "176x132", with(5, 5, "-1"))), "Gauche", normalDecoder,
+         "pp=lb,scale=176:132,crop=160:120,pp=ac,rotate=1,eq2=1.0:1.0:0.03:1.0"},
+        {"DVD title, half size still twice the picture", dvd, "Normal", dvdDecoder,
+         "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+        {"DVD title, 16:9", withSubField(dvd, 4, 0, "160x90"), "Normal", dvdDecoder,
+         "scale=160:90,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+        // A 352x240 title at half size would be smaller than 176x132.
+        {"DVD title, picture cut from a larger one",
+         withSubField(withSubField(dvd, 4, 0, "176x132"), 3, 9, "160:120"), "Normal", normalDecoder,
+         "scale=176:132,crop=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+        {"DVD title with subtitles", withSubField(dvd, 3, 4, " _minus_sid 0 "), "Normal",
+         normalDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+    };
+    for (const Row& r : rows) {
+        vd::EncoderContext ctx = exampleContext();
+        ctx.orientation = r.orientation;
+        const vd::EncoderOptions classic = optionsOf(r.line, ctx);
+        ctx.fastDecode = true;
+        const vd::EncoderOptions o = optionsOf(r.line, ctx);
+        EXPECT_EQ(o.decoder, r.decoder) << r.what;
+        EXPECT_EQ(o.filters, r.filters) << r.what;
+        EXPECT_EQ(o.audio, classic.audio) << r.what;
+        EXPECT_EQ(o.extra, classic.extra) << r.what;
+        EXPECT_EQ(o.singlePass, o.audio + " " + o.extra + r.decoder + " -vf " + r.filters +
+                                    ",harddup  -sws 2   -ovc lavc -lavcopts vcodec=mpeg4"
+                                    ":mbd=1:last_pred=2:vstrict=1:threads=2:vmax_b_frames=0"
+                                    ":vbitrate=248 -ffourcc DX50 -o " +
+                                    vd::quoteArg(o.output))
+            << r.what;
+    }
+}
+
+TEST(EncoderOptions, FastDecodeInBothPassesAndNotForACopy) {
+    vd::EncoderContext ctx = exampleContext();
+    ctx.fastDecode = true;
+    const QString dec = " -lavdopts threads=2";
+    const vd::EncoderOptions xvid = optionsOf(with(5, 9, "-1", with(5, 4, "-1")), ctx);
+    EXPECT_TRUE(xvid.pass1.startsWith(xvid.extra + dec + " -nosound -vf " + xvid.filters +
+                                      ",dsize=-1,harddup  -sws 2   -ovc xvid"))
+        << xvid.pass1.toStdString();
+    EXPECT_TRUE(xvid.pass2.startsWith(xvid.audio + " " + xvid.extra + dec + " -vf "));
+    const vd::EncoderOptions lavc = optionsOf(with(5, 4, "-1"), ctx);
+    EXPECT_TRUE(lavc.pass1.startsWith(lavc.extra + dec + " -nosound -vf "));
+    EXPECT_TRUE(lavc.pass2.contains(dec + " -vf " + lavc.filters + ",harddup  -sws 2   -ovc lavc"));
+    // A copied stream is not decoded: the text is the classic one.
+    const QString copy = with(5, 2, "-1");
+    EXPECT_EQ(optionsOf(copy, ctx).singlePass, optionsOf(copy).singlePass);
+    EXPECT_TRUE(optionsOf(copy, ctx).decoder.isEmpty());
+}

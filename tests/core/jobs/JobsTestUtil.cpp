@@ -26,6 +26,7 @@ vd::EncoderContext exampleContext() {
     ctx.subSize = "auto";
     ctx.audioFormatTag = "mp3";
     ctx.audioPreload = true;
+    ctx.fastDecode = false; // the reference files hold the classic texts
     return ctx;
 }
 

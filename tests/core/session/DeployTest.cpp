@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Readable failure messages for names and lists of names.
@@ -518,6 +519,25 @@ TEST_F(Deploy, RelocatedFolder) {
     ASSERT_EQ(::chmod(QFile::encodeName(shared + "/Temp").constData(), 0777), 0);
     EXPECT_EQ(relocateWorkFolder(*store, shared), QString());
     EXPECT_EQ(entries(shared + "/Temp"), QStringList());
+}
+
+TEST_F(Deploy, CarriedFileHoldingTheSameBytesIsNotWrittenAgain) {
+    const QString work = tmp.path();
+    const QByteArray bytes = QResource(":/carried/PDA_Normal.bmp").uncompressedData();
+    auto inode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    ASSERT_TRUE(decompresserFichier(work, "PDA_Normal.bmp", "same.bmp"));
+    const ino_t kept = inode(work + "/same.bmp");
+    EXPECT_TRUE(decompresserFichier(work, "PDA_Normal.bmp", "same.bmp"));
+    EXPECT_EQ(inode(work + "/same.bmp"), kept);
+    // Same size, other bytes: replaced.
+    QByteArray changed = bytes;
+    changed[changed.size() - 1] = char(changed.back() ^ 1);
+    ASSERT_TRUE(writeFile(work + "/changed.bmp", changed));
+    EXPECT_TRUE(decompresserFichier(work, "PDA_Normal.bmp", "changed.bmp"));
+    EXPECT_EQ(readAll(work + "/changed.bmp"), bytes);
 }
 
 TEST_F(Deploy, MissingResourceWritesNothing) {

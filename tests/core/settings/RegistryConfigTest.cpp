@@ -1,5 +1,6 @@
 #include "settings/RegistryConfig.h"
 #include "platform/Store.h"
+#include "settings/FastDecode.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -329,4 +330,22 @@ TEST(ProgramLauncher, InstalledProgramsStartThroughTheirLauncher) {
         const QString exe = root.filePath(c.exe);
         EXPECT_EQ(vd::programLauncher(exe), *c.expected ? root.filePath(c.expected) : exe);
     }
+}
+
+TEST_F(RegistryConfigTest, FastDecodeChoiceIsOnUnlessStoredOff) {
+    EXPECT_TRUE(vd::fastDecodeChoice(store));
+    EXPECT_FALSE(store.keyExists(kProgramKey)); // reading creates nothing
+    struct Row {
+        const char* stored;
+        bool on;
+    } rows[] = {{"no", false}, {"yes", true}, {"", true}};
+    for (const Row& r : rows) {
+        store.writeString(kProgramKey, vd::kFastDecodeName, r.stored);
+        EXPECT_EQ(vd::fastDecodeChoice(store), r.on) << r.stored;
+    }
+    vd::storeFastDecodeChoice(store, false);
+    EXPECT_EQ(store.readString(kProgramKey, "FastDecode"), "no");
+    EXPECT_FALSE(vd::fastDecodeChoice(store));
+    vd::storeFastDecodeChoice(store, true);
+    EXPECT_EQ(store.readString(kProgramKey, "FastDecode"), "yes");
 }

@@ -662,6 +662,36 @@ TEST_F(WindowTest, ScriptBuilderTakesTheHeadTaskIntoTheWindow) {
     EXPECT_TRUE(QFile::exists(f.session().TempRep + "/temp.bat"));
 }
 
+TEST_F(WindowTest, HelpWindowSpeedBoxReachesTheNextScript) {
+    QTemporaryDir videos;
+    TForm1& f = open();
+    const QStringList lines =
+        vd::withProgressMarks({taskLine(videos.path(), "one"), taskLine(videos.path(), "two")});
+    f.session().taskList = lines;
+    f.setTaskView({vd::viewLineFromTask(lines[0]), vd::viewLineFromTask(lines[1])});
+    auto script = [&] {
+        QFile bat(f.session().TempRep + "/temp.bat");
+        return bat.open(QIODevice::ReadOnly) ? QString::fromUtf8(bat.readAll()) : QString();
+    };
+
+    TForm6& help = *windows->help;
+    help.show();
+    EXPECT_TRUE(help.dxCheckbox1->isChecked()); // on until the user turns it off
+    QTest::mouseClick(help.dxCheckbox1, Qt::LeftButton, {}, QPoint(5, 12));
+    EXPECT_EQ(stored("FastDecode"), "no");
+    ASSERT_TRUE(f.toutCompresser().started);
+    EXPECT_FALSE(script().contains("-lavdopts"));
+    EXPECT_TRUE(script().contains(" -vf pp=ac,scale="));
+
+    help.close();
+    help.show();
+    EXPECT_FALSE(help.dxCheckbox1->isChecked());
+    QTest::mouseClick(help.dxCheckbox1, Qt::LeftButton, {}, QPoint(5, 12));
+    EXPECT_EQ(stored("FastDecode"), "yes");
+    ASSERT_TRUE(f.toutCompresser().started);
+    EXPECT_TRUE(script().contains(" -lavdopts threads=2 -vf scale=")) << script().toStdString();
+}
+
 TEST_F(WindowTest, ClosingStoresTheChoicesAndCleansUp) {
     TForm1& f = open();
     {
