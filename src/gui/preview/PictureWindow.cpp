@@ -236,6 +236,7 @@ bool TForm12::setupForm(PictureMode mode, QString* error) {
     dxButton3->move(dxButton3->x(), seekTop + 41);
     setFixedSize(width(), resize ? 589 : 509);
     Image2->setGeometry(rect());
+    loadBackground();
     Label8->setText("00:00:00");
 
     const QString picturePath =
@@ -259,6 +260,21 @@ bool TForm12::setupForm(PictureMode mode, QString* error) {
     Panel4->setGeometry(0, 0, kScreenArea.width(), kScreenArea.height());
     Panel1->setGeometry(0, 0, kScreenArea.width(), kScreenArea.height());
     return true;
+}
+
+// "Fond.jpg" behind the whole window when pictures are on, else the plain window colour.
+void TForm12::loadBackground() {
+    const vd::Session* s = host_.session;
+    const bool on = s && s->showPictures;
+    Image2->clear();
+    if (on)
+        Image2->setPixmap(QPixmap(vd::fileInAnyCase(s->TempRep, "Fond.jpg")));
+    Image2->setVisible(on);
+    // The texts stand on the dark picture when there is one.
+    setStyleSheet(Image2->pixmap().isNull()
+                      ? QString()
+                      : "QLabel#Label1, QLabel#Label2, QLabel#Label8, QCheckBox#dxCheckbox1"
+                        " { color: #f2f5fa; }");
 }
 
 void TForm12::openOn(PictureMode mode, const QStringList& media) {

@@ -136,6 +136,7 @@ protected:
 
 private:
     QString text(const QString& key) const; // language text, English when absent
+    void loadBackground();
     void moveSlider(int left);
     void setSpan(int left, int width);
     void seekTo(int percent);

@@ -18,10 +18,11 @@ inline constexpr QSize kHelpPanelSize(460, 300);
 // "Form7_glassy1.jpg" to "Form7_glassy3.jpg": the file-information window's three panels.
 inline constexpr QSize kInfoPanelSize(206, 296);
 
-// "Fond_PocketPC.jpg": the handheld player drawn whole, and the place of its 160x128
-// screen in the picture. Shown at (125, 60) in the picture window, the screen lands at
-// (344, 94), where that window puts its screen area.
-inline constexpr QSize kPocketFrameSize(598, 380);
+// "Fond_PocketPC.jpg": the handheld player on its side, and the place of its 160x128 screen
+// in the picture. Shown at (125, 60) in the picture window, the screen lands at (344, 94),
+// where that window puts its screen area, and the picture stays clear of the window's
+// right edge and of the controls under it.
+inline constexpr QSize kPocketFrameSize(515, 252);
 inline constexpr QRect kPocketScreen(219, 34, 160, 128);
 
 // "EcranPDA.jpg": the screen alone.

@@ -184,7 +184,8 @@ void glassPanel(QPainter& p, const QRectF& r, QColor tint, qreal radius) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The handheld player "Vorlin": a portrait body, a landscape 160x128 screen, a round pad.
+// The handheld player "Vorlin": a 160x128 screen with a round pad. Upright on the orientation
+// buttons; lying on its side, pad beside the screen, in the picture window.
 
 struct PlayerGeometry {
     QRectF body;
@@ -203,47 +204,44 @@ PlayerGeometry playerAround(const QRectF& screen) {
     return g;
 }
 
-void drawPlayer(QPainter& p, const PlayerGeometry& g, bool withScreen, bool brighter = false) {
-    const qreal s = g.screen.width() / 160.0;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
+// The shell: brushed graphite-blue lit from the upper left, a rim light, and a gloss that
+// reaches `sheenDepth` down the left side.
+void drawShell(QPainter& p, const QRectF& r, qreal radius, qreal s, qreal sheenDepth,
+               bool brighter) {
     QPainterPath body;
-    body.addRoundedRect(g.body, 30 * s, 30 * s);
-    if (s > 0.5)
-        dropShadow(p, body, QPointF(0, 10 * s), qMax(2, qRound(10 * s)), 150);
-
-    // Shell: brushed graphite-blue, lit from the upper left.
-    QLinearGradient shell(g.body.topLeft(), g.body.bottomRight());
+    body.addRoundedRect(r, radius, radius);
+    QLinearGradient shell(r.topLeft(), r.bottomRight());
     shell.setColorAt(0, brighter ? QColor(70, 104, 138) : QColor(46, 70, 98));
     shell.setColorAt(0.5, brighter ? QColor(40, 64, 92) : QColor(26, 42, 64));
     shell.setColorAt(1, brighter ? QColor(24, 40, 60) : QColor(14, 24, 40));
     p.fillPath(body, shell);
 
-    // Rim light and inner bevel.
-    QLinearGradient rim(g.body.topLeft(), g.body.bottomLeft());
+    QLinearGradient rim(r.topLeft(), r.bottomLeft());
     rim.setColorAt(0, withAlpha(kGlow, brighter ? 230 : 170));
     rim.setColorAt(0.5, withAlpha(kTealLight, 60));
     rim.setColorAt(1, withAlpha(kTeal, 120));
     p.setPen(QPen(QBrush(rim), qMax(1.0, 1.6 * s)));
-    p.drawRoundedRect(g.body.adjusted(0.8 * s, 0.8 * s, -0.8 * s, -0.8 * s), 29 * s, 29 * s);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(0.8 * s, 0.8 * s, -0.8 * s, -0.8 * s), radius - s, radius - s);
 
-    // Gloss over the upper part of the shell.
+    p.save();
     p.setClipPath(body);
     QPainterPath sheen;
-    sheen.moveTo(g.body.topLeft());
-    sheen.lineTo(g.body.right(), g.body.top());
-    sheen.lineTo(g.body.right(), g.body.top() + 70 * s);
-    sheen.quadTo(g.body.center().x(), g.body.top() + 150 * s, g.body.left(),
-                 g.body.top() + 210 * s);
+    sheen.moveTo(r.topLeft());
+    sheen.lineTo(r.right(), r.top());
+    sheen.lineTo(r.right(), r.top() + sheenDepth / 3);
+    sheen.quadTo(r.center().x(), r.top() + sheenDepth * 5 / 7, r.left(), r.top() + sheenDepth);
     sheen.closeSubpath();
-    QLinearGradient sg(g.body.topLeft(), QPointF(g.body.left(), g.body.top() + 200 * s));
+    QLinearGradient sg(r.topLeft(), QPointF(r.left(), r.top() + sheenDepth * 20 / 21));
     sg.setColorAt(0, QColor(255, 255, 255, brighter ? 48 : 34));
     sg.setColorAt(1, QColor(255, 255, 255, 0));
     p.fillPath(sheen, sg);
-    p.setClipping(false);
+    p.restore();
+}
 
-    // Bezel around the screen.
-    const QRectF bezel = g.screen.adjusted(-10 * s, -10 * s, 10 * s, 10 * s);
+// The screen in its dark bezel; returns the bezel.
+QRectF drawScreen(QPainter& p, const QRectF& screen, qreal s, bool withScreen) {
+    const QRectF bezel = screen.adjusted(-10 * s, -10 * s, 10 * s, 10 * s);
     QLinearGradient bz(bezel.topLeft(), bezel.bottomLeft());
     bz.setColorAt(0, QColor(4, 8, 14));
     bz.setColorAt(1, QColor(12, 20, 30));
@@ -252,35 +250,33 @@ void drawPlayer(QPainter& p, const PlayerGeometry& g, bool withScreen, bool brig
     p.drawRoundedRect(bezel, 8 * s, 8 * s);
 
     if (withScreen) {
-        QLinearGradient scr(g.screen.topLeft(), g.screen.bottomRight());
+        QLinearGradient scr(screen.topLeft(), screen.bottomRight());
         scr.setColorAt(0, QColor(18, 52, 84));
         scr.setColorAt(1, QColor(8, 24, 44));
-        p.fillRect(g.screen, scr);
+        p.fillRect(screen, scr);
         QPainterPath glare;
-        glare.moveTo(g.screen.topLeft());
-        glare.lineTo(g.screen.left() + g.screen.width() * 0.62, g.screen.top());
-        glare.lineTo(g.screen.left() + g.screen.width() * 0.30, g.screen.bottom());
-        glare.lineTo(g.screen.bottomLeft());
+        glare.moveTo(screen.topLeft());
+        glare.lineTo(screen.left() + screen.width() * 0.62, screen.top());
+        glare.lineTo(screen.left() + screen.width() * 0.30, screen.bottom());
+        glare.lineTo(screen.bottomLeft());
         glare.closeSubpath();
         p.fillPath(glare, QColor(255, 255, 255, 18));
     } else {
-        p.fillRect(g.screen, QColor(8, 22, 40));
+        p.fillRect(screen, QColor(8, 22, 40));
     }
+    return bezel;
+}
 
-    // Word mark under the screen.
-    if (s >= 0.6) {
-        p.setFont(font(11 * s, true));
-        p.setPen(withAlpha(kInk, 150));
-        QFont f = p.font();
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 2.2 * s);
-        p.setFont(f);
-        p.drawText(QRectF(g.body.left(), bezel.bottom() + 8 * s, g.body.width(), 16 * s),
-                   Qt::AlignCenter, "VORLIN");
-    }
+void drawWordMark(QPainter& p, const QRectF& r, qreal s) {
+    QFont f = font(11 * s, true);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 2.2 * s);
+    p.setFont(f);
+    p.setPen(withAlpha(kInk, 150));
+    p.drawText(r, Qt::AlignCenter, "VORLIN");
+}
 
-    // Round control pad: outer ring, four marks, centre button.
-    const QPointF c = g.pad;
-    const qreal R = g.padRadius;
+// Round control pad: outer ring, four marks, centre button.
+void drawPad(QPainter& p, QPointF c, qreal R, qreal s, bool brighter) {
     QRadialGradient ring(c + QPointF(-R * 0.3, -R * 0.4), R * 1.4);
     ring.setColorAt(0, QColor(64, 92, 124));
     ring.setColorAt(1, QColor(18, 30, 46));
@@ -312,19 +308,86 @@ void drawPlayer(QPainter& p, const PlayerGeometry& g, bool withScreen, bool brig
     p.setBrush(btn);
     p.setPen(QPen(QColor(255, 255, 255, 70), qMax(0.6, 1.0 * s)));
     p.drawEllipse(c, R * 0.36, R * 0.36);
+}
 
-    // Two small keys and a speaker grille near the bottom edge.
-    if (s >= 0.6) {
-        const qreal ky = g.body.bottom() - 42 * s;
-        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
-        p.setBrush(QColor(30, 48, 70));
-        p.drawRoundedRect(QRectF(c.x() - 70 * s, ky, 34 * s, 10 * s), 5 * s, 5 * s);
-        p.drawRoundedRect(QRectF(c.x() + 36 * s, ky, 34 * s, 10 * s), 5 * s, 5 * s);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 120));
-        for (int i = 0; i < 5; ++i)
-            p.drawEllipse(QPointF(c.x() - 12 * s + 6 * s * i, ky + 5 * s), 1.4 * s, 1.4 * s);
+// Two small keys with a speaker grille between them, centred on x at height y.
+void drawKeys(QPainter& p, qreal x, qreal y, qreal s) {
+    p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    p.setBrush(QColor(30, 48, 70));
+    p.drawRoundedRect(QRectF(x - 70 * s, y, 34 * s, 10 * s), 5 * s, 5 * s);
+    p.drawRoundedRect(QRectF(x + 36 * s, y, 34 * s, 10 * s), 5 * s, 5 * s);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 120));
+    for (int i = 0; i < 5; ++i)
+        p.drawEllipse(QPointF(x - 12 * s + 6 * s * i, y + 5 * s), 1.4 * s, 1.4 * s);
+}
+
+void drawPlayer(QPainter& p, const PlayerGeometry& g, bool withScreen, bool brighter = false) {
+    const qreal s = g.screen.width() / 160.0;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (s > 0.5) {
+        QPainterPath body;
+        body.addRoundedRect(g.body, 30 * s, 30 * s);
+        dropShadow(p, body, QPointF(0, 10 * s), qMax(2, qRound(10 * s)), 150);
     }
+    drawShell(p, g.body, 30 * s, s, 210 * s, brighter);
+    const QRectF bezel = drawScreen(p, g.screen, s, withScreen);
+    if (s >= 0.6)
+        drawWordMark(p, QRectF(g.body.left(), bezel.bottom() + 8 * s, g.body.width(), 16 * s), s);
+    drawPad(p, g.pad, g.padRadius, s, brighter);
+    if (s >= 0.6)
+        drawKeys(p, g.pad.x(), g.body.bottom() - 42 * s, s);
+    p.restore();
+}
+
+// The player on its side at full size: pad on the left, two action buttons and a speaker on
+// the right, the screen at `screen` in between.
+void drawPlayerLandscape(QPainter& p, const QRectF& body, const QRectF& screen) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    const qreal radius = 44;
+    shape.addRoundedRect(body, radius, radius);
+    dropShadow(p, shape, QPointF(0, 5), 6, 150);
+    drawShell(p, body, radius, 1, body.height() * 0.62, false);
+    const QRectF bezel = drawScreen(p, screen, 1, true);
+    drawWordMark(p, QRectF(bezel.left(), bezel.bottom() + 7, bezel.width(), 16), 1);
+    drawKeys(p, bezel.center().x(), bezel.bottom() + 34, 1);
+
+    const qreal left = body.left() + (bezel.left() - body.left()) / 2;
+    drawPad(p, QPointF(left - 4, bezel.center().y() + 14), 56, 1, false);
+
+    // Action buttons on a slant, as under a right thumb.
+    const qreal right = bezel.right() + (body.right() - bezel.right()) / 2;
+    const QPointF keys[] = {{right - 18, bezel.top() + 80}, {right + 16, bezel.top() + 54}};
+    for (const QPointF& c : keys) {
+        QRadialGradient b(c + QPointF(-4, -5), 18);
+        b.setColorAt(0, QColor(84, 172, 184));
+        b.setColorAt(1, QColor(16, 70, 86));
+        p.setPen(QPen(withAlpha(kTealLight, 110), 1.2));
+        p.setBrush(b);
+        p.drawEllipse(c, 13, 13);
+    }
+
+    // Speaker grille in the lower right.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 120));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 5; ++col)
+            p.drawEllipse(
+                QPointF(right - 10 + 7 * col - 3.5 * (row % 2), bezel.bottom() + 12 + 8 * row), 1.6,
+                1.6);
+
+    // Power light near the upper right corner.
+    const QPointF led(body.right() - 40, body.top() + 22);
+    QRadialGradient glow(led, 8);
+    glow.setColorAt(0, withAlpha(kGlow, 200));
+    glow.setColorAt(1, withAlpha(kGlow, 0));
+    p.setBrush(glow);
+    p.drawEllipse(led, 8, 8);
+    p.setBrush(kGlow);
+    p.drawEllipse(led, 1.8, 1.8);
     p.restore();
 }
 
@@ -683,7 +746,14 @@ QImage handheldFrame() {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     backdrop(p, img.rect(), 0.5, 0.1);
-    drawPlayer(p, playerAround(vd::artwork::kPocketScreen), true);
+    // A fine frame, so the picture reads as a panel on any window background.
+    p.setPen(QPen(withAlpha(kTealLight, 70), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(img.rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    p.setPen(QPen(QColor(0, 0, 0, 90), 1));
+    p.drawRect(QRectF(img.rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    const QRectF body(14, 8, img.width() - 28, img.height() - 26);
+    drawPlayerLandscape(p, body, vd::artwork::kPocketScreen);
     return img;
 }
 

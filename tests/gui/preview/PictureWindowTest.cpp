@@ -13,6 +13,7 @@
 #include "support/Media.h"
 #include "support/TestEnv.h"
 #include "support/WindowAccess.h"
+#include "tools/artwork/Artwork.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -224,6 +225,22 @@ protected:
         EXPECT_NE(first, second) << "the picture does not move";
     }
 
+    // The background fills the whole window, dark with light texts when pictures are on; the
+    // device picture stays clear of the controls and puts its screen under the screen area.
+    void expectFinishedLook(bool picturesOn) {
+        EXPECT_EQ(picture->Image2->geometry(), picture->rect());
+        EXPECT_EQ(picture->Image2->isVisible(), picturesOn);
+        EXPECT_EQ(picture->Image2->pixmap().isNull(), !picturesOn);
+        EXPECT_EQ(picture->Label8->palette().color(QPalette::WindowText) ==
+                      QColor(0xf2, 0xf5, 0xfa),
+                  picturesOn);
+        const QRect device = picture->Image1->geometry();
+        EXPECT_EQ(device.size(), vd::artwork::kPocketFrameSize);
+        EXPECT_LE(device.right(), picture->width() - 8);
+        EXPECT_LT(device.bottom(), picture->TrackBar1->y());
+        EXPECT_EQ(device.topLeft() + vd::artwork::kPocketScreen.topLeft(), picture->Panel2->pos());
+    }
+
     void encodeAll() {
         QTest::mouseClick(control<QPushButton>(*w, "dxButton4"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([this] { return report->isVisible(); }, 300000))
@@ -253,6 +270,7 @@ TEST_F(Picture, ResizeShowsTheLiveVideoAndEncodesTheFrameTheLabelsShow) {
     EXPECT_EQ(picture->Label2->text(), "120");
     EXPECT_EQ(picture->Coefficient, 21333);
     EXPECT_EQ(picture->Panel1->size(), QSize(160, 120));
+    expectFinishedLook(true);
     expectPlayerInPanel();
     expectLivePicture();
 
@@ -309,10 +327,12 @@ TEST_F(Picture, CutKeepsTheMarkedSeconds) {
     const QString source = media + "/clock.avi";
     vdtest::makeClip(source, {.width = 320, .height = 240, .seconds = 12.0});
     chooseSource(source);
+    w->session().showPictures = false;
 
     QTest::mouseClick(control<QPushButton>(*w, "dxButton11"), Qt::LeftButton);
     ASSERT_TRUE(picture->isVisible());
     EXPECT_EQ(picture->mode(), PictureMode::Cut);
+    expectFinishedLook(false);
     EXPECT_FALSE(picture->dxButton4->isVisible());
     EXPECT_FALSE(picture->TrackBar1->isVisible());
     EXPECT_TRUE(picture->dxButton2->isVisible());
