@@ -138,6 +138,13 @@ QList<Kind> kinds(double longSeconds) {
                      QStringList{"-c:v", "mpeg2video", "-aspect", "16:9", "-b:v", "4M", "-c:a",
                                  "ac3", "-f", "dvd"},
                  s);
+    // A DVD authoring tool's stream: AC3 at 448 kbit/s, its frames split across packets
+    // (this busier picture packs them so).
+    list << kind("mpg pal-dvd ac3 448k", ".mpg",
+                 QStringList{"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25"} + tone() +
+                     lasting(s) +
+                     QStringList{"-target", "pal-dvd", "-aspect", "4:3", "-b:v", "3000k"},
+                 s);
     Kind silent = kind("mp4 without sound", ".mp4",
                        picture("320x240", "25") + lasting(s) + kH264 + QStringList{"-an"}, s);
     silent.audio = false;

@@ -519,6 +519,10 @@ bool isTransportStream(const QString& source, const QString& logText) {
 }
 
 void learnSourceKind(SourceDescription& d, const QString& source, const QString& logText) {
+    // AC3 in a program stream (DVD titles): libavcodec's decoder stops at the first frame
+    // split across two packets, leaving a fraction of a second of sound; liba52 reads on.
+    if (d.VidInfo.dsMediaAudioFormatTag == QLatin1String("FFAC3") && isProgramStreamLog(logText))
+        d.audioDecoder = QStringLiteral("a52,");
     if (isTransportStream(source, logText)) {
         d.demuxer = QStringLiteral("lavf");
         return;
@@ -565,6 +569,8 @@ QString sourceEncoderOptions(const SourceDescription& d) {
     else if (d.averageFps > 0)
         words += QStringLiteral(" -fps ") + QString::number(d.averageFps, 'f', 3) +
                  QStringLiteral(" -mc 0");
+    if (!d.audioDecoder.isEmpty())
+        words += QStringLiteral(" -ac ") + d.audioDecoder;
     if (d.rotation == 90)
         words += QStringLiteral(" -vf-pre rotate=1");
     else if (d.rotation == 270)

@@ -57,6 +57,7 @@ struct SourceDescription {
     QString demuxer;       // "" (the player's choice), "lavf" or "mov"
     int rotation = 0;      // clockwise degrees to upright; the sizes above are upright
     double averageFps = 0; // of a variable-rate source; 0 otherwise
+    QString audioDecoder;  // preferred audio decoder list; empty for the player's own choice
 };
 
 // Codec description of a FourCC, compared without case; "Unknown Codec" for the rest.

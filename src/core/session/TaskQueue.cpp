@@ -42,6 +42,7 @@ void addTasks(Session& s, const OptionValues& options, const SoundTexts& sound,
         c.nbVobs = s.vobCount;
         c.vobBase = s.vobBase;
         c.destination = destination;
+        c.subtitleOptions = withSourceOptions(c.subtitleOptions, s.sourceOptions.value(0));
         s.taskList << buildDvdTaskLine(c);
         s.taskView << viewLine(source, destination);
     } else {

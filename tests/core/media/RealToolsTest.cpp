@@ -141,6 +141,19 @@ TEST_F(RealTools, LearnsWhatThePlayerMisreads) {
     EXPECT_EQ(sourceEncoderOptions(h), " -fps " + QString::number(h.averageFps, 'f', 3) + " -mc 0");
 }
 
+// A DVD's AC3 in a program stream goes to the decoder that reads split frames.
+TEST_F(RealTools, ProgramStreamAc3PrefersTheDecoderThatReadsItWhole) {
+    const QString dvd = media + "/title.mpg";
+    ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000", "-t", "2", "-target", "pal-dvd", dvd});
+    const SourceDescription d = mplayer_VidInfo(dvd, work);
+    EXPECT_EQ(d.audioDecoder, "a52,");
+    EXPECT_EQ(sourceEncoderOptions(d), " -ac a52,");
+    const QString mkv = media + "/ac3.mkv";
+    ffmpeg({"-i", dvd, "-c", "copy", mkv});
+    EXPECT_EQ(sourceEncoderOptions(mplayer_VidInfo(mkv, work)), "");
+}
+
 // The player exits 0 on both and reports nothing: every default stays, and nothing hangs.
 TEST_F(RealTools, MissingAndGarbageFilesKeepTheDefaults) {
     const QString garbage = media + "/garbage.avi";
