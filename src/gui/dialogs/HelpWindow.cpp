@@ -210,8 +210,10 @@ void TForm6::showPictures(bool on) {
     }
     Image7->setVisible(on);
     Image8->setVisible(on);
-    // The language caption stands on the dark pictures when they are shown.
-    Label4->setStyleSheet(on && !Image7->pixmap().isNull() ? "color: #f2f5fa;" : "");
+    // The language caption and the speed box stand on the dark pictures when they are shown.
+    const QString light = on && !Image7->pixmap().isNull() ? "color: #f2f5fa;" : "";
+    Label4->setStyleSheet(light);
+    dxCheckbox1->setStyleSheet(light);
 }
 
 void TForm6::showGraphicsState() {
