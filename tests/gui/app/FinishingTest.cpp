@@ -10,6 +10,7 @@
 #include "jobs/TaskLine.h"
 #include "run/BatchRunner.h"
 #include "support/Media.h"
+#include "support/ProgramWindows.h"
 #include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
 #include "support/WindowAccess.h"
@@ -84,43 +85,14 @@ QStringList commandLineOf(qint64 pid) {
     return args;
 }
 
-class Finishing : public ::testing::Test {
+class Finishing : public vdtest::ProgramWindows {
 protected:
-    QTemporaryDir root;
-    QString media;
-    std::unique_ptr<Windows> windows;
-    TForm1* w = nullptr;
-    TForm2* progress = nullptr;
-    TForm8* report = nullptr;
-    QStringList messages;
-    QString nextOpen;                      // what the open dialog returns next
     QList<vd::PlayerCommand> played;       // as the program asked for them
     QList<qint64> players;                 // the players started
     QList<QStringList> playerCommandLines; // as the system saw them
 
     void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        media = root.filePath("media");
-        QDir().mkpath(media);
-        qputenv("VD_STORE", root.filePath("registry.sqlite3").toUtf8());
-        qputenv("XDG_CACHE_HOME", root.filePath("cache").toUtf8());
-        qputenv("VD_HELPER_DIR", vdtest::binDir().toUtf8());
-        windows = std::make_unique<Windows>(makeWindows(vd::StartRequest{}));
-        w = windows->main.get();
-        progress = windows->progress.get();
-        report = windows->report.get();
-        vdtest::editPrompts(*w, [this](TForm1::Prompts& p) {
-            p.showMessage = [this](const QString& t, const QString& m) {
-                messages << t + ": " + m;
-            };
-            p.askYesNo = [](const QString&, const QString&) { return false; };
-            p.askOpenFile = [this](const QString&, const QString&, const QString&) {
-                return std::exchange(nextOpen, {});
-            };
-            p.askOpenFiles = [this](const QString&, const QString&, const QString&) {
-                return QStringList{std::exchange(nextOpen, {})};
-            };
-        });
+        makeProgramWindows();
         w->setPlayerStart([this](const vd::PlayerCommand& c) {
             played << c;
             vd::PlayerCommand quiet = c;
@@ -138,23 +110,13 @@ protected:
             playerCommandLines << seen;
             return pid;
         });
-        w->show();
-        w->FormActivate();
+        showMainWindow();
     }
     void TearDown() override {
         for (qint64 pid : players)
             if (pid > 0)
                 ::kill(static_cast<pid_t>(pid), SIGKILL);
-        if (w)
-            w->cz();
-        w = nullptr;
-        windows.reset();
-    }
-
-    void chooseSource(const QString& path) {
-        nextOpen = path;
-        QTest::mouseClick(control<QPushButton>(*w, "Button1"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !w->identifying(); }, 120000));
+        ProgramWindows::TearDown();
     }
 
     // The batch's end: its report shows, or (a preview) the main window is back.

@@ -11,6 +11,7 @@
 #include "platform/Store.h"
 #include "run/BatchRunner.h"
 #include "support/Media.h"
+#include "support/ProgramWindows.h"
 #include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
 #include "support/WindowAccess.h"
@@ -65,45 +66,17 @@ void expectOutput(const QString& path, int width, int height, const QString& fou
     EXPECT_NEAR(id.videoSeconds, seconds, videoSlack);
 }
 
-class Road : public ::testing::Test {
+class Road : public vdtest::ProgramWindows {
 protected:
-    QTemporaryDir root;
-    QString media;
-    std::unique_ptr<Windows> windows;
-    TForm1* w = nullptr;
-    TForm2* progress = nullptr;
-    TForm5* streams = nullptr;
-    TForm8* report = nullptr;
-    QStringList messages;
-    QStringList nextSources;        // what the source dialog returns next
-    QString nextSave;               // what a save dialog returns next
     QStringList savePrompts;        // title | name of each save dialog
     QList<QStringList> chooserSeen; // entries offered by each audio chooser
     QString chooserAnswer;
 
     void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        media = root.filePath("media");
-        QDir().mkpath(media);
-        qputenv("VD_STORE", root.filePath("registry.sqlite3").toUtf8());
-        qputenv("XDG_CACHE_HOME", root.filePath("cache").toUtf8());
-        qputenv("VD_HELPER_DIR", vdtest::binDir().toUtf8());
         for (const char* tool : {"LauMin", "mencodersh", "mencoder", "vstrip"})
             ASSERT_TRUE(QFileInfo::exists(vdtest::binDir() + "/" + tool)) << tool;
-
-        windows = std::make_unique<Windows>(makeWindows(vd::StartRequest{}));
-        w = windows->main.get();
-        progress = windows->progress.get();
-        streams = windows->streams.get();
-        report = windows->report.get();
+        makeProgramWindows();
         vdtest::editPrompts(*w, [this](TForm1::Prompts& p) {
-            p.showMessage = [this](const QString& t, const QString& m) {
-                messages << t + ": " + m;
-            };
-            p.askYesNo = [](const QString&, const QString&) { return false; };
-            p.askOpenFiles = [this](const QString&, const QString&, const QString&) {
-                return std::exchange(nextSources, {});
-            };
             p.askSaveFile = [this](const QString& title, const QString&, const QString& name) {
                 savePrompts << title + "|" + name;
                 return std::exchange(nextSave, {});
@@ -113,15 +86,7 @@ protected:
                 return chooserAnswer;
             };
         });
-        w->show();
-        w->FormActivate();
-        ASSERT_TRUE(QFileInfo::exists(w->session().TempRep + "/mplayer"));
-    }
-    void TearDown() override {
-        if (w)
-            w->cz();
-        w = nullptr;
-        windows.reset();
+        showMainWindow();
     }
 
     void chooseSources(const QStringList& files) {

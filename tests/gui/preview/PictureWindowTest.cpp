@@ -11,6 +11,7 @@
 #include "player/Player.h"
 #include "run/BatchRunner.h"
 #include "support/Media.h"
+#include "support/ProgramWindows.h"
 #include "support/TestEnv.h"
 #include "support/WindowAccess.h"
 #include "tools/artwork/Artwork.h"
@@ -143,58 +144,19 @@ bool uniform(const QImage& img) {
     return true;
 }
 
-class Picture : public ::testing::Test {
+class Picture : public vdtest::ProgramWindows {
 protected:
-    QTemporaryDir root;
-    QString media;
-    std::unique_ptr<Windows> windows;
-    TForm1* w = nullptr;
-    TForm12* picture = nullptr;
-    TForm2* progress = nullptr;
-    TForm8* report = nullptr;
-    QStringList messages;
-    QStringList nextSources;
-
     void SetUp() override {
         REQUIRE_X();
-        ASSERT_TRUE(root.isValid());
-        media = root.filePath("media");
-        QDir().mkpath(media);
-        qputenv("VD_STORE", root.filePath("registry.sqlite3").toUtf8());
-        qputenv("XDG_CACHE_HOME", root.filePath("cache").toUtf8());
-        qputenv("VD_HELPER_DIR", vdtest::binDir().toUtf8());
-        windows = std::make_unique<Windows>(makeWindows(vd::StartRequest{}));
-        w = windows->main.get();
-        picture = windows->picture.get();
-        progress = windows->progress.get();
-        report = windows->report.get();
+        makeProgramWindows();
+        // The window's own messages are compared as they are shown, without their title.
         vdtest::editPrompts(*w, [this](TForm1::Prompts& p) {
             p.showMessage = [this](const QString&, const QString& m) { messages << m; };
-            p.askYesNo = [](const QString&, const QString&) { return false; };
-            p.askOpenFiles = [this](const QString&, const QString&, const QString&) {
-                return std::exchange(nextSources, {});
-            };
-            p.chooseAudioStream = [](const QStringList&) { return QString(); };
         });
-        w->show();
-        w->FormActivate();
-        ASSERT_TRUE(QFileInfo::exists(w->session().TempRep + "/mplayer"));
-    }
-    void TearDown() override {
-        if (w)
-            w->cz();
-        w = nullptr;
-        windows.reset();
+        showMainWindow();
     }
 
     QString workFolder() const { return w->session().TempRep; }
-
-    void chooseSource(const QString& path) {
-        nextSources = {path};
-        QTest::mouseClick(control<QPushButton>(*w, "Button1"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !w->identifying(); }, 120000));
-        ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
-    }
 
     // The player of the open window runs, drawing into the picture panel.
     void expectPlayerInPanel() {

@@ -10,6 +10,7 @@
 #include "run/BatchRunner.h"
 #include "subtitles/StreamChoice.h"
 #include "support/Media.h"
+#include "support/ProgramWindows.h"
 #include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
 #include "support/WindowAccess.h"
@@ -79,66 +80,23 @@ QRect brightBox(const GreyFrame& f, int level = 160) {
     return box;
 }
 
-class Subtitles : public ::testing::Test {
+class Subtitles : public vdtest::ProgramWindows {
 protected:
-    QTemporaryDir root;
-    QString media;
-    std::unique_ptr<Windows> windows;
-    TForm1* w = nullptr;
-    TForm5* streams = nullptr;
-    TForm8* report = nullptr;
-    QStringList messages;
-    QStringList nextSources;
-    QString nextSave, nextOpen, nextFont;
+    QString nextFont;
     QStringList openPrompts; // title | filter of each open dialog
 
     void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        media = root.filePath("media");
-        QDir().mkpath(media);
-        qputenv("VD_STORE", root.filePath("registry.sqlite3").toUtf8());
-        qputenv("XDG_CACHE_HOME", root.filePath("cache").toUtf8());
-        qputenv("VD_HELPER_DIR", vdtest::binDir().toUtf8());
-        windows = std::make_unique<Windows>(makeWindows(vd::StartRequest{}));
-        w = windows->main.get();
-        streams = windows->streams.get();
-        report = windows->report.get();
+        makeProgramWindows();
         vdtest::editPrompts(*w, [this](TForm1::Prompts& p) {
-            p.showMessage = [this](const QString& t, const QString& m) {
-                messages << t + ": " + m;
-            };
-            p.askYesNo = [](const QString&, const QString&) { return false; };
-            p.askOpenFiles = [this](const QString&, const QString&, const QString&) {
-                return std::exchange(nextSources, {});
-            };
             p.askOpenFile = [this](const QString& title, const QString& filter, const QString&) {
                 openPrompts << title + "|" + filter;
                 return std::exchange(nextOpen, {});
             };
-            p.askSaveFile = [this](const QString&, const QString&, const QString&) {
-                return std::exchange(nextSave, {});
-            };
-            p.chooseAudioStream = [](const QStringList&) { return QString(); };
         });
         streams->askFontFile = [this](const QString&, const QString&, const QString&) {
             return std::exchange(nextFont, {});
         };
-        w->show();
-        w->FormActivate();
-        ASSERT_TRUE(QFileInfo::exists(w->session().TempRep + "/mplayer"));
-    }
-    void TearDown() override {
-        if (w)
-            w->cz();
-        w = nullptr;
-        windows.reset();
-    }
-
-    void chooseSource(const QString& file) {
-        nextSources = {file};
-        QTest::mouseClick(control<QPushButton>(*w, "Button1"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !w->identifying(); }, 120000));
-        ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+        showMainWindow();
     }
 
     void clickSubtitles() {
