@@ -22,6 +22,13 @@ BatchRunner::BatchRunner(const QString& workFolder, Tasks tasks, QObject* parent
     remaining_.setInterval(3600);
     connect(&poll_, &QTimer::timeout, this, &BatchRunner::pollTick);
     connect(&remaining_, &QTimer::timeout, this, &BatchRunner::remainingTick);
+    // A task's last step is in the store when its launcher ends: looking then, rather than
+    // at the next poll (up to 1.6 s later), starts the next task or ends the batch at once.
+    // Only between ticks: a running tick has the timer stopped.
+    connect(&launcherExit_, &ProcessExitWatch::exited, this, [this] {
+        if (running_ && poll_.isActive())
+            pollTick();
+    });
 }
 
 BatchView BatchRunner::view() const {
@@ -107,6 +114,7 @@ bool BatchRunner::startHead() {
     taskRunning_ = true;
     bs_.fichier = o.fichier;
     launcher_ = o.launcherPid;
+    launcherExit_.watch(launcher_);
     deadTicks_ = 0;
     return true;
 }

@@ -4,6 +4,7 @@
 // power-off. The progress window and the headless run only show what it reports.
 
 #include "jobs/Compressor.h"
+#include "platform/ProcessExitWatch.h"
 #include "platform/Store.h"
 #include "run/BatchLock.h"
 #include "run/BatchLogic.h"
@@ -110,6 +111,7 @@ private:
     ProgressTexts texts_;
     QTimer poll_;
     QTimer remaining_;
+    ProcessExitWatch launcherExit_; // ticks at once when the launcher ends
     QElapsedTimer clock_;
     int priorityIndex_ = 0;
     bool powerOff_ = false;

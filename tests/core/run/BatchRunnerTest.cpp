@@ -1,6 +1,7 @@
 // The batch runner fed with step snapshots and a stand-in launcher: no encode runs. The
 // ticks are stepped by hand, except where the timers themselves are under test.
 #include "run/BatchRunner.h"
+#include "platform/ProcessRunner.h"
 #include "platform/Store.h"
 #include "run/BatchLock.h"
 #include "run/StepState.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -377,4 +379,38 @@ TEST_F(Runner, TimersDriveTheBatch) {
     ASSERT_TRUE(finished->wait(5000));
     EXPECT_TRUE(outcome().complete);
     EXPECT_FALSE(QFile::exists(resumeFile()));
+}
+
+// The next task starts, and the batch ends, when the launcher ends: not one poll later.
+TEST_F(Runner, LauncherEndIsSeenWithoutWaitingForThePoll) {
+    pending = {"one.avi", "two.avi"};
+    runner = nullptr; // each task's stand-in launcher lives a fifth of a second
+    BatchRunner::Tasks tasks;
+    tasks.startHeadTask = [this] {
+        BuildOutcome o;
+        if (pending.isEmpty())
+            return o;
+        o.started = true;
+        o.fichier = pending.takeFirst();
+        o.outputPath = dir.filePath(o.fichier);
+        o.launcherPid = ProcessRunner::startDetached("/bin/sleep", {"0.2"});
+        started << o.fichier;
+        return o;
+    };
+    tasks.taskListEmpty = [this] { return pending.isEmpty(); };
+    runner = std::make_unique<BatchRunner>(dir.path(), tasks);
+    runner->readSnapshot = [] { return step("100", "5", "/out/x.avi"); };
+    finished = std::make_unique<QSignalSpy>(runner.get(), &BatchRunner::finished);
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(runner->start(2));
+    runner->pollTimer()->setInterval(60000);
+    while (started.size() < 2 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(started.size(), 2);
+    runner->pollTimer()->setInterval(60000); // the tick set its own interval
+    ASSERT_TRUE(finished->wait(5000));
+    EXPECT_TRUE(outcome().complete);
+    EXPECT_LT(clock.elapsed(), 3000);
 }
