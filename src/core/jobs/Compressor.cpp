@@ -57,6 +57,12 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         if (!ok)
             throw TaskLineError("the task has no progress mark");
         opts = buildEncoderOptions(line, ctx);
+        // The speed choice's short-cuts depend on the source's picture.
+        if (ctx.fastDecode && !opts.dvd && !opts.videoCopy) {
+            ctx.sourcePicture = readSourcePicture(opts.source);
+            if (ctx.sourcePicture)
+                opts = buildEncoderOptions(line, ctx);
+        }
         out.expected = expectationForTask(line, ctx);
     } catch (const TaskLineError& e) {
         out.error = QString("Invalid task line: %1\n%2").arg(QString::fromUtf8(e.what()), line);

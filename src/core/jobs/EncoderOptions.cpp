@@ -76,22 +76,49 @@ QString pictureSubtitleScaling(const QString& extra) {
     return words.match(extra).hasMatch() ? QStringLiteral("-spuaa 1 ") : QString();
 }
 
-// The decoder options of the speed choice: two decoding threads, and a DVD title, whose
-// pictures are at least 352x240, decoded at half size when that is still twice the scaled
-// size. Subtitles are drawn for the full picture, so a task with subtitle options keeps the
-// full size. (Skipping the H.264 loop filter was measured too: on all frames it blurs a grainy
-// source visibly once errors spread to the frames that refer to them; on the frames that
-// nothing refers to it saved no measurable time.)
-QString fastDecoderOptions(bool dvd, const QString& scaledSize, bool subtitles) {
-    QString o = QStringLiteral(" -lavdopts threads=2");
+// The scaled size "WxH"; 0x0 when it is not two numbers.
+std::pair<int, int> scaledSizeOf(const QString& scaledSize) {
     const QStringList wh =
         scaledSize.split(QLatin1Char('x'), Qt::KeepEmptyParts, Qt::CaseInsensitive);
     bool okW = false, okH = false;
     const int w = wh.size() == 2 ? wh[0].toInt(&okW) : 0;
     const int h = wh.size() == 2 ? wh[1].toInt(&okH) : 0;
-    if (dvd && !subtitles && okW && okH && w > 0 && h > 0 && 2 * w <= 352 && 2 * h <= 240)
-        o += QStringLiteral(":lowres=1");
-    return o;
+    return okW && okH && w > 0 && h > 0 ? std::pair{w, h} : std::pair{0, 0};
+}
+
+// What the speed choice changes in decoding and before the scale.
+struct FastDecoding {
+    QString decoder;    // " -lavdopts ..."
+    bool field = false; // keep one field (every other line) before the scale
+};
+
+// The speed choice: two decoding threads, and short-cuts that cannot show once the picture is
+// scaled down a lot. A DVD title, whose pictures are at least 352x240, is decoded at half
+// size when that is still twice the scaled size. A source picture at least four times as tall
+// as the scaled one loses every other line before the scale (it halves the scaler's work;
+// the scale still averages three lines or more into one), and an H.264 one skips the loop
+// filter of its B-frames, which at most the next B-frame refers to. Subtitles are drawn for
+// the full picture, so a task with subtitle options keeps the full DVD size. (Skipping the
+// H.264 loop filter of all frames was measured too: errors spread to the frames that refer
+// to them and blur a grainy source visibly.)
+FastDecoding fastDecoding(bool dvd, const QString& scaledSize, bool subtitles,
+                          const std::optional<SourcePicture>& picture, bool turned) {
+    FastDecoding d;
+    d.decoder = QStringLiteral(" -lavdopts threads=2");
+    const auto [w, h] = scaledSizeOf(scaledSize);
+    if (w == 0)
+        return d;
+    if (dvd && !subtitles && 2 * w <= 352 && 2 * h <= 240)
+        d.decoder += QStringLiteral(":lowres=1");
+    if (!dvd && picture) {
+        const int pictureHeight = turned ? picture->width : picture->height;
+        if (pictureHeight >= 4 * h) {
+            d.field = true;
+            if (picture->h264)
+                d.decoder += QStringLiteral(":skiploopfilter=bidir");
+        }
+    }
+    return d;
 }
 
 } // namespace
@@ -270,14 +297,20 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     // Post-processing first, so that scaling works on the cleaned picture; a turned source is
     // set upright before anything else. With the speed choice the deblocking runs on the
     // small picture instead: on the full one it costs about as much as the decoding.
+    const bool turned = preFilters.contains(QLatin1String("rotate=1")) ||
+                        preFilters.contains(QLatin1String("rotate=2"));
+    const FastDecoding fast = ctx.fastDecode && !o.videoCopy
+                                  ? fastDecoding(o.dvd, taskField(headLine, 4), burnsSubtitles(x),
+                                                 ctx.sourcePicture, turned)
+                                  : FastDecoding{};
     if (ctx.fastDecode)
-        o.filters = preFilters + deinterlace + ivtc + scaleCrop + QStringLiteral(",pp=ac") +
-                    rotation + adjustment;
+        o.filters = preFilters + deinterlace + ivtc +
+                    (fast.field ? QStringLiteral("field,") : QString()) + scaleCrop +
+                    QStringLiteral(",pp=ac") + rotation + adjustment;
     else
         o.filters = preFilters + QStringLiteral("pp=ac,") + deinterlace + ivtc + scaleCrop +
                     rotation + adjustment;
-    if (ctx.fastDecode && !o.videoCopy)
-        o.decoder = fastDecoderOptions(o.dvd, taskField(headLine, 4), !f3(4).trimmed().isEmpty());
+    o.decoder = fast.decoder;
     // Bicubic scaling with the speed choice: as sharp at these sizes, and cheaper.
     const QString scaler =
         ctx.fastDecode ? QStringLiteral("  -sws 2 ") : QStringLiteral("  -sws 9 ");

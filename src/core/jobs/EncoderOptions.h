@@ -2,6 +2,9 @@
 // The encoder's option texts, a pure function of the head task line and of the
 // main-window values read at encoding time.
 
+#include "media/SourcePicture.h"
+
+#include <optional>
 #include <QString>
 #include <stdexcept>
 
@@ -19,6 +22,9 @@ struct EncoderContext {
     bool audioPreload = true; // the device asks for audio preload
     // The stored speed choice (settings/FastDecode.h); off gives the classic option texts.
     bool fastDecode = false;
+    // The source's picture as its headers give it, read when a task starts with the speed
+    // choice on; nothing when unknown.
+    std::optional<SourcePicture> sourcePicture;
 };
 
 // A non-numeric step in a hand-edited line.

@@ -15,6 +15,10 @@ struct Box {
     QByteArray body;
 };
 
+quint16 u16(const QByteArray& b, qsizetype at) {
+    return qFromBigEndian<quint16>(b.constData() + at);
+}
+
 quint32 u32(const QByteArray& b, qsizetype at) {
     return qFromBigEndian<quint32>(b.constData() + at);
 }
@@ -120,6 +124,14 @@ std::optional<Mp4VideoFacts> parseMovieBox(const QByteArray& moovBody) {
         }
         if (const auto stts = path(trak.body, {"mdia", "minf", "stbl", "stts"}))
             f.variableRate = variableDeltas(*stts, &f.frames);
+        // The first visual sample entry: its type, then (after 24 bytes of fixed fields)
+        // the picture's width and height.
+        if (const auto stsd = path(trak.body, {"mdia", "minf", "stbl", "stsd"});
+            stsd && stsd->size() >= 44) {
+            f.coding = stsd->mid(12, 4);
+            f.width = int(u16(*stsd, 40));
+            f.height = int(u16(*stsd, 42));
+        }
         if (f.seconds > 0 && f.frames > 0)
             f.averageFps = double(f.frames) / f.seconds;
         return f;

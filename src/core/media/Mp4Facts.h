@@ -14,6 +14,8 @@ struct Mp4VideoFacts {
     qint64 frames = 0;         // samples of the video track
     double averageFps = 0;     // frames / seconds; 0 when the length is unknown
     bool variableRate = false; // the frames are not evenly spaced
+    int width = 0, height = 0; // of the coded picture, before any turn; 0 when unknown
+    QByteArray coding;         // the sample entry's type: "avc1", "hvc1", "mp4v", ...
     bool operator==(const Mp4VideoFacts&) const = default;
 };
 

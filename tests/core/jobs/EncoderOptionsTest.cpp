@@ -379,19 +379,24 @@ TEST(EncoderOptions, QuoteArg) {
 
 } // namespace
 
-// The speed choice: the decoder words, the deblocking moved behind the scale and the bicubic
-// scaler; with the choice off the texts above hold.
+// The speed choice: the decoder words, the deblocking moved behind the scale, one field kept
+// of a picture four times as tall as the scaled one, and the bicubic scaler; with the choice
+// off the texts above hold.
 TEST(EncoderOptions, FastDecodeTable) {
     const QString dvd = "1;0;/media/dvd/VIDEO_TS/VTS_01,/home/ann/Videos/film.avi,"
                         "12-44100-96- -Stereo-5400-0-36- -0,160x120,"
                         "6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000,100";
     const QString normalDecoder = " -lavdopts threads=2";
     const QString dvdDecoder = normalDecoder + ":lowres=1";
+    const QString h264Decoder = normalDecoder + ":skiploopfilter=bidir";
+    const QString turned = with(3, 4, " _minus_vf_minus_pre rotate=1");
+    using Picture = std::optional<vd::SourcePicture>;
     struct Row {
         const char* what;
         QString line;
         QString orientation;
         QString decoder, filters;
+        Picture picture = std::nullopt;
     } rows[] = {
         {"file", kMarked, "Normal", normalDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
         {"deinterlace stays on the full picture, rotation after the crop",
@@ -407,11 +412,30 @@ TEST(EncoderOptions, FastDecodeTable) {
          "scale=176:132,crop=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
         {"DVD title with subtitles", withSubField(dvd, 3, 4, " _minus_sid 0 "), "Normal",
          normalDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+        {"DVD title with its own sound decoder", withSubField(dvd, 3, 4, " _minus_ac a52_comma_"),
+         "Normal", dvdDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+        {"1080p H.264", kMarked, "Normal", h264Decoder,
+         "field,scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{1920, 1080, true}},
+        {"720p MPEG-4: the field, no loop filter to skip", kMarked, "Normal", normalDecoder,
+         "field,scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{1280, 720, false}},
+        {"exactly four times as tall", kMarked, "Normal", h264Decoder,
+         "field,scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{640, 480, true}},
+        {"less than four times as tall", kMarked, "Normal", normalDecoder,
+         "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{640, 476, true}},
+        {"a turned source is as tall as it is wide", turned, "Normal", normalDecoder,
+         "rotate=1,field,scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0",
+         vd::SourcePicture{480, 270, false}},
+        {"unturned, the same source is too low", kMarked, "Normal", normalDecoder,
+         "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{480, 270, false}},
     };
     for (const Row& r : rows) {
         vd::EncoderContext ctx = exampleContext();
         ctx.orientation = r.orientation;
+        const vd::EncoderContext unknownPicture = ctx;
+        ctx.sourcePicture = r.picture;
         const vd::EncoderOptions classic = optionsOf(r.line, ctx);
+        // The picture changes nothing without the choice.
+        EXPECT_EQ(classic.singlePass, optionsOf(r.line, unknownPicture).singlePass) << r.what;
         ctx.fastDecode = true;
         const vd::EncoderOptions o = optionsOf(r.line, ctx);
         EXPECT_EQ(o.decoder, r.decoder) << r.what;
