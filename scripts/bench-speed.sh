@@ -118,8 +118,8 @@ bench_one() { # LABEL SOURCE_FILE TASK_SOURCE SIZE FPS DVD(0/1)
 
 # Each lever alone and all kept together, on bare MEncoder with the classic options
 # (MEncoder's user+sys CPU seconds, wall seconds, SSIM).
-levers() { # LABEL SOURCE SIZE DECODER_OPTIONS_OF_THE_SPEED_CHOICE
-    local label=$1 src=$2 size=$3 s=${3/x/:} kept=$4 name lav head tail sws
+levers() { # LABEL SOURCE SIZE DECODER_OPTIONS_OF_THE_SPEED_CHOICE FILTERS_BEFORE_ITS_SCALE
+    local label=$1 src=$2 size=$3 s=${3/x/:} kept=$4 keptHead=${5:-} name lav head tail sws
     echo "== levers, $label ($size): CPU s, wall s, SSIM"
     while IFS='|' read -r name lav head tail sws; do
         /usr/bin/time -f "%U %S %e" -o "$tmp/time" mencoder "$src" $lav -audio-preload 0.8 \
@@ -133,11 +133,14 @@ levers() { # LABEL SOURCE SIZE DECODER_OPTIONS_OF_THE_SPEED_CHOICE
 classic||pp=ac,||9
 deblock after the scale|||,pp=ac|9
 decoding threads=2|-lavdopts threads=2|pp=ac,||9
+decoding threads=3|-lavdopts threads=3|pp=ac,||9
 skiploopfilter=nonref|-lavdopts skiploopfilter=nonref|pp=ac,||9
+skiploopfilter=bidir|-lavdopts skiploopfilter=bidir|pp=ac,||9
 skiploopfilter=all|-lavdopts skiploopfilter=all|pp=ac,||9
 lowres=1|-lavdopts lowres=1|pp=ac,||9
+one field before the scale||pp=ac,field,||9
 bicubic scaler (-sws 2)||pp=ac,||2
-all kept|-lavdopts $kept||,pp=ac|2
+all kept|-lavdopts $kept|$keptHead|,pp=ac|2
 EOF
 }
 
@@ -148,8 +151,8 @@ if [ "${LEVERS:-0}" != only ]; then
     bench_one "DVD title" "$media/dvd/VIDEO_TS/VTS_01_1.VOB" "$media/dvd/VIDEO_TS/VTS_01" 160x120 25.000 1
 fi
 if [ "${LEVERS:-0}" != 0 ]; then
-    levers "1080p H.264" "$media/src1080.mp4" 160x90 threads=2
-    levers "720p H.264" "$media/src720.mp4" 160x90 threads=2
+    levers "1080p H.264" "$media/src1080.mp4" 160x90 threads=2:skiploopfilter=bidir field,
+    levers "720p H.264" "$media/src720.mp4" 160x90 threads=2:skiploopfilter=bidir field,
     levers "DVD title" "$media/dvd/VIDEO_TS/VTS_01_1.VOB" 160x120 threads=2:lowres=1
 fi
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

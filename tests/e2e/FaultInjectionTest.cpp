@@ -10,6 +10,7 @@
 #include "media/OutputCheck.h"
 #include "platform/ProcessScan.h"
 #include "platform/Store.h"
+#include "settings/FastDecode.h"
 #include "support/Media.h"
 #include "support/TestEnv.h"
 
@@ -191,16 +192,23 @@ protected:
     QTemporaryDir dir;
     QString work; // the program's working folder, learned from the first run
 
+    // The faults must land while an encode runs: the classic decoding keeps the batch about
+    // as long as the clips below are made for (the speed choice makes it shorter).
+    void SetUp() override {
+        Store store;
+        storeFastDecodeChoice(store, false);
+    }
+
     static unsigned seedFor(unsigned fixed) {
         const QByteArray env = qgetenv("VD_FAULT_SEED");
         return env.isEmpty() ? fixed : env.toUInt();
     }
 
     // Three tasks, the second in two passes; clips long enough that a fault lands while
-    // encoding (the batch takes about 7 s). `stem` keeps each case's outputs apart.
+    // encoding (the batch takes several seconds). `stem` keeps each case's outputs apart.
     QList<Task> makeBatch(const QString& stem) {
         QList<Task> tasks;
-        const int seconds[] = {24, 16, 10};
+        const int seconds[] = {36, 24, 15};
         for (int i = 0; i < 3; ++i) {
             const QString src = dir.filePath(QString("src%1.avi").arg(seconds[i]));
             if (!QFile::exists(src))

@@ -54,6 +54,7 @@ struct Watch {
     QList<Sample> seen; // each change once
     qint64 longestGapMs = 0;
     int samples = 0;
+    qint64 elapsedMs = 0; // of the whole run
 
     QString dump() const {
         QStringList out;
@@ -160,7 +161,11 @@ struct ProgressTest : ::testing::Test {
                 w.seen << now;
         });
         sampler.start();
-        return QTest::qWaitFor(done, timeoutMs);
+        QElapsedTimer whole;
+        whole.start();
+        const bool ok = QTest::qWaitFor(done, timeoutMs);
+        w.elapsedMs = whole.elapsed();
+        return ok;
     }
 
     // A source that plays in real time: an MPEG stream that ffmpeg writes into a named
@@ -187,8 +192,8 @@ bool anyStartsWith(const QStringList& list, const QString& prefix) {
 } // namespace
 
 TEST_F(ProgressTest, TwoTasksChainToTheReport) {
-    // Large enough pictures that each task lasts several polling ticks.
-    const QStringList lines = {taskLine("one", 8, 1280, 720), taskLine("two", 8, 1280, 720)};
+    // Large and long enough pictures that each task lasts several polling ticks.
+    const QStringList lines = {taskLine("one", 30, 1920, 1080), taskLine("two", 30, 1920, 1080)};
     encodeAll(lines);
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->ComboBox1->count(), 3);
@@ -238,8 +243,10 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
     EXPECT_FALSE(progress->isVisible());
     EXPECT_FALSE(Timer1()->isActive());
     EXPECT_FALSE(Timer3()->isActive());
-    // No handler held the event loop while the encoder ran.
-    EXPECT_GT(w.samples, 20);
+    // No handler held the event loop while the encoder ran: at least half the samples of a
+    // free loop came.
+    EXPECT_GT(w.elapsedMs, 1000);
+    EXPECT_GT(w.samples, w.elapsedMs / 100);
     EXPECT_LT(w.longestGapMs, 1500);
 
     // The step values are gone, the batch is no longer offered for resumption.
