@@ -9,6 +9,7 @@
 #include "support/Media.h"
 #include "support/TestEnv.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +19,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <sys/resource.h>
 
 using namespace vd;
 using vdtest::ClipSpec;
@@ -337,12 +339,22 @@ TEST_F(HeadlessEncode, StepValuesChangeDuringTheRun) {
     }
     QProcess p;
     p.setWorkingDirectory(dir.path());
-    p.start(app(), {"--batch", writeList(lines)});
+    // Started with a lower priority, as a user may start it: its encoders keep that one.
+    p.start("nice", {"-n", "4", app(), "--batch", writeList(lines)});
     ASSERT_TRUE(p.waitForStarted());
     QSet<QString> etats, steps, captions;
-    QSet<int> positions;
+    QSet<int> positions, encoderNice;
     Store store;
     while (!p.waitForFinished(15)) {
+        if (auto folder = store.readString(kProgramKey, "TempRep"))
+            for (pid_t pid : vd::findProcesses(
+                     "mencoder",
+                     QDir(QString::fromStdString(*folder)).absolutePath().toStdString())) {
+                errno = 0;
+                const int nice = ::getpriority(PRIO_PROCESS, id_t(pid));
+                if (errno == 0)
+                    encoderNice << nice;
+            }
         if (auto v = store.readString(kProgramKey, "Etat"))
             etats << QString::fromStdString(*v);
         if (auto v = store.readString(kProgramKey, "NumEtape"))
@@ -359,6 +371,7 @@ TEST_F(HeadlessEncode, StepValuesChangeDuringTheRun) {
     EXPECT_TRUE(steps.contains("1"));
     EXPECT_TRUE(captions.contains("Encoding PASS 1") || captions.contains("Encoding PASS 2"));
     EXPECT_GE(positions.size(), 3) << "the encoder position must move during the run";
+    EXPECT_EQ(encoderNice, QSet<int>{4});
     EXPECT_FALSE(store.valueExists(kProgramKey, "Etat"));
     EXPECT_FALSE(store.valueExists(kProgramKey, "NumEtape"));
 }

@@ -158,7 +158,7 @@ void BatchRunner::endWithoutNextTask() {
 void BatchRunner::pollTick() {
     poll_.stop(); // a tick never overlaps another
     if (bs_.mettreEnIdle)
-        bs_.mettreEnIdle = applyPriority(priorityIndex_, workFolder_);
+        bs_.mettreEnIdle = !keepPriority_ && applyPriority(priorityIndex_, workFolder_);
 
     TickEnv env;
     env.taskListEmpty = tasks_.taskListEmpty && tasks_.taskListEmpty();

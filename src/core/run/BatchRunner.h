@@ -70,6 +70,9 @@ public:
 
     void setTexts(const ProgressTexts& texts) { texts_ = texts; }
     void setPriorityIndex(int index);
+    // No priority of its own: the encoders keep the priority the program was started with
+    // (a run from the command line, which has no priority list).
+    void keepInheritedPriority() { keepPriority_ = true; }
     void setPowerOff(bool on) { powerOff_ = on; }
 
     bool isRunning() const { return running_; }
@@ -114,6 +117,7 @@ private:
     ProcessExitWatch launcherExit_; // ticks at once when the launcher ends
     QElapsedTimer clock_;
     int priorityIndex_ = 0;
+    bool keepPriority_ = false;
     bool powerOff_ = false;
     bool running_ = false;
     bool reported_ = false; // the outcome of this batch went out

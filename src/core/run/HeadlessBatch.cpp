@@ -131,6 +131,8 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     tasks.taskListEmpty = [&] { return state.taskList.isEmpty(); };
     tasks.modeDVD = [&] { return state.modeDVD; };
     BatchRunner runner(work, tasks);
+    // Like any command-line encoder it runs at the priority it was started with (nice).
+    runner.keepInheritedPriority();
 
     QEventLoop loop;
     bool interrupted = false;
