@@ -94,11 +94,11 @@ struct FastDecoding {
 
 // The speed choice: two decoding threads, and short-cuts that cannot show once the picture is
 // scaled down a lot. A DVD title, whose pictures are at least 352x240, is decoded at half
-// size when that is still twice the scaled size. A source picture at least four times as tall
-// as the scaled one loses every other line before the scale (it halves the scaler's work;
-// the scale still averages three lines or more into one), and an H.264 one skips the loop
-// filter of its B-frames, which at most the next B-frame refers to. Subtitles are drawn for
-// the full picture, so a task with subtitle options keeps the full DVD size. (Skipping the
+// size when that is still twice the scaled size, and with the decoder's fast mode. A source picture
+// at least four times as tall as the scaled one loses every other line before the scale (it halves
+// the scaler's work; the scale still averages three lines or more into one), and an H.264 one skips
+// the loop filter of its B-frames, which at most the next B-frame refers to. Subtitles are drawn
+// for the full picture, so a task with subtitle options keeps the full DVD size. (Skipping the
 // H.264 loop filter of all frames was measured too: errors spread to the frames that refer
 // to them and blur a grainy source visibly.)
 FastDecoding fastDecoding(bool dvd, const QString& scaledSize, bool subtitles,
@@ -110,6 +110,9 @@ FastDecoding fastDecoding(bool dvd, const QString& scaledSize, bool subtitles,
         return d;
     if (dvd && !subtitles && 2 * w <= 352 && 2 * h <= 240)
         d.decoder += QStringLiteral(":lowres=1");
+    // MPEG-2's short-cuts (no mismatch control) change nothing that shows at this size.
+    if (dvd)
+        d.decoder += QStringLiteral(":fast");
     if (!dvd && picture) {
         const int pictureHeight = turned ? picture->width : picture->height;
         if (pictureHeight >= 4 * h) {

@@ -387,7 +387,8 @@ TEST(EncoderOptions, FastDecodeTable) {
                         "12-44100-96- -Stereo-5400-0-36- -0,160x120,"
                         "6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000,100";
     const QString normalDecoder = " -lavdopts threads=2";
-    const QString dvdDecoder = normalDecoder + ":lowres=1";
+    const QString dvdDecoder = normalDecoder + ":lowres=1:fast";
+    const QString fullDvdDecoder = normalDecoder + ":fast";
     const QString h264Decoder = normalDecoder + ":skiploopfilter=bidir";
     const QString turned = with(3, 4, " _minus_vf_minus_pre rotate=1");
     using Picture = std::optional<vd::SourcePicture>;
@@ -408,10 +409,10 @@ TEST(EncoderOptions, FastDecodeTable) {
          "scale=160:90,pp=ac,eq2=1.0:1.0:0.03:1.0"},
         // A 352x240 title at half size would be smaller than 176x132.
         {"DVD title, picture cut from a larger one",
-         withSubField(withSubField(dvd, 4, 0, "176x132"), 3, 9, "160:120"), "Normal", normalDecoder,
-         "scale=176:132,crop=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+         withSubField(withSubField(dvd, 4, 0, "176x132"), 3, 9, "160:120"), "Normal",
+         fullDvdDecoder, "scale=176:132,crop=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
         {"DVD title with subtitles", withSubField(dvd, 3, 4, " _minus_sid 0 "), "Normal",
-         normalDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+         fullDvdDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
         {"DVD title with its own sound decoder", withSubField(dvd, 3, 4, " _minus_ac a52_comma_"),
          "Normal", dvdDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
         {"1080p H.264", kMarked, "Normal", h264Decoder,
