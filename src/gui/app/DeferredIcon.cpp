@@ -2,14 +2,14 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
 
 namespace {
 
 // The style's own pictures of the icons that have three sizes, so that only the size that is
-// drawn is read. Used only where the style would read them itself: no icon theme, the
-// program's style.
+// drawn is read.
 const char* commonFileStem(QStyle::StandardPixmap which) {
     switch (which) {
     case QStyle::SP_FileDialogDetailedView:
@@ -35,9 +35,17 @@ QString commonFile(const char* stem, int size) {
         .arg(size);
 }
 
-bool styleReadsCommonFiles(const char* stem) {
-    if (!stem || !QIcon::themeName().isEmpty() ||
-        QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
+// Whether the style draws its own pictures: the program's style and no desktop icon theme.
+// "hicolor" is the fallback theme that holds programs' own icons, not these; asking it
+// reads its whole index, which costs more than all of the main window's icons.
+bool styleDrawsOwnPictures() {
+    const QString theme = QIcon::themeName();
+    return (theme.isEmpty() || theme == QLatin1String("hicolor")) &&
+           QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) == 0;
+}
+
+bool carriesCommonFiles(const char* stem) {
+    if (!stem)
         return false;
     for (int size : kCommonSizes)
         if (!QFile::exists(commonFile(stem, size)))
@@ -83,10 +91,28 @@ public:
 private:
     const QIcon& fullIcon() {
         if (!made_) {
-            icon_ = QApplication::style()->standardIcon(which_);
+            if (ownPictures()) {
+                // The style's own picture without asking the theme first.
+                const bool aware = QGuiApplication::desktopSettingsAware();
+                QGuiApplication::setDesktopSettingsAware(false);
+                icon_ = QApplication::style()->standardIcon(which_);
+                QGuiApplication::setDesktopSettingsAware(aware);
+            } else {
+                icon_ = QApplication::style()->standardIcon(which_);
+            }
             made_ = true;
         }
         return icon_;
+    }
+
+    bool ownPictures() {
+        if (!checked_) {
+            own_ = styleDrawsOwnPictures();
+            stem_ = own_ && carriesCommonFiles(commonFileStem(which_)) ? commonFileStem(which_)
+                                                                       : nullptr;
+            checked_ = true;
+        }
+        return own_;
     }
 
     // The style's icon, or one that holds only the sizes asked for so far: the style's
@@ -94,13 +120,7 @@ private:
     const QIcon& iconFor(const QSize& size, qreal ratio) {
         if (made_)
             return icon_;
-        if (!checked_) {
-            stem_ = commonFileStem(which_);
-            if (!styleReadsCommonFiles(stem_))
-                stem_ = nullptr;
-            checked_ = true;
-        }
-        if (!stem_)
+        if (!ownPictures() || !stem_)
             return fullIcon();
         for (const QSize& wanted : {size, size * ratio}) {
             const int pick = commonSizeFor(wanted);
@@ -116,6 +136,7 @@ private:
     QIcon icon_;
     bool made_ = false;
     bool checked_ = false;
+    bool own_ = false;
     const char* stem_ = nullptr;
     QIcon partial_;
     QList<int> added_;
