@@ -1,5 +1,6 @@
 #include "platform/FileNames.h"
 
+#include <dirent.h>
 #include <QDir>
 #include <QFile>
 #include <sys/stat.h>
@@ -29,10 +30,26 @@ QString withoutExtension(const QString& path) {
 }
 
 QString fileInAnyCase(const QString& folder, const QString& name) {
-    for (const QString& entry : filesOf(folder))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return QDir(folder).filePath(entry);
-    return {};
+    // Read at start for every picture: only the entries whose name matches are looked at
+    // further, and the first in name order wins, as a sorted listing would give it.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return {};
+    QString best;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString entry = QFile::decodeName(e->d_name);
+        if (entry == "." || entry == ".." || entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!best.isEmpty() && entry.compare(best, Qt::CaseSensitive) >= 0)
+            continue;
+        struct stat st {};
+        const QString path = QDir(folder).filePath(entry);
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        best = entry;
+    }
+    ::closedir(dir);
+    return best.isEmpty() ? QString() : QDir(folder).filePath(best);
 }
 
 void removeAnyCase(const QString& folder, const QString& name) {

@@ -42,6 +42,25 @@ bool upToDate(const QFileInfo& from, const QFileInfo& to) {
     return pa && pb && std::memcmp(pa, pb, static_cast<size_t>(size)) == 0;
 }
 
+// A plain copy, not flushed to disk as QFile::copy does: the working folder is written again
+// at every start and emptied at the end, so a copy lost to a crash costs nothing, while a
+// flush of every helper waits on the disk at each start.
+bool copyUnsynced(const QString& from, const QString& to) {
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return false;
+        if (out.write(chunk) != chunk.size())
+            return false;
+    }
+    out.close();
+    return out.error() == QFileDevice::NoError;
+}
+
 } // namespace
 
 bool deployHelper(const QString& workFolder, const QString& name, const QString& fromFolder) {
@@ -53,7 +72,7 @@ bool deployHelper(const QString& workFolder, const QString& name, const QString&
         return true;
     const QString tmp = dest + ".new";
     QFile::remove(tmp);
-    if (!QFile::copy(from.filePath(), tmp) ||
+    if (!copyUnsynced(from.filePath(), tmp) ||
         !QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                         QFile::ReadGroup | QFile::ExeGroup)) {
         QFile::remove(tmp);

@@ -124,7 +124,7 @@ Windows makeWindows(const vd::StartRequest& request) {
     links.closed = [main = w.main.get()] { main->MAJBar(); };
     links.endProgram = [main = w.main.get()] { main->close(); };
     w.help->setLinks(links);
-    w.help->showPictures(w.session->showPictures);
+    w.help->showPicturesWhenShown(w.session->showPictures);
 
     return w;
 }

@@ -120,7 +120,13 @@ QString TForm6::workFolder() const {
     return links_.session ? links_.session->TempRep : QString();
 }
 
+void TForm6::showPicturesWhenShown(bool on) {
+    picturesOnShow_ = on;
+}
+
 void TForm6::showEvent(QShowEvent* e) {
+    if (picturesOnShow_)
+        showPictures(*picturesOnShow_);
     SecondaryWindow::showEvent(e);
     dxCheckbox1->setChecked(vd::fastDecodeChoice(vd::Store()));
     loadReadme();
@@ -202,6 +208,7 @@ void TForm6::dxButton15Click() {
 }
 
 void TForm6::showPictures(bool on) {
+    picturesOnShow_.reset();
     Image7->clear();
     Image8->clear();
     if (on) {

@@ -5,6 +5,7 @@
 #include "gui/dialogs/SecondaryWindow.h"
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +51,8 @@ public:
     void dxButton15Click(); // detailed guide
     // Its own pictures, Image7 and Image8.
     void showPictures(bool on);
+    // The same once the window is first shown: until then it reads no pictures.
+    void showPicturesWhenShown(bool on);
     // The graphics button's caption and hint for the current state.
     void showGraphicsState();
 
@@ -80,4 +83,5 @@ protected:
 private:
     QString workFolder() const;
     Links links_;
+    std::optional<bool> picturesOnShow_;
 };

@@ -40,6 +40,22 @@ TEST(FileNames, AnyCaseLookUpAndRemoval) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"other.vob"});
 }
 
+TEST(FileNames, AnyCaseLookUpTakesFilesInNameOrder) {
+    QTemporaryDir dir;
+    for (const char* name : {"fond.jpg", "Fond.jpg", "FOND.JPG.bak"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Bleu.jpg"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Glassy.jpg"));
+    QFile glassy(dir.filePath("glassy.JPG"));
+    ASSERT_TRUE(glassy.open(QIODevice::WriteOnly));
+    // The first spelling in name order, as a sorted listing gives it; folders never.
+    EXPECT_EQ(fileInAnyCase(dir.path(), "FOND.jpg"), dir.filePath("Fond.jpg"));
+    EXPECT_EQ(fileInAnyCase(dir.path(), "bleu.jpg"), QString());
+    EXPECT_EQ(fileInAnyCase(dir.path(), "glassy.jpg"), dir.filePath("glassy.JPG"));
+}
+
 TEST(FileNames, SameFileUnderAnotherSpelling) {
     QTemporaryDir dir;
     const QString src = dir.filePath("sub/clip.avi");

@@ -239,6 +239,25 @@ TEST_F(HelpTest, GraphicsSwitchHidesAndShowsEveryPicture) {
     EXPECT_TRUE(background->isVisible());
 }
 
+// The help window reads its pictures when it is first opened, as the stored switch says.
+TEST_F(HelpTest, PicturesOnFirstOpeningFollowTheStoredSwitch) {
+    for (const bool on : {false, true}) {
+        end();
+        {
+            vd::Store s(storePath().toStdString());
+            s.writeInt(vd::kProgramKey, "InterfaceGraphique", on ? 1 : 0);
+        }
+        open();
+        ASSERT_EQ(windows->session->showPictures, on);
+        for (const char* name : {"Image7", "Image8"}) {
+            const auto* picture = control<QLabel>(*help, name);
+            EXPECT_EQ(picture->pixmap().isNull(), !on) << name << " " << on;
+            EXPECT_EQ(picture->isVisible(), on) << name << " " << on;
+        }
+        EXPECT_EQ(help->Label4->styleSheet().isEmpty(), !on) << on;
+    }
+}
+
 TEST_F(HelpTest, ShortcutAndGuide) {
     QTest::mouseClick(help->dxButton5, Qt::LeftButton);
     const QString shortcut = root.filePath("home/Desktop/Velmora Dazivedi.desktop");
