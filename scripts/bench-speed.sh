@@ -121,11 +121,11 @@ bench_one() { # LABEL SOURCE_FILE TASK_SOURCE SIZE FPS DVD(0/1)
 levers() { # LABEL SOURCE SIZE DECODER_OPTIONS_OF_THE_SPEED_CHOICE FILTERS_BEFORE_ITS_SCALE
     local label=$1 src=$2 size=$3 s=${3/x/:} kept=$4 keptHead=${5:-} name lav head tail sws
     echo "== levers, $label ($size): CPU s, wall s, SSIM"
-    while IFS='|' read -r name lav head tail sws; do
+    while IFS='|' read -r name lav head tail sws enc; do
         /usr/bin/time -f "%U %S %e" -o "$tmp/time" mencoder "$src" $lav -audio-preload 0.8 \
             -audio-delay -0.1 -srate 44100 -oac mp3lame -lameopts mode=0:cbr:br=96 -noodml \
             -vf "${head}scale=$s${tail},harddup" -sws "$sws" -ovc lavc \
-            -lavcopts vcodec=mpeg4:mbd=1:last_pred=2:vstrict=1:threads=2:vmax_b_frames=0:vbitrate=248 \
+            -lavcopts "vcodec=mpeg4:mbd=1:last_pred=2:vstrict=1${enc:-:threads=2}:vmax_b_frames=0:vbitrate=248" \
             -ffourcc DX50 -o "$tmp/lever.avi" </dev/null >/dev/null 2>&1
         printf '%-28s %s   %s\n' "$name" "$(awk '{printf "%.2f %.2f", $1 + $2, $3}' "$tmp/time")" \
             "$(ssim "$tmp/lever.avi" "$src" "$size")"
@@ -140,7 +140,8 @@ skiploopfilter=all|-lavdopts skiploopfilter=all|pp=ac,||9
 lowres=1|-lavdopts lowres=1|pp=ac,||9
 one field before the scale||pp=ac,field,||9
 bicubic scaler (-sws 2)||pp=ac,||2
-all kept|-lavdopts $kept|$keptHead|,pp=ac|2
+one encoding thread||pp=ac,||9|:threads=1
+all kept|-lavdopts $kept|$keptHead|,pp=ac|2|:threads=1
 EOF
 }
 

@@ -292,6 +292,10 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
                       ? QStringLiteral(
                             ":v4mv:mbd=2:trell:dia=-1:last_pred=3:vqcomp=0.6:vstrict=1:threads=2")
                       : QStringLiteral(":mbd=1:last_pred=2:vstrict=1:threads=2");
+        // A picture of at most 160x128 is too small to share: the second encoding thread
+        // only waits for the first, on the core that the decoder needs.
+        if (ctx.fastDecode)
+            quality.remove(QStringLiteral(":threads=2"));
     }
     const QString ofps = box.forceFramerate ? QStringLiteral(" -ofps ") +
                                                   QString(ctx.framerate).replace(',', '.') + " "

@@ -445,7 +445,7 @@ TEST(EncoderOptions, FastDecodeTable) {
         EXPECT_EQ(o.extra, classic.extra) << r.what;
         EXPECT_EQ(o.singlePass, o.audio + " " + o.extra + r.decoder + " -vf " + r.filters +
                                     ",harddup  -sws 2   -ovc lavc -lavcopts vcodec=mpeg4"
-                                    ":mbd=1:last_pred=2:vstrict=1:threads=2:vmax_b_frames=0"
+                                    ":mbd=1:last_pred=2:vstrict=1:vmax_b_frames=0"
                                     ":vbitrate=248 -ffourcc DX50 -o " +
                                     vd::quoteArg(o.output))
             << r.what;
@@ -464,6 +464,11 @@ TEST(EncoderOptions, FastDecodeInBothPassesAndNotForACopy) {
     const vd::EncoderOptions lavc = optionsOf(with(5, 4, "-1"), ctx);
     EXPECT_TRUE(lavc.pass1.startsWith(lavc.extra + dec + " -nosound -vf "));
     EXPECT_TRUE(lavc.pass2.contains(dec + " -vf " + lavc.filters + ",harddup  -sws 2   -ovc lavc"));
+    // One encoding thread for MPEG-4, with the better quality too; XviD's options stay.
+    const vd::EncoderOptions vhq = optionsOf(with(5, 6, "-1"), ctx);
+    EXPECT_TRUE(vhq.singlePass.contains(":vqcomp=0.6:vstrict=1:vmax_b_frames="))
+        << vhq.singlePass.toStdString();
+    EXPECT_TRUE(optionsOf(with(5, 9, "-1"), ctx).singlePass.contains("profile=asp5:threads=2:"));
     // A copied stream is not decoded: the text is the classic one.
     const QString copy = with(5, 2, "-1");
     EXPECT_EQ(optionsOf(copy, ctx).singlePass, optionsOf(copy).singlePass);
