@@ -132,6 +132,7 @@ levers() { # LABEL SOURCE SIZE DECODER_OPTIONS_OF_THE_SPEED_CHOICE FILTERS_BEFOR
     done <<EOF
 classic||pp=ac,||9
 deblock after the scale|||,pp=ac|9
+no deblocking||||9
 decoding threads=2|-lavdopts threads=2|pp=ac,||9
 decoding threads=3|-lavdopts threads=3|pp=ac,||9
 skiploopfilter=nonref|-lavdopts skiploopfilter=nonref|pp=ac,||9
@@ -141,7 +142,7 @@ lowres=1|-lavdopts lowres=1|pp=ac,||9
 one field before the scale||pp=ac,field,||9
 bicubic scaler (-sws 2)||pp=ac,||2
 one encoding thread||pp=ac,||9|:threads=1
-all kept|-lavdopts $kept|$keptHead|,pp=ac|2|:threads=1
+all kept|-lavdopts $kept|$keptHead||2|:threads=1
 EOF
 }
 

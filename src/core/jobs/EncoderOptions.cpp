@@ -88,19 +88,23 @@ std::pair<int, int> scaledSizeOf(const QString& scaledSize) {
 
 // What the speed choice changes in decoding and before the scale.
 struct FastDecoding {
-    QString decoder;    // " -lavdopts ..."
-    bool field = false; // keep one field (every other line) before the scale
+    QString decoder;     // " -lavdopts ..."
+    bool field = false;  // keep one field (every other line) before the scale
+    bool deblock = true; // the deblocking filter, after the scale
 };
 
 // The speed choice: two decoding threads, and short-cuts that cannot show once the picture is
-// scaled down a lot. A DVD title, whose pictures are at least 352x240, is decoded at half
-// size when that is still twice the scaled size, and with the decoder's fast mode. A source picture
-// at least four times as tall as the scaled one loses every other line before the scale (it halves
-// the scaler's work; the scale still averages three lines or more into one), and an H.264 one skips
-// the loop filter of its B-frames, which at most the next B-frame refers to. Subtitles are drawn
-// for the full picture, so a task with subtitle options keeps the full DVD size. (Skipping the
-// H.264 loop filter of all frames was measured too: errors spread to the frames that refer
-// to them and blur a grainy source visibly.)
+// scaled down a lot. A DVD title, whose pictures are at least 352x240, is decoded at half size
+// when that is still twice the scaled size, and with the decoder's fast mode. A source picture
+// at least four times as tall as the scaled one loses every other line before the scale (it
+// halves the scaler's work; the scale still averages three lines or more into one), and an
+// H.264 one skips the loop filter of its B-frames, which at most the next B-frame refers to.
+// Once the scale averages two lines or more into one, the source's block edges are gone: the
+// deblocking is left out, as on the small picture it would only smooth that picture's own 8x8
+// grid (measured: the picture is closer to the source without it). Subtitles are drawn for the
+// full picture, so a task with subtitle options keeps the full DVD size. (Skipping the H.264
+// loop filter of all frames was measured too: errors spread to the frames that refer to them
+// and blur a grainy source visibly.)
 FastDecoding fastDecoding(bool dvd, const QString& scaledSize, bool subtitles,
                           const std::optional<SourcePicture>& picture, bool turned) {
     FastDecoding d;
@@ -111,10 +115,13 @@ FastDecoding fastDecoding(bool dvd, const QString& scaledSize, bool subtitles,
     if (dvd && !subtitles && 2 * w <= 352 && 2 * h <= 240)
         d.decoder += QStringLiteral(":lowres=1");
     // MPEG-2's short-cuts (no mismatch control) change nothing that shows at this size.
-    if (dvd)
+    if (dvd) {
         d.decoder += QStringLiteral(":fast");
+        d.deblock = 2 * h > 240;
+    }
     if (!dvd && picture) {
         const int pictureHeight = turned ? picture->width : picture->height;
+        d.deblock = pictureHeight < 2 * h;
         if (pictureHeight >= 4 * h) {
             d.field = true;
             if (picture->h264)
@@ -303,7 +310,8 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
 
     // Post-processing first, so that scaling works on the cleaned picture; a turned source is
     // set upright before anything else. With the speed choice the deblocking runs on the
-    // small picture instead: on the full one it costs about as much as the decoding.
+    // small picture instead (on the full one it costs about as much as the decoding), or not
+    // at all when the scale hides the source's blocks.
     const bool turned = preFilters.contains(QLatin1String("rotate=1")) ||
                         preFilters.contains(QLatin1String("rotate=2"));
     const FastDecoding fast = ctx.fastDecode && !o.videoCopy
@@ -313,7 +321,7 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     if (ctx.fastDecode)
         o.filters = preFilters + deinterlace + ivtc +
                     (fast.field ? QStringLiteral("field,") : QString()) + scaleCrop +
-                    QStringLiteral(",pp=ac") + rotation + adjustment;
+                    (fast.deblock ? QStringLiteral(",pp=ac") : QString()) + rotation + adjustment;
     else
         o.filters = preFilters + QStringLiteral("pp=ac,") + deinterlace + ivtc + scaleCrop +
                     rotation + adjustment;

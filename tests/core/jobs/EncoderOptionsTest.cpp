@@ -379,9 +379,9 @@ TEST(EncoderOptions, QuoteArg) {
 
 } // namespace
 
-// The speed choice: the decoder words, the deblocking moved behind the scale, one field kept
-// of a picture four times as tall as the scaled one, and the bicubic scaler; with the choice
-// off the texts above hold.
+// The speed choice: the decoder words, the deblocking moved behind the scale or left out when
+// the scale hides the source's blocks, one field kept of a picture four times as tall as the
+// scaled one, and the bicubic scaler; with the choice off the texts above hold.
 TEST(EncoderOptions, FastDecodeTable) {
     const QString dvd = "1;0;/media/dvd/VIDEO_TS/VTS_01,/home/ann/Videos/film.avi,"
                         "12-44100-96- -Stereo-5400-0-36- -0,160x120,"
@@ -404,30 +404,31 @@ TEST(EncoderOptions, FastDecodeTable) {
          with(3, 12, "160:120", with(4, 0, "176x132", with(5, 5, "-1"))), "Gauche", normalDecoder,
          "pp=lb,scale=176:132,crop=160:120,pp=ac,rotate=1,eq2=1.0:1.0:0.03:1.0"},
         {"DVD title, half size still twice the picture", dvd, "Normal", dvdDecoder,
-         "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+         "scale=160:120,eq2=1.0:1.0:0.03:1.0"},
         {"DVD title, 16:9", withSubField(dvd, 4, 0, "160x90"), "Normal", dvdDecoder,
-         "scale=160:90,pp=ac,eq2=1.0:1.0:0.03:1.0"},
-        // A 352x240 title at half size would be smaller than 176x132.
+         "scale=160:90,eq2=1.0:1.0:0.03:1.0"},
+        // A 352x240 title at half size would be smaller than 176x132, and its blocks show.
         {"DVD title, picture cut from a larger one",
          withSubField(withSubField(dvd, 4, 0, "176x132"), 3, 9, "160:120"), "Normal",
          fullDvdDecoder, "scale=176:132,crop=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
         {"DVD title with subtitles", withSubField(dvd, 3, 4, " _minus_sid 0 "), "Normal",
-         fullDvdDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
+         fullDvdDecoder, "scale=160:120,eq2=1.0:1.0:0.03:1.0"},
         {"DVD title with its own sound decoder", withSubField(dvd, 3, 4, " _minus_ac a52_comma_"),
-         "Normal", dvdDecoder, "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
-        {"1080p H.264", kMarked, "Normal", h264Decoder,
-         "field,scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{1920, 1080, true}},
+         "Normal", dvdDecoder, "scale=160:120,eq2=1.0:1.0:0.03:1.0"},
+        {"1080p H.264", kMarked, "Normal", h264Decoder, "field,scale=160:120,eq2=1.0:1.0:0.03:1.0",
+         vd::SourcePicture{1920, 1080, true}},
         {"720p MPEG-4: the field, no loop filter to skip", kMarked, "Normal", normalDecoder,
-         "field,scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{1280, 720, false}},
+         "field,scale=160:120,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{1280, 720, false}},
         {"exactly four times as tall", kMarked, "Normal", h264Decoder,
-         "field,scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{640, 480, true}},
+         "field,scale=160:120,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{640, 480, true}},
         {"less than four times as tall", kMarked, "Normal", normalDecoder,
-         "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{640, 476, true}},
+         "scale=160:120,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{640, 476, true}},
+        {"less than twice as tall: its blocks show", kMarked, "Normal", normalDecoder,
+         "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{320, 236, true}},
         {"a turned source is as tall as it is wide", turned, "Normal", normalDecoder,
-         "rotate=1,field,scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0",
-         vd::SourcePicture{480, 270, false}},
+         "rotate=1,field,scale=160:120,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{480, 200, false}},
         {"unturned, the same source is too low", kMarked, "Normal", normalDecoder,
-         "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{480, 270, false}},
+         "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{480, 200, false}},
     };
     for (const Row& r : rows) {
         vd::EncoderContext ctx = exampleContext();
