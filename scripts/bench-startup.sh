@@ -34,7 +34,7 @@ run_once() {
     start=$(now_ms)
     env HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" \
         XDG_DATA_HOME="$root/data" XDG_RUNTIME_DIR="$root/runtime" LANG=en_US.UTF-8 \
-        QT_QPA_PLATFORM=$platform VD_EXIT_WHEN_SHOWN=1 "$1" >/dev/null 2>&1 || {
+        QT_QPA_PLATFORM=$platform VD_EXIT_WHEN_SHOWN=1 "$@" >/dev/null 2>&1 || {
         echo "run of $1 failed" >&2
         exit 1
     }
@@ -44,21 +44,25 @@ run_once() {
 median() { sort -n | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); if (NR % 2) print v[m]; else print (v[m] + v[m + 1]) / 2 }'; }
 
 measure() {
-    run_once "$1" >/dev/null # warm-up: first deployment, file caches
+    run_once "$@" >/dev/null # warm-up: first deployment, file caches
     i=0
     while [ $i -lt "$n" ]; do
-        run_once "$1"
+        run_once "$@"
         i=$((i + 1))
     done
 }
 
 app_times=$(measure "$app")
 empty_times=$(measure "$empty")
+label_times=$(measure "$empty" --label)
 app_med=$(echo "$app_times" | median)
 empty_med=$(echo "$empty_times" | median)
+label_med=$(echo "$label_times" | median)
 echo "platform: $platform, runs: $n"
 echo "velmora-dazivedi ms: $(echo $app_times)"
 echo "empty window     ms: $(echo $empty_times)"
 echo "median velmora-dazivedi: $app_med ms"
 echo "median empty window:     $empty_med ms"
+echo "median window with one line of text: $label_med ms"
 awk -v a="$app_med" -v e="$empty_med" 'BEGIN { printf "ratio: %.2f\n", (e > 0 ? a / e : 0) }'
+awk -v a="$app_med" -v e="$label_med" 'BEGIN { printf "ratio to the window with text: %.2f\n", (e > 0 ? a / e : 0) }'
