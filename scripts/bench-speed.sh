@@ -153,8 +153,8 @@ if [ "${LEVERS:-0}" != only ]; then
     bench_one "DVD title" "$media/dvd/VIDEO_TS/VTS_01_1.VOB" "$media/dvd/VIDEO_TS/VTS_01" 160x120 25.000 1
 fi
 if [ "${LEVERS:-0}" != 0 ]; then
-    levers "1080p H.264" "$media/src1080.mp4" 160x90 threads=2:skiploopfilter=bidir field,
-    levers "720p H.264" "$media/src720.mp4" 160x90 threads=2:skiploopfilter=bidir field,
+    levers "1080p H.264" "$media/src1080.mp4" 160x90 threads=3:skiploopfilter=bidir field,
+    levers "720p H.264" "$media/src720.mp4" 160x90 threads=3:skiploopfilter=bidir field,
     levers "DVD title" "$media/dvd/VIDEO_TS/VTS_01_1.VOB" 160x120 threads=2:lowres=1:fast
 fi
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -389,7 +389,8 @@ TEST(EncoderOptions, FastDecodeTable) {
     const QString normalDecoder = " -lavdopts threads=2";
     const QString dvdDecoder = normalDecoder + ":lowres=1:fast";
     const QString fullDvdDecoder = normalDecoder + ":fast";
-    const QString h264Decoder = normalDecoder + ":skiploopfilter=bidir";
+    const QString h264Threads = " -lavdopts threads=3";
+    const QString h264Decoder = h264Threads + ":skiploopfilter=bidir";
     const QString turned = with(3, 4, " _minus_vf_minus_pre rotate=1");
     using Picture = std::optional<vd::SourcePicture>;
     struct Row {
@@ -421,9 +422,9 @@ TEST(EncoderOptions, FastDecodeTable) {
          "field,scale=160:120,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{1280, 720, false}},
         {"exactly four times as tall", kMarked, "Normal", h264Decoder,
          "field,scale=160:120,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{640, 480, true}},
-        {"less than four times as tall", kMarked, "Normal", normalDecoder,
+        {"less than four times as tall", kMarked, "Normal", h264Threads,
          "scale=160:120,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{640, 476, true}},
-        {"less than twice as tall: its blocks show", kMarked, "Normal", normalDecoder,
+        {"less than twice as tall: its blocks show", kMarked, "Normal", h264Threads,
          "scale=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{320, 236, true}},
         {"a turned source is as tall as it is wide", turned, "Normal", normalDecoder,
          "rotate=1,field,scale=160:120,eq2=1.0:1.0:0.03:1.0", vd::SourcePicture{480, 200, false}},
