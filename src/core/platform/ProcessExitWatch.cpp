@@ -13,7 +13,13 @@ ProcessExitWatch::~ProcessExitWatch() {
 }
 
 void ProcessExitWatch::clear() {
-    notifier_.reset();
+    // The notifier may be the one whose signal is being handled: it goes once that is over
+    // (or with this object).
+    if (notifier_) {
+        notifier_->setEnabled(false);
+        notifier_->deleteLater();
+        notifier_ = nullptr;
+    }
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -34,8 +40,8 @@ bool ProcessExitWatch::watch(qint64 pid) {
         return false; // already gone, or no such call: the caller's polling sees the end
     fd_ = static_cast<int>(fd);
     // The descriptor becomes readable when the process ends.
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { fire(); });
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { fire(); });
     return true;
 #else
     return false;

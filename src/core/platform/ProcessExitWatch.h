@@ -2,7 +2,6 @@
 // Tells when a process that is not our child ends (a detached launcher), through a process
 // file descriptor, so that whoever waits for it need not wait for its next poll.
 
-#include <memory>
 #include <QObject>
 
 class QSocketNotifier;
@@ -27,7 +26,7 @@ private:
     void fire();
 
     int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    QSocketNotifier* notifier_ = nullptr; // a child of this object
 };
 
 } // namespace vd
