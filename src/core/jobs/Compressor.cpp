@@ -56,13 +56,10 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         j = taskField(line, 6).toInt(&ok);
         if (!ok)
             throw TaskLineError("the task has no progress mark");
-        opts = buildEncoderOptions(line, ctx);
         // The speed choice's short-cuts depend on the source's picture.
-        if (ctx.fastDecode && !opts.dvd && !opts.videoCopy) {
-            ctx.sourcePicture = readSourcePicture(opts.source);
-            if (ctx.sourcePicture)
-                opts = buildEncoderOptions(line, ctx);
-        }
+        if (ctx.fastDecode && !isDvdTaskLine(line))
+            ctx.sourcePicture = readSourcePicture(unescapePath(taskField(line, 1)));
+        opts = buildEncoderOptions(line, ctx);
         out.expected = expectationForTask(line, ctx);
     } catch (const TaskLineError& e) {
         out.error = QString("Invalid task line: %1\n%2").arg(QString::fromUtf8(e.what()), line);

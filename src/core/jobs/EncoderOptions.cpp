@@ -108,7 +108,10 @@ struct FastDecoding {
 FastDecoding fastDecoding(bool dvd, const QString& scaledSize, bool subtitles,
                           const std::optional<SourcePicture>& picture, bool turned) {
     FastDecoding d;
-    d.decoder = QStringLiteral(" -lavdopts threads=2");
+    // H.264 decodes frames side by side: a third frame in flight keeps both cores busy while
+    // the encoder works on the last one (measured 3 to 5 % faster).
+    d.decoder = picture && picture->h264 && !dvd ? QStringLiteral(" -lavdopts threads=3")
+                                                 : QStringLiteral(" -lavdopts threads=2");
     const auto [w, h] = scaledSizeOf(scaledSize);
     if (w == 0)
         return d;
@@ -127,10 +130,6 @@ FastDecoding fastDecoding(bool dvd, const QString& scaledSize, bool subtitles,
             if (picture->h264)
                 d.decoder += QStringLiteral(":skiploopfilter=bidir");
         }
-        // H.264 decodes frames side by side: a third frame in flight keeps both cores busy
-        // while the encoder works on the last one (measured 3 to 5 % faster).
-        if (picture->h264)
-            d.decoder.replace(QStringLiteral("threads=2"), QStringLiteral("threads=3"));
     }
     return d;
 }

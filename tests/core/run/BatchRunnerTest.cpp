@@ -7,6 +7,7 @@
 #include "run/StepState.h"
 
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QCoreApplication>
@@ -49,6 +50,8 @@ struct Runner : ::testing::Test {
     bool builderRefuses = false;
     bool launcherAlive = true;
     std::deque<StepSnapshot> feed;
+    // The process that stands for each task's launcher (by default this one, which lives on).
+    std::function<qint64()> launcher = [] { return qint64(::getpid()); };
     std::unique_ptr<BatchRunner> runner;
     std::unique_ptr<QSignalSpy> finished, lost, steps;
 
@@ -63,7 +66,7 @@ struct Runner : ::testing::Test {
             o.started = true;
             o.fichier = pending.takeFirst();
             o.outputPath = dir.filePath(o.fichier);
-            o.launcherPid = ::getpid();
+            o.launcherPid = launcher();
             started << o.fichier;
             return o;
         };
@@ -383,24 +386,9 @@ TEST_F(Runner, TimersDriveTheBatch) {
 
 // The next task starts, and the batch ends, when the launcher ends: not one poll later.
 TEST_F(Runner, LauncherEndIsSeenWithoutWaitingForThePoll) {
-    pending = {"one.avi", "two.avi"};
-    runner = nullptr; // each task's stand-in launcher lives a fifth of a second
-    BatchRunner::Tasks tasks;
-    tasks.startHeadTask = [this] {
-        BuildOutcome o;
-        if (pending.isEmpty())
-            return o;
-        o.started = true;
-        o.fichier = pending.takeFirst();
-        o.outputPath = dir.filePath(o.fichier);
-        o.launcherPid = ProcessRunner::startDetached("/bin/sleep", {"0.2"});
-        started << o.fichier;
-        return o;
-    };
-    tasks.taskListEmpty = [this] { return pending.isEmpty(); };
-    runner = std::make_unique<BatchRunner>(dir.path(), tasks);
+    // Each task's stand-in launcher lives a fifth of a second.
+    launcher = [] { return ProcessRunner::startDetached("/bin/sleep", {"0.2"}); };
     runner->readSnapshot = [] { return step("100", "5", "/out/x.avi"); };
-    finished = std::make_unique<QSignalSpy>(runner.get(), &BatchRunner::finished);
 
     QElapsedTimer clock;
     clock.start();
