@@ -1,5 +1,6 @@
 #include "lang/LanguageFile.h"
 
+#include "lang/LanguageChoice.h"
 #include "platform/CodePage.h"
 #include "platform/Store.h"
 
@@ -142,8 +143,10 @@ QString languageFromLocale() {
 QString startupLanguage(const Store& store) {
     if (store.isOpen() && store.valueExists(kProgramKey, "Locale") &&
         store.valueExists(kProgramKey, "Version")) {
+        // It names the language file to read: only a language the program carries.
         if (auto locale = store.readString(kProgramKey, "Locale"))
-            return QString::fromStdString(*locale);
+            if (interfaceLanguages().contains(QString::fromStdString(*locale)))
+                return QString::fromStdString(*locale);
     }
     return languageFromLocale();
 }

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vd {
 namespace {
@@ -60,23 +62,61 @@ std::string parentOf(const std::string& key) {
 
 } // namespace
 
+std::string userFolder(const char* xdgVariable, const char* underHome) {
+    // Only an absolute path below the root: "/" or an empty value would put the user's
+    // files into a folder of the file-system root, shared and guessable.
+    const auto usable = [](const char* p) {
+        return p && *p == '/' && std::string_view(p).find_first_not_of('/') != std::string::npos;
+    };
+    const auto trimmed = [](std::string p) {
+        while (p.size() > 1 && p.back() == '/')
+            p.pop_back();
+        return p;
+    };
+    if (const char* x = std::getenv(xdgVariable); usable(x))
+        return trimmed(x);
+    if (const char* h = std::getenv("HOME"); usable(h))
+        return trimmed(h) + "/" + underHome;
+    return {};
+}
+
 std::string Store::defaultPath() {
     if (const char* p = std::getenv("VD_STORE"); p && *p)
         return p;
-    std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = std::string(h) + "/.config";
-    else
-        base = "/tmp";
-    return base + "/velmora-dazivedi/registry.sqlite3";
+    const std::string base = userFolder("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? std::string() : base + "/velmora-dazivedi/registry.sqlite3";
+}
+
+std::string storeFolderProblem(const std::string& dbPath) {
+    if (dbPath.empty())
+        return "there is no private folder for it: neither HOME nor XDG_CONFIG_HOME is set";
+    const auto slash = dbPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".")
+                            : slash == 0               ? std::string("/")
+                                                       : dbPath.substr(0, slash);
+    struct stat st {};
+    // lstat: a link could be pointed elsewhere after the check.
+    if (::lstat(dir.c_str(), &st) != 0)
+        return dir + " cannot be created";
+    if (!S_ISDIR(st.st_mode))
+        return dir + " is not a folder";
+    if (st.st_uid != ::getuid())
+        return dir + " belongs to another user";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return dir + " may be written by other users";
+    if (::lstat(dbPath.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()))
+        return dbPath + " is not a file of this user";
+    return {};
 }
 
 Store::Store(const std::string& dbPath) {
     auto slash = dbPath.rfind('/');
     if (slash != std::string::npos && slash > 0)
         makeDirs(dbPath.substr(0, slash));
+    // Another user could plant choices (an orientation, a power-off command) in a store
+    // they can write: such a store is not opened.
+    if (!storeFolderProblem(dbPath).empty())
+        return;
     if (sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         sqlite3_close(db_);
@@ -277,6 +317,13 @@ std::string timeStamp() {
 
 StoreCheck checkStore(const std::string& path) {
     StoreCheck r;
+    if (!path.empty() && path.rfind('/') != std::string::npos && path.rfind('/') > 0)
+        makeDirs(path.substr(0, path.rfind('/')));
+    if (std::string problem = storeFolderProblem(path); !problem.empty()) {
+        r.state = StoreCheck::State::Unusable;
+        r.reason = std::move(problem);
+        return r;
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         const std::string verdict = integrityOf(path);

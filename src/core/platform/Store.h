@@ -19,15 +19,28 @@ struct sqlite3;
 
 namespace vd {
 
+// The user's own base folder of one kind: $<xdgVariable> when it is an absolute path, else
+// $HOME/<underHome> when HOME is one; "" when neither is set, is relative, or is the
+// file-system root "/" (root and system accounts started without a home).
+std::string userFolder(const char* xdgVariable, const char* underHome);
+
+// Why the store at `dbPath` must not be used, in words, or "" when it may: its folder must
+// exist, be no link, belong to this user and be writable by nobody else; the file, when
+// there, must be a plain file of this user.
+std::string storeFolderProblem(const std::string& dbPath);
+
 // The key that holds the program's values.
 inline constexpr const char* kProgramKey = "Software\\Freeware\\KorbexEncoder";
 
 class Store {
 public:
     // $VD_STORE when set (tests), else $XDG_CONFIG_HOME/velmora-dazivedi/registry.sqlite3,
-    // with ~/.config when XDG_CONFIG_HOME is unset.
+    // with ~/.config when XDG_CONFIG_HOME is unset; "" when neither gives a folder
+    // (userFolder): the store is then never opened.
     static std::string defaultPath();
 
+    // Opens (creating it, its folders made 0700) the store at `dbPath`; it stays closed when
+    // the path is empty or its folder is not private (storeFolderProblem).
     explicit Store(const std::string& dbPath = defaultPath());
     ~Store();
     Store(const Store&) = delete;

@@ -48,6 +48,10 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast(); // a trailing blank line is no task
 
+    if (const QString problem = privateFoldersProblem(); !problem.isEmpty()) {
+        err << problem << Qt::endl;
+        return 2;
+    }
     const StoreCheck check = checkStore();
     const QString storePath = QString::fromStdString(Store::defaultPath());
     if (check.state != StoreCheck::State::Fine)

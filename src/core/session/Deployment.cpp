@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QHash>
 #include <QResource>
 #include <sys/stat.h>
@@ -328,11 +329,28 @@ QString FntFile(Store& store, const QString& workFolder, QString* subSize) {
     return FntFile(store, workFolder, WindowsFolder(), subSize);
 }
 
+bool isSubtitleSize(const QString& size) {
+    // It reaches the encoder as the number of its size option.
+    static const QRegularExpression number(QStringLiteral("\\A[0-9]{1,2}(\\.[0-9]{1,2})?\\z"));
+    return size == "auto" || number.match(size).hasMatch();
+}
+
+bool isStoredFontPath(const QString& path) {
+    // The path reaches the encoder's command line: an absolute path, nothing that could end
+    // its quoting or its line.
+    if (!path.startsWith('/') || path.contains('"'))
+        return false;
+    for (QChar c : path)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
 QString FntFile(Store& store, const QString& workFolder, const QString& fontsFolder,
                 QString* subSize) {
     QString font;
     const auto stored = store.readString(kProgramKey, "FontFile2");
-    if (stored && !stored->empty()) {
+    if (stored && isStoredFontPath(QString::fromStdString(*stored))) {
         font = QString::fromStdString(*stored); // kept even when the file is gone
     } else {
         QStringList candidates;
@@ -353,7 +371,8 @@ QString FntFile(Store& store, const QString& workFolder, const QString& fontsFol
         *subSize = "auto";
         if (store.keyExists(kProgramKey))
             if (const auto s = store.readString(kProgramKey, "SubSize"))
-                *subSize = QString::fromStdString(*s);
+                if (isSubtitleSize(QString::fromStdString(*s)))
+                    *subSize = QString::fromStdString(*s);
     }
     return font;
 }

@@ -47,12 +47,18 @@ bool effacerFichiers(const QString& folder);
 // Removes the player's frame pictures ("00000*.jpg", any letter case).
 void NettoyerJPG(const QString& folder);
 
-// The subtitle font (stored FontFile2 used unchanged, else the first font found, written
-// back even when empty) and the subtitle size (stored Subsize, else "auto").
+// The subtitle font (stored FontFile2 used unchanged when isStoredFontPath, else the first
+// font found, written back even when empty) and the subtitle size (stored Subsize when
+// isSubtitleSize, else "auto").
 QString FntFile(Store& store, const QString& workFolder, QString* subSize = nullptr);
 // As above, searching the system fonts under `fontsFolder` (with a final "/").
 QString FntFile(Store& store, const QString& workFolder, const QString& fontsFolder,
                 QString* subSize);
+
+// "auto" or a plain number such as "3" or "3.5" (the stream window offers "1" to "9").
+bool isSubtitleSize(const QString& size);
+// An absolute path without a double quote or a control character.
+bool isStoredFontPath(const QString& path);
 
 // The data files carried as resources, in the order they are written.
 QStringList carriedDataFiles();

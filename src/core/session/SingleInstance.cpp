@@ -1,5 +1,8 @@
 #include "session/SingleInstance.h"
 
+#include "platform/Store.h"
+#include "session/WorkFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -16,15 +19,16 @@ bool SingleInstance::tryAcquire() {
 }
 
 QString SingleInstance::lockPath() {
+    // A lock in a folder others can write could be planted to keep the program from starting.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && QFileInfo(runtime).isDir())
+    if (runtime.startsWith('/') && QFileInfo(runtime).isDir() && isPrivateFolder(runtime))
         return runtime + "/velmora-dazivedi.lock";
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!config.startsWith('/'))
-        config = QDir::homePath() + "/.config";
-    config += "/velmora-dazivedi";
-    QDir().mkpath(config);
-    return config + "/velmora-dazivedi.lock";
+    const QString config = QString::fromStdString(userFolder("XDG_CONFIG_HOME", ".config"));
+    if (config.isEmpty())
+        return {}; // no folder of the user's own: the start refuses before asking
+    const QString folder = config + "/velmora-dazivedi";
+    makePrivateFolder(folder);
+    return folder + "/velmora-dazivedi.lock";
 }
 
 } // namespace vd

@@ -14,10 +14,22 @@
 namespace vd {
 
 QString defaultWorkFolder() {
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (!base.startsWith('/'))
-        base = QDir::homePath() + "/.cache";
-    return base + "/velmora-dazivedi";
+    // Not QDir::homePath(): without HOME it gives "/", and the folder would be
+    // "/.cache/velmora-dazivedi".
+    const QString base = QString::fromStdString(userFolder("XDG_CACHE_HOME", ".cache"));
+    return base.isEmpty() ? QString() : base + "/velmora-dazivedi";
+}
+
+QString privateFoldersProblem() {
+    if (!Store::defaultPath().empty() && !defaultWorkFolder().isEmpty())
+        return {};
+    const QString home = qEnvironmentVariable("HOME");
+    const QString why = home.isEmpty()             ? QString("HOME is not set")
+                        : !home.startsWith('/')    ? "HOME (" + home + ") is not an absolute path"
+                                                   : "HOME is the root folder " + home;
+    return "Velmora Dazivedi keeps its choices and its tools in folders of your own, but " + why +
+           " and XDG_CONFIG_HOME or XDG_CACHE_HOME is not set. It does not use a folder that "
+           "other users share. Set HOME to your home folder and start it again.";
 }
 
 bool isSharedTempFolder(const QString& folder) {
@@ -68,6 +80,8 @@ QString chooseWorkFolder(Store& store) {
         folder.startsWith('/') && !isSharedTempFolder(folder) && isPrivateFolder(folder);
     if (!usable) {
         folder = defaultWorkFolder();
+        if (folder.isEmpty())
+            return {}; // no folder of the user's own to put it in
         // A default folder that someone else prepared may hold their tools: never enter it.
         if (!isPrivateFolder(folder))
             folder = makeFreshPrivateFolder(defaultWorkFolder());

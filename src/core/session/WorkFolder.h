@@ -8,8 +8,13 @@ namespace vd {
 
 class Store;
 
-// $XDG_CACHE_HOME/velmora-dazivedi (~/.cache/... when unset), without trailing "/".
+// $XDG_CACHE_HOME/velmora-dazivedi (~/.cache/... when unset), without trailing "/"; ""
+// when neither gives a folder of the user's own (userFolder in platform/Store.h).
 QString defaultWorkFolder();
+
+// Why the program cannot start with private folders for its store and working folder (no
+// usable HOME and no XDG folder in its place), in words for the user; "" when it can.
+QString privateFoldersProblem();
 
 // True for the shared temporary folder ("/tmp" or "/tmp/"), which is never used.
 bool isSharedTempFolder(const QString& folder);

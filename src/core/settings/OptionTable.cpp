@@ -65,6 +65,13 @@ OptionRow advanced(const char* name, const char* widget, QString V::*text, int V
     return r;
 }
 
+// The range a settings file's value must lie in, for rows that are no slider.
+OptionRow withRange(OptionRow r, int minimum, int maximum) {
+    r.minimum = minimum;
+    r.maximum = maximum;
+    return r;
+}
+
 #define VD_MEMBER(m) #m, &V::m
 
 // The rows in the settings file's key order, which the written files keep.
@@ -86,8 +93,9 @@ const std::vector<OptionRow>& rows() {
                  "Vorlin", kNone),
         advanced("orientation", "", &V::orientation, nullptr, "Orientation", "Normal",
                  "Orientation", OnRestore::Stored, "Normal", kNone),
-        advanced("archosScreen", "", nullptr, &V::archosScreen, "ArchosScreen", 0, "ArchosScreen",
-                 OnRestore::Stored, 0, kNone),
+        withRange(advanced("archosScreen", "", nullptr, &V::archosScreen, "ArchosScreen", 0,
+                           "ArchosScreen", OnRestore::Stored, 0, kNone),
+                  0, 2),
         // name/member, control, task-line F5 sub-field, file key and default, stored name,
         // restore default, locked by
         box(VD_MEMBER(twoPass), "dxCheckbox1", 4, "2pass", false, "2pass", false, kVideo),
@@ -101,8 +109,10 @@ const std::vector<OptionRow>& rows() {
         box(VD_MEMBER(noAudio), "dxCheckbox3", 11, "NoAudio", false, "noaudio", false, kNone),
         box(VD_MEMBER(forceFramerate), "dxCheckbox2", 7, "Framerate", false, nullptr, false,
             kVideo),
-        advanced("fps", "Edit3", &V::fps, nullptr, "FPS", "25.000", nullptr, OnRestore::Keep, {},
-                 kVideo),
+        // Frames per second.
+        withRange(advanced("fps", "Edit3", &V::fps, nullptr, "FPS", "25.000", nullptr,
+                           OnRestore::Keep, {}, kVideo),
+                  1, 120),
         box(VD_MEMBER(ivtc), "dxCheckbox7", 8, "IVTC", false, "ivtc", false, kVideo),
         box(VD_MEMBER(bFrames), "dxCheckbox12", 3, "BFrames", false, nullptr, false, kVideo),
         box(VD_MEMBER(xvid), "dxCheckbox10", 9, "XviD", false, "xvid", false, kVideo),

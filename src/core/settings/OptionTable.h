@@ -51,7 +51,8 @@ struct OptionRow {
     const char* fileKey = nullptr;
     QVariant fileDefault; // read when a file lacks the key
 
-    int minimum = 0, maximum = 0; // a slider's range
+    // A slider's range; the screen choice's; the frame rate's, in frames per second.
+    int minimum = 0, maximum = 0;
     int taskSubField = 0;         // F5 sub-field of a check box; 0 when not in F5
     LockedBy lockedBy = LockedBy::Nothing;
 

@@ -82,9 +82,15 @@ std::optional<int> parseInt(const QString& text) {
 
 ProfileFile::ProfileFile(const QString& path) : path_(path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    QByteArray data = f.readAll();
+    if (f.open(QIODevice::ReadOnly))
+        parse(f.readAll());
+}
+
+ProfileFile::ProfileFile(const QString& path, const QByteArray& data) : path_(path) {
+    parse(data);
+}
+
+void ProfileFile::parse(QByteArray data) {
     if (data.startsWith(kUtf8Bom)) {
         bom_ = true;
         data.remove(0, kUtf8Bom.size());
@@ -108,6 +114,13 @@ std::optional<QString> ProfileFile::value(const QString& section, const QString&
         return std::nullopt;
     const QString& line = lines_[pos.keyLine];
     return line.mid(line.indexOf('=') + 1).trimmed().left(kMaxValueLength);
+}
+
+bool ProfileFile::hasSection(const QString& section) const {
+    for (const QString& line : lines_)
+        if (auto name = sectionName(line); name && sameName(*name, section))
+            return true;
+    return false;
 }
 
 int ProfileFile::readInt(const QString& section, const QString& key, int def) const {

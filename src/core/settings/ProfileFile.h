@@ -14,9 +14,13 @@ class ProfileFile {
 public:
     // Loads the file; a missing or unreadable file gives an empty profile.
     explicit ProfileFile(const QString& path);
+    // Takes the file's bytes as already read; `path` is where save() writes.
+    ProfileFile(const QString& path, const QByteArray& data);
 
     // The value (after the first "=", trimmed, cut at 2047 characters), or nullopt.
     std::optional<QString> value(const QString& section, const QString& key) const;
+    // Whether a "[section]" line names it (without regard to case).
+    bool hasSection(const QString& section) const;
     // Integer read: decimal, or hexadecimal after "0x"/"0X"; `def` when absent or invalid.
     int readInt(const QString& section, const QString& key, int def) const;
     bool readBool(const QString& section, const QString& key, bool def) const;
@@ -33,6 +37,8 @@ public:
     const QStringList& lines() const { return lines_; }
 
 private:
+    void parse(QByteArray data);
+
     QString path_;
     QStringList lines_;
     QString eol_ = "\r\n";

@@ -142,7 +142,9 @@ OptionValues RestoreConfig(const Store& store, const OptionValues& current) {
         if (row.restore != OnRestore::Stored || !stored)
             continue;
         if (row.stored == StoredAs::Number) {
-            if (auto n = store.readInt(kProgramKey, row.storeName))
+            // A number outside its range (another user's or a damaged store) is not taken.
+            if (auto n = store.readInt(kProgramKey, row.storeName);
+                n && (row.minimum == row.maximum || (*n >= row.minimum && *n <= row.maximum)))
                 row.set(v, *n);
         } else if (row.stored == StoredAs::Text) {
             if (auto t = store.readString(kProgramKey, row.storeName))

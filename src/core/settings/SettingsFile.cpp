@@ -3,7 +3,113 @@
 #include "settings/OptionTable.h"
 #include "settings/ProfileFile.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
 namespace vd {
+
+namespace {
+
+// The frame-rate edit holds at most 8 characters ("20,00000").
+constexpr int kMaxFrameRateLength = 8;
+constexpr int kMaxDeviceNameLength = 64;
+
+const OptionRow& rowOf(QString OptionValues::*member) {
+    for (const OptionRow& r : optionTable())
+        if (r.text == member)
+            return r;
+    throw std::logic_error("no option row");
+}
+
+// A value as the message shows it: short, on one line.
+QString shown(const QString& value) {
+    QString s = value.left(40);
+    for (QChar& c : s)
+        if (c.isNull() || !c.isPrint())
+            c = '?';
+    return "\"" + s + (value.size() > 40 ? "...\"" : "\"");
+}
+
+// The file's bytes when they can be a settings file; throws otherwise.
+QByteArray readSettingsBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw SettingsFileError(
+            QString("The settings file %1 cannot be read: %2.").arg(path, f.errorString())
+                .toStdString());
+    const QByteArray data = f.read(kMaxSettingsFileBytes + 1);
+    const auto refuse = [&](const QString& why) {
+        return SettingsFileError(
+            QString("%1 is not a settings file: %2. Nothing was changed.").arg(path, why)
+                .toStdString());
+    };
+    if (data.size() > kMaxSettingsFileBytes)
+        throw refuse(QString("it is larger than %1 KB").arg(kMaxSettingsFileBytes / 1024));
+    // UTF-16 text and binary files hold zero bytes; the program writes UTF-8.
+    if (data.contains('\0'))
+        throw refuse("it is not text (it holds zero bytes; UTF-16 files are not read)");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(data);
+    if (utf8.hasError())
+        throw refuse("it is not UTF-8 text");
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control && c != '\n' && c != '\r' && c != '\t')
+            throw refuse("it holds control characters");
+    return data;
+}
+
+// Why the value of `row` is refused, or "" when it has the form the program writes.
+QString valueProblem(const OptionRow& row, const QString& value) {
+    static const QRegularExpression decimal(QStringLiteral("\\A-?[0-9]{1,9}\\z"));
+    if (row.flag) {
+        if (value != "0" && value != "1")
+            return shown(value) + " is not 0 or 1";
+        return {};
+    }
+    if (row.number) {
+        const bool number = decimal.match(value).hasMatch();
+        const int n = value.toInt();
+        if (!number || n < row.minimum || n > row.maximum)
+            return QString("%1 is not a whole number from %2 to %3")
+                .arg(shown(value))
+                .arg(row.minimum)
+                .arg(row.maximum);
+        return {};
+    }
+    if (row.text == &OptionValues::fps)
+        return frameRateProblem(value);
+    if (row.text == &OptionValues::orientation) {
+        if (value != "Normal" && value != "Droite" && value != "Gauche")
+            return shown(value) + " is not Normal, Droite or Gauche";
+        return {};
+    }
+    if (row.text == &OptionValues::device) {
+        // Only the name's form is checked: any device name leads to this edition's profile.
+        static const QRegularExpression name(QStringLiteral("\\A\\w[\\w .()/+-]*\\z"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+        if (value.size() > kMaxDeviceNameLength || !name.match(value).hasMatch())
+            return shown(value) + " is not a device name";
+        return {};
+    }
+    return shown(value) + " is not a known value";
+}
+
+} // namespace
+
+QString frameRateProblem(const QString& fps) {
+    static const QRegularExpression form(QStringLiteral("\\A[0-9]+([.,][0-9]*)?\\z"));
+    const OptionRow& row = rowOf(&OptionValues::fps);
+    bool ok = false;
+    const double rate = QString(fps).replace(',', '.').toDouble(&ok);
+    if (fps.size() > kMaxFrameRateLength || !form.match(fps).hasMatch() || !ok ||
+        rate < row.minimum || rate > row.maximum)
+        return QString("%1 is not a frame rate from %2 to %3 (such as 25.000)")
+            .arg(shown(fps))
+            .arg(row.minimum)
+            .arg(row.maximum);
+    return {};
+}
 
 void writeSettingsFile(const QString& path, const OptionValues& v) {
     ProfileFile f(path);
@@ -20,15 +126,30 @@ void writeSettingsFile(const QString& path, const OptionValues& v) {
 }
 
 OptionValues readSettingsFile(const QString& path) {
-    const ProfileFile f(path);
+    const ProfileFile f(path, readSettingsBytes(path));
+    if (!f.hasSection("Options") && !f.hasSection("AdvancedOptions"))
+        throw SettingsFileError(QString("%1 is not a settings file: it has no [Options] or "
+                                        "[AdvancedOptions] section. Nothing was changed.")
+                                    .arg(path)
+                                    .toStdString());
+    // Every key is checked before one is taken: a refused file changes nothing.
     OptionValues v;
     for (const OptionRow& row : optionTable()) {
+        const std::optional<QString> value = f.value(row.fileSection, row.fileKey);
+        if (!value) {
+            row.set(v, row.fileDefault);
+            continue;
+        }
+        if (const QString problem = valueProblem(row, *value); !problem.isEmpty())
+            throw SettingsFileError(QString("%1: %2. The settings file %3 was not loaded.")
+                                        .arg(row.fileKey, problem, path)
+                                        .toStdString());
         if (row.flag)
-            row.set(v, f.readBool(row.fileSection, row.fileKey, row.fileDefault.toBool()));
+            row.set(v, *value == "1");
         else if (row.number)
-            row.set(v, f.readInt(row.fileSection, row.fileKey, row.fileDefault.toInt()));
+            row.set(v, value->toInt());
         else
-            row.set(v, f.readString(row.fileSection, row.fileKey, row.fileDefault.toString()));
+            row.set(v, *value);
     }
     return v;
 }

@@ -1,21 +1,45 @@
 #pragma once
 // Settings files (".kbxe"): one option set, sections [Options] and [AdvancedOptions].
+// They come from anyone (a download, a mail), so a file is checked whole before any value
+// of it is used.
 
 #include "settings/OptionValues.h"
 
 #include <QString>
+#include <stdexcept>
 
 namespace vd {
+
+// A settings file that was refused; what() says why in words, naming the key when one key
+// is at fault ("FPS: ...").
+class SettingsFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Larger files are no settings file: the program writes about 400 bytes.
+inline constexpr qint64 kMaxSettingsFileBytes = 64 * 1024;
 
 // Writes the option table's 25 keys in its order by the profile-file rules (other sections and
 // lines of an existing file are kept). Throws std::runtime_error when it cannot be written.
 void writeSettingsFile(const QString& path, const OptionValues& v);
 
-// Reads every key with the table's loading defaults (VideoQuality 12, AudioQuality 1,
-// AudioFrequency 5, AudioBitrate 58, AudioChannels 100, Brightness 16, Saturation 42,
-// Contrast 0, Sound 0, Device "Vorlin", Orientation "Normal", ArchosScreen 0, VHQ true,
-// FPS "25.000", other booleans false). A missing file gives all defaults.
+// Reads every key with the table's loading defaults for the keys it lacks (VideoQuality 12,
+// AudioQuality 1, AudioFrequency 5, AudioBitrate 58, AudioChannels 100, Brightness 16,
+// Saturation 42, Contrast 0, Sound 0, Device "Vorlin", Orientation "Normal", ArchosScreen 0,
+// VHQ true, FPS "25.000", other booleans false).
+//
+// Each key that is present must have the form the program writes: numbers in decimal within
+// the option table's range, booleans "0" or "1", Orientation "Normal", "Droite" or "Gauche",
+// Device a plain name, FPS a frame rate from the table's range written with "." or ",".
+// Throws SettingsFileError when one does not, or when the file is no settings file at all
+// (missing, unreadable, larger than kMaxSettingsFileBytes, not UTF-8 text, or without an
+// [Options] or [AdvancedOptions] section); then nothing is returned to apply.
 OptionValues readSettingsFile(const QString& path);
+
+// Why `fps` (the frame-rate text of a settings file) is refused, or "" when it is a frame
+// rate in the table's range: digits with at most one "." or "," and at most 8 characters.
+QString frameRateProblem(const QString& fps);
 
 // A name typed without extension gets ".kbxe".
 QString withSettingsExtension(const QString& path);

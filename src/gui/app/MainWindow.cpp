@@ -14,6 +14,7 @@
 #include "platform/FileNames.h"
 #include "platform/Store.h"
 #include "platform/SystemUtils.h"
+#include "run/BatchLock.h"
 #include "run/BatchRunner.h"
 #include "run/StepState.h"
 #include "session/Deployment.h"
@@ -89,7 +90,10 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
                QMessageBox::Yes;
     };
     prompts_.showMessage = [this](const QString& title, const QString& text) {
-        QMessageBox::information(this, title, text);
+        // Plain text: a message may quote a value read from someone's file.
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
     prompts_.askSaveFile = [this](const QString& title, const QString& filter,
                                   const QString& name) {
@@ -312,7 +316,14 @@ void TForm1::RestoreConfig() {
 // --- Settings files -------------------------------------------------------------------
 
 void TForm1::ReadConfig(const QString& Fichier) {
-    const vd::OptionValues v = vd::readSettingsFile(Fichier);
+    vd::OptionValues v;
+    try {
+        v = vd::readSettingsFile(Fichier);
+    } catch (const vd::SettingsFileError& e) {
+        // Refused as a whole, before any control or stored choice changes.
+        prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+        return;
+    }
     session_.device = v.device;
     SaveConfig();
     RestoreConfig();
@@ -470,7 +481,16 @@ void TForm1::FormActivate() {
             prompts_.showMessage("Velmora Dazivedi", notice);
         // An interrupted batch can be taken up again.
         const QString resume = session_.TempRep + "/korbTaches.txt";
-        if (QFileInfo::exists(resume)) {
+        const qint64 runningBatch =
+            QFileInfo::exists(resume) ? vd::batchRunningElsewhere(session_.TempRep) : 0;
+        if (runningBatch != 0) {
+            // Not interrupted: its run still reads that list, which stays as it is.
+            prompts_.showMessage(
+                "Velmora Dazivedi",
+                "A batch is running in " + session_.TempRep +
+                    (runningBatch > 0 ? QString(" (process %1)").arg(runningBatch) : QString()) +
+                    ". Its task list is left as it is; open it when that batch has ended.");
+        } else if (QFileInfo::exists(resume)) {
             if (prompts_.askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
                 try {
                     vd::loadTaskList(session_, resume);

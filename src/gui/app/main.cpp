@@ -4,6 +4,7 @@
 #include "run/HeadlessBatch.h"
 #include "session/CommandLine.h"
 #include "session/SingleInstance.h"
+#include "session/WorkFolder.h"
 
 #include <csignal>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
@@ -64,9 +66,31 @@ std::unique_ptr<QSocketNotifier> closeOnSignals(TForm1& window) {
     return notifier;
 }
 
+// Without a folder of the user's own the program does not start: a shared folder would let
+// other users plant choices and tools. Said on stderr, and in a message box when a display
+// can show one.
+int refuseWithoutPrivateFolders(int argc, char* argv[], const QString& problem, bool batch) {
+    QTextStream(stderr) << problem << Qt::endl;
+    const bool display = !qEnvironmentVariable("DISPLAY").isEmpty() ||
+                         !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty();
+    if (!batch && display) {
+        QApplication app(argc, argv);
+        QMessageBox box(QMessageBox::Critical, "Velmora Dazivedi", problem, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    bool batch = false;
+    for (int i = 1; i + 1 < argc; ++i)
+        batch = batch || std::strcmp(argv[i], "--batch") == 0;
+    if (const QString problem = vd::privateFoldersProblem(); !problem.isEmpty())
+        return refuseWithoutPrivateFolders(argc, argv, problem, batch);
+
     // The headless run needs no display.
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--batch") == 0) {

@@ -342,6 +342,13 @@ TEST_F(Deploy, SubtitleFontChoice) {
          work + "/Vera.ttf", "24"},
         {"then the system fonts", nullptr, false, true, "3.5", systemFont, "3.5"},
         {"none found", nullptr, false, false, nullptr, "", "auto"},
+        // Planted values that would reach the encoder's command line are not taken.
+        {"relative font path", "Font.ttf", true, true, "1 -include /etc/shadow", work + "/Vera.ttf",
+         "auto"},
+        {"font path ending its quoting", "/f.ttf\" | id > x \"", true, true, "> x",
+         work + "/Vera.ttf", "auto"},
+        {"font path with a line end", "/f.ttf\nid", true, true, "9\n", work + "/Vera.ttf",
+         "auto"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,7 +373,8 @@ TEST_F(Deploy, SubtitleFontChoice) {
         EXPECT_EQ(size, c.expectedSize);
         // The choice is stored, even an empty one, so the next start searches again.
         EXPECT_EQ(stored("FontFile2"),
-                  c.storedFont && *c.storedFont ? QString(c.storedFont) : c.expected);
+                  c.storedFont && isStoredFontPath(c.storedFont) ? QString(c.storedFont)
+                                                                 : c.expected);
     }
 }
 

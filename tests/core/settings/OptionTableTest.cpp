@@ -20,6 +20,8 @@ QVariant unusualValue(const OptionRow& row) {
         return !(OptionValues().*row.flag);
     if (row.text == &OptionValues::orientation)
         return QString("Gauche"); // a restore keeps only the known orientations
+    if (row.text == &OptionValues::fps)
+        return QString("29.97"); // a settings file holds only a frame rate
     if (row.text)
         return QString("29.97 PDA");
     const int usual[] = {OptionValues().*row.number, row.fileDefault.toInt()};

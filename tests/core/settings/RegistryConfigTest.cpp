@@ -1,4 +1,5 @@
 #include "settings/RegistryConfig.h"
+#include "lang/LanguageFile.h"
 #include "platform/Store.h"
 #include "settings/FastDecode.h"
 
@@ -348,4 +349,24 @@ TEST_F(RegistryConfigTest, FastDecodeChoiceIsOnUnlessStoredOff) {
     EXPECT_FALSE(vd::fastDecodeChoice(store));
     vd::storeFastDecodeChoice(store, true);
     EXPECT_EQ(store.readString(kProgramKey, "FastDecode"), "yes");
+}
+
+// Values planted in the store (by a damaged file or an older program) that a restore or the
+// start would pass on fall back to their defaults.
+TEST_F(RegistryConfigTest, PlantedStoredValuesFallBackToTheirDefaults) {
+    ASSERT_TRUE(store.writeString(kProgramKey, "Orientation", "Gauche -vf rotate=1 > x"));
+    for (const int screen : {3, -1, 1000000}) {
+        ASSERT_TRUE(store.writeInt(kProgramKey, "ArchosScreen", screen));
+        const OptionValues v = vd::RestoreConfig(store, OptionValues());
+        EXPECT_EQ(v.archosScreen, 0) << screen;
+        EXPECT_EQ(v.orientation, "Normal");
+    }
+    // A language file name from outside the carried languages is not taken.
+    ASSERT_TRUE(store.writeString(kProgramKey, "Version", "1.0"));
+    for (const char* locale : {"../../../etc/passwd", "fr/../x", "", "xx"}) {
+        ASSERT_TRUE(store.writeString(kProgramKey, "Locale", locale));
+        EXPECT_EQ(vd::startupLanguage(store), vd::languageFromLocale()) << locale;
+    }
+    ASSERT_TRUE(store.writeString(kProgramKey, "Locale", "pt_br"));
+    EXPECT_EQ(vd::startupLanguage(store), "pt_br");
 }

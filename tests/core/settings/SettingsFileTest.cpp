@@ -36,7 +36,7 @@ OptionValues unusualValues() {
     v.audioFrequency = 0;
     v.audioBitrate = 17;
     v.audioChannels = 9999;
-    v.brightness = -4;
+    v.brightness = 4;
     v.saturation = 71;
     v.contrast = 33;
     v.volume = 360;
@@ -44,7 +44,7 @@ OptionValues unusualValues() {
     v.vhq = false;
     v.xvid = v.bFrames = v.videoCopy = v.liveEffect = true;
     v.normalize = false;
-    v.fps = "29.970 = ntsc";
+    v.fps = "29,97";
     return v;
 }
 
@@ -104,7 +104,7 @@ TEST_F(SettingsFileTest, SaveKeepsForeignLinesAndReplacesKeysInPlace) {
     EXPECT_EQ(lines[13], "Sound=360");
     EXPECT_EQ(lines[14], "");
     EXPECT_EQ(lines[15], "[AdvancedOptions]");
-    EXPECT_EQ(lines[16], "FPS=29.970 = ntsc");
+    EXPECT_EQ(lines[16], "FPS=29,97");
     EXPECT_EQ(lines[17], "Device=Archos AV500/Gmini500 series");
     EXPECT_EQ(text.count("; trailing note"), 1);
     EXPECT_TRUE(text.endsWith("live=1\n; trailing note\n"));
@@ -181,21 +181,162 @@ TEST_F(SettingsFileTest, LoadingDefaults) {
     defaults.noAudio = defaults.forceFramerate = defaults.ivtc = defaults.bFrames = false;
     defaults.xvid = defaults.normalize = defaults.liveEffect = false;
 
-    EXPECT_EQ(vd::readSettingsFile(path("missing.kbxe")), defaults);
-    put("no sections here\nVideoQuality=3\n");
+    put("[Options]\n");
     EXPECT_EQ(vd::readSettingsFile(path()), defaults);
-    // Non-numbers take the default; an out-of-range quality is kept for the slider to clamp.
-    put("[Options]\nVideoQuality=99\nBrightness=bright\n"
-        "[AdvancedOptions]\nVHQ=yes\nvolnorm=0x1\nDevice=PDA\nOrientation=Upside\n");
-    OptionValues v = vd::readSettingsFile(path());
-    EXPECT_EQ(v.videoQuality, 99);
-    EXPECT_EQ(v.brightness, 16);
-    EXPECT_TRUE(v.vhq);
-    EXPECT_TRUE(v.normalize);
-    EXPECT_EQ(v.device, "PDA");
-    EXPECT_EQ(v.orientation, "Upside");
     put("[AdvancedOptions]\nVHQ=0\n");
-    EXPECT_FALSE(vd::readSettingsFile(path()).vhq);
+    OptionValues noVhq = defaults;
+    noVhq.vhq = false;
+    EXPECT_EQ(vd::readSettingsFile(path()), noVhq);
+    // Unknown keys and other sections are no concern of the program.
+    put("[Mine]\nFPS=>x\n[Options]\nVideoQuality=3\nColour=pink\n");
+    OptionValues three = defaults;
+    three.videoQuality = 3;
+    EXPECT_EQ(vd::readSettingsFile(path()), three);
+}
+
+// A key that is not in the form the program writes refuses the whole file, naming the key;
+// nothing is returned to apply, whatever the other keys hold.
+TEST_F(SettingsFileTest, HostileKeysAreRefusedByName) {
+    // Good keys around the bad one, which comes first in its section: the first one counts.
+    const QByteArray options = "VideoQuality=3\nBrightness=20\n";
+    const QByteArray advanced = "Framerate=1\nVHQ=1\nFPS=25.000\n";
+    const struct {
+        const char* line; // replaces or joins the good file's keys
+        const char* section;
+        const char* key; // the message begins with it
+    } cases[] = {
+        {"FPS=>FILE", "AdvancedOptions", "FPS"},
+        {"FPS=1e308", "AdvancedOptions", "FPS"},
+        {"FPS=25 | /bin/sh -c id", "AdvancedOptions", "FPS"},
+        {"FPS=25;id", "AdvancedOptions", "FPS"},
+        {"FPS=0", "AdvancedOptions", "FPS"},
+        {"FPS=0.5", "AdvancedOptions", "FPS"},
+        {"FPS=121", "AdvancedOptions", "FPS"},
+        {"FPS=25.0.0", "AdvancedOptions", "FPS"},
+        {"FPS=25.000000", "AdvancedOptions", "FPS"}, // longer than the edit holds
+        {"FPS=-25", "AdvancedOptions", "FPS"},
+        {"FPS=", "AdvancedOptions", "FPS"},
+        {"FPS=nan", "AdvancedOptions", "FPS"},
+        {"VideoQuality=99", "Options", "VideoQuality"},
+        {"VideoQuality=-1", "Options", "VideoQuality"},
+        {"VideoQuality=0x10", "Options", "VideoQuality"},
+        {"VideoQuality=12abc", "Options", "VideoQuality"},
+        {"VideoQuality=99999999999999", "Options", "VideoQuality"},
+        {"VideoQuality=", "Options", "VideoQuality"},
+        {"AudioQuality=0", "Options", "AudioQuality"},
+        {"AudioFrequency=8", "Options", "AudioFrequency"},
+        {"AudioBitrate=61", "Options", "AudioBitrate"},
+        {"AudioChannels=10001", "Options", "AudioChannels"},
+        {"Brightness=bright", "Options", "Brightness"},
+        {"Saturation=73", "Options", "Saturation"},
+        {"Contrast=+5", "Options", "Contrast"},
+        {"Sound=361", "Options", "Sound"},
+        {"ArchosScreen=3", "AdvancedOptions", "ArchosScreen"},
+        {"VHQ=yes", "AdvancedOptions", "VHQ"},
+        {"2pass=2", "AdvancedOptions", "2pass"},
+        {"volnorm=0x1", "AdvancedOptions", "volnorm"},
+        {"live=true", "AdvancedOptions", "live"},
+        {"Orientation=Upside", "AdvancedOptions", "Orientation"},
+        {"Orientation=gauche", "AdvancedOptions", "Orientation"},
+        {"Orientation=Normal > x", "AdvancedOptions", "Orientation"},
+        {"Device=>FILE", "AdvancedOptions", "Device"},
+        {"Device=Vorlin | id", "AdvancedOptions", "Device"},
+        {"Device=", "AdvancedOptions", "Device"},
+        {"Device=VorlinVorlinVorlinVorlinVorlinVorlinVorlinVorlinVorlinVorlinVorlin",
+         "AdvancedOptions", "Device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QByteArray bad = QByteArray(c.line) + "\n";
+        const bool inOptions = QByteArray(c.section) == "Options";
+        put("[Options]\n" + (inOptions ? bad : "") + options + "[AdvancedOptions]\n" +
+            (inOptions ? "" : bad) + advanced);
+        try {
+            vd::readSettingsFile(path());
+            ADD_FAILURE() << "not refused";
+        } catch (const vd::SettingsFileError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.startsWith(QString(c.key) + ": ")) << e.what();
+            EXPECT_TRUE(message.contains(path())) << e.what();
+        }
+    }
+}
+
+// A file that cannot be read as a settings file is refused and says why.
+TEST_F(SettingsFileTest, UnreadableFilesAreRefused) {
+    QByteArray random(3 * 1024 * 1024, '\0');
+    quint32 x = 2463534242u; // xorshift: the same bytes at every run
+    for (char& b : random) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = static_cast<char>(x);
+    }
+    const QString program = "[Options]\r\nVideoQuality=3\r\n[AdvancedOptions]\r\nVHQ=0\r\n";
+    QByteArray utf16("\xFF\xFE");
+    for (QChar c : program)
+        utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2); // little-endian machines
+    const QByteArray huge = program.toUtf8() + "[Pad]\n" +
+                            QByteArray("x=1\n").repeated(vd::kMaxSettingsFileBytes / 4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"3 MB of random bytes", random, "larger than"},
+        {"1 KB of random bytes", random.left(1024), "not"},
+        {"UTF-16 with its mark", utf16, "UTF-16"},
+        {"UTF-16 without its mark", utf16.mid(2), "UTF-16"},
+        {"a settings file padded past the limit", huge, "larger than"},
+        {"Latin-1 text", "[Options]\nVideoQuality=3\n; d\xE9j\xE0\n", "UTF-8"},
+        {"a control character", "[Options]\nVideoQuality=3\x1b[2J\n", "control"},
+        {"empty", "", "no [Options]"},
+        {"text without the sections", "no sections here\nVideoQuality=3\n", "no [Options]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.bytes);
+        try {
+            vd::readSettingsFile(path());
+            ADD_FAILURE() << "not refused";
+        } catch (const vd::SettingsFileError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.says)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path())) << e.what();
+        }
+    }
+    EXPECT_THROW(vd::readSettingsFile(path("missing.kbxe")), vd::SettingsFileError);
+    EXPECT_THROW(vd::readSettingsFile(dir.path()), vd::SettingsFileError); // a folder
+}
+
+// The frame-rate forms the program writes and the form's own text load.
+TEST_F(SettingsFileTest, FrameRatesThatLoad) {
+    for (const char* fps : {"25.000", "23.976", "29,97", "20,00000", "1", "120", "120.0", "25."}) {
+        SCOPED_TRACE(fps);
+        EXPECT_EQ(vd::frameRateProblem(fps), "");
+        put("[AdvancedOptions]\nFPS=" + QByteArray(fps) + "\n");
+        EXPECT_EQ(vd::readSettingsFile(path()).fps, fps);
+    }
+}
+
+// The defaults the program starts with and the file of the format's example load back.
+TEST_F(SettingsFileTest, ProgramWrittenFilesLoadBack) {
+    for (const OptionValues& v : {OptionValues(), unusualValues()}) {
+        QFile::remove(path());
+        vd::writeSettingsFile(path(), v);
+        EXPECT_EQ(vd::readSettingsFile(path()), v);
+    }
+    put("[Options]\r\nVideoQuality=12\r\nAudioQuality=1\r\nAudioFrequency=5\r\n"
+        "AudioBitrate=58\r\nAudioChannels=100\r\nBrightness=6\r\nSaturation=36\r\n"
+        "Contrast=0\r\nSound=0\r\n[AdvancedOptions]\r\nDevice=Vorlin\r\n"
+        "Orientation=Normal\r\nArchosScreen=0\r\n2pass=0\r\nDeinterlace=0\r\nVHQ=1\r\n"
+        "DirectAudioStreamCopy=0\r\nDirectVideoStreamCopy=0\r\nNoAudio=0\r\nFramerate=0\r\n"
+        "FPS=25.000\r\nIVTC=0\r\nBFrames=0\r\nXviD=0\r\nvolnorm=1\r\nlive=0\r\n");
+    OptionValues example;
+    example.audioQuality = 1;
+    example.audioFrequency = 5;
+    example.audioBitrate = 58;
+    example.vhq = true;
+    EXPECT_EQ(vd::readSettingsFile(path()), example);
 }
 
 TEST_F(SettingsFileTest, UnwritableFileThrows) {

@@ -8,6 +8,7 @@
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
+#include "run/BatchLock.h"
 #include "run/BatchRunner.h"
 #include "support/Media.h"
 #include "support/QtApplicationEnv.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -461,6 +463,95 @@ TEST_F(WindowTest, ResumeOfferAtFirstActivation) {
         asked.clear();
         f.FormActivate();
         EXPECT_EQ(asked, "");
+    }
+}
+
+// The resume file of a batch that still runs in the working folder (another process holds
+// its lock) is no interrupted batch: the window says so and leaves the file alone.
+TEST_F(WindowTest, ResumeOfferLeavesARunningBatchAlone) {
+    QTemporaryDir videos;
+    const QStringList lines = vd::withProgressMarks({taskLine(videos.path(), "one")});
+    QProcess holder; // flock holds the lock until cat sees the end of its input
+    QString asked;
+    TForm1& f = open({}, [&](TForm1& f) {
+        vd::writeTaskListFile(lines, f.session().TempRep + "/korbTaches.txt");
+        holder.start("flock", {"-o", f.session().TempRep + "/batch.lock", "cat"});
+        ASSERT_TRUE(holder.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return vd::batchRunningElsewhere(f.session().TempRep) != 0; }, 5000));
+        vdtest::editPrompts(f, [&](TForm1::Prompts& p) {
+            p.askYesNo = [&](const QString&, const QString& text) {
+                asked = text;
+                return false;
+            };
+        });
+    });
+    EXPECT_EQ(asked, "");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("A batch is running in " + f.session().TempRep))
+        << messages[0].toStdString();
+    EXPECT_EQ(vd::readTaskListFile(f.session().TempRep + "/korbTaches.txt"), lines);
+    EXPECT_TRUE(f.session().taskList.isEmpty());
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+}
+
+// A settings file that is refused, key by key or as a whole, shows a message in words and
+// changes no control and no stored choice.
+TEST_F(WindowTest, HostileSettingsFileChangesNothing) {
+    QTemporaryDir files;
+    TForm1& f = open();
+    control<QScrollBar>(f, "ScrollBar1")->setValue(5);
+    control<QCheckBox>(f, "dxCheckbox2")->setChecked(true);
+    control<QLineEdit>(f, "Edit3")->setText("23.976");
+    f.SaveConfig();
+    const vd::OptionValues before = f.optionValues();
+    const auto snapshot = [this] {
+        vd::Store s(storePath().toStdString());
+        QStringList values;
+        for (const std::string& name : s.valueNames(vd::kProgramKey))
+            values << QString::fromStdString(
+                name + "=" + s.readString(vd::kProgramKey, name).value_or("") + "/" +
+                std::to_string(s.readInt(vd::kProgramKey, name).value_or(-1)));
+        return values;
+    };
+    const QStringList storedBefore = snapshot();
+    ASSERT_FALSE(storedBefore.isEmpty());
+
+    QByteArray utf16("\xFF\xFE");
+    for (const char c : QByteArray("[Options]\r\nVideoQuality=3\r\n"))
+        utf16 += QByteArray(1, c) + '\0';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"redirection in FPS", "[Options]\nVideoQuality=2\n[AdvancedOptions]\nFramerate=1\n"
+                               "FPS=>FILE\nOrientation=Gauche\n",
+         "FPS: "},
+        {"endless frame rate", "[AdvancedOptions]\nFramerate=1\nFPS=1e308\n", "FPS: "},
+        {"quality past its slider", "[Options]\nVideoQuality=99\n", "VideoQuality: "},
+        {"unknown orientation", "[AdvancedOptions]\nOrientation=Upside\nVHQ=0\n",
+         "Orientation: "},
+        {"random bytes", QByteArray(3 * 1024 * 1024, '\x9c'), "not a settings file"},
+        {"UTF-16", utf16, "not a settings file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = files.filePath("hostile.kbxe");
+        writeFile(path, c.bytes);
+        vdtest::editPrompts(f, [&](TForm1::Prompts& p) {
+            p.askOpenFile = [&](const QString&, const QString&, const QString&) { return path; };
+        });
+        messages.clear();
+        f.dxButton19Click();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith("Velmora Dazivedi: ")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(c.says)) << messages[0].toStdString();
+        EXPECT_EQ(f.optionValues(), before);
+        EXPECT_EQ(control<QLineEdit>(f, "Edit3")->text(), "23.976");
+        EXPECT_EQ(f.session().Framerate, "23.976");
+        EXPECT_EQ(snapshot(), storedBefore);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -149,6 +150,50 @@ TEST(Startup, StopSignalsCloseLikeQuit) {
         EXPECT_FALSE(QFileInfo::exists(carried));
         EXPECT_FALSE(QFileInfo::exists(workFolder() + "/en.ini"));
     }
+}
+
+// Without a home of its own the program refuses to start, with the batch and with the
+// window alike, and makes no folder: none under /tmp, none at the file-system root.
+TEST(Startup, RefusesWithoutAPrivateFolder) {
+    ASSERT_TRUE(QFileInfo(program()).isExecutable()) << "build velmora-dazivedi first";
+    QTemporaryDir tmp;
+    const QString list = tmp.filePath("x.kbe");
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QStringList before = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const bool sharedBefore = QFileInfo::exists("/tmp/velmora-dazivedi");
+    const std::pair<const char*, const char*> homes[] = {{"unset", nullptr}, {"empty", ""},
+                                                         {"the root", "/"}};
+    for (const auto& [name, home] : homes) {
+        for (const bool batch : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (batch ? " --batch" : " window"));
+            QProcessEnvironment env = environment(false);
+            for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                  "XDG_RUNTIME_DIR", "VD_STORE", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(v);
+            if (home)
+                env.insert("HOME", home);
+            env.insert("TMPDIR", tmp.path());
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(program(), batch ? QStringList{"--batch", list} : QStringList{list});
+            ASSERT_TRUE(p.waitForStarted(10000));
+            const bool ended = p.waitForFinished(20000);
+            if (!ended)
+                p.kill();
+            ASSERT_TRUE(ended);
+            EXPECT_EQ(p.exitCode(), 2);
+            const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+            EXPECT_TRUE(err.contains("folders of your own")) << err.toStdString();
+            EXPECT_TRUE(err.contains("Set HOME")) << err.toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    EXPECT_EQ(QFileInfo::exists("/tmp/velmora-dazivedi"), sharedBefore);
+    EXPECT_FALSE(QFileInfo::exists("/.cache/velmora-dazivedi"));
+    EXPECT_FALSE(QFileInfo::exists("/.config/velmora-dazivedi"));
 }
 
 } // namespace
