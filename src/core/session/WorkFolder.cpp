@@ -24,9 +24,9 @@ QString privateFoldersProblem() {
     if (!Store::defaultPath().empty() && !defaultWorkFolder().isEmpty())
         return {};
     const QString home = qEnvironmentVariable("HOME");
-    const QString why = home.isEmpty()             ? QString("HOME is not set")
-                        : !home.startsWith('/')    ? "HOME (" + home + ") is not an absolute path"
-                                                   : "HOME is the root folder " + home;
+    const QString why = home.isEmpty()          ? QString("HOME is not set")
+                        : !home.startsWith('/') ? "HOME (" + home + ") is not an absolute path"
+                                                : "HOME is the root folder " + home;
     return "Velmora Dazivedi keeps its choices and its tools in folders of your own, but " + why +
            " and XDG_CONFIG_HOME or XDG_CACHE_HOME is not set. It does not use a folder that "
            "other users share. Set HOME to your home folder and start it again.";

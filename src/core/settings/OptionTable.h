@@ -53,7 +53,7 @@ struct OptionRow {
 
     // A slider's range; the screen choice's; the frame rate's, in frames per second.
     int minimum = 0, maximum = 0;
-    int taskSubField = 0;         // F5 sub-field of a check box; 0 when not in F5
+    int taskSubField = 0; // F5 sub-field of a check box; 0 when not in F5
     LockedBy lockedBy = LockedBy::Nothing;
 
     bool isCheckBox() const { return flag != nullptr; }

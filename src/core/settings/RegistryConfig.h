@@ -17,7 +17,8 @@ void SaveConfig(Store& store, const OptionValues& v);
 
 // What a restore sets, row by row: every option box cleared but "Normalize audio", device
 // "Vorlin" whatever is stored, the stored Orientation ("Normal" unless "Gauche"/"Droite")
-// and ArchosScreen (0 unless within the option table's range, 0 to 2). The key is not created. Sliders and the frame-rate text keep `current`.
+// and ArchosScreen (0 unless within the option table's range, 0 to 2). The key is not created.
+// Sliders and the frame-rate text keep `current`.
 OptionValues RestoreConfig(const Store& store, const OptionValues& current);
 
 // Registers the ".kbe"/".kbxe" file kinds and the program with the desktop under

@@ -35,14 +35,14 @@ QString shown(const QString& value) {
 QByteArray readSettingsBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw SettingsFileError(
-            QString("The settings file %1 cannot be read: %2.").arg(path, f.errorString())
-                .toStdString());
+        throw SettingsFileError(QString("The settings file %1 cannot be read: %2.")
+                                    .arg(path, f.errorString())
+                                    .toStdString());
     const QByteArray data = f.read(kMaxSettingsFileBytes + 1);
     const auto refuse = [&](const QString& why) {
-        return SettingsFileError(
-            QString("%1 is not a settings file: %2. Nothing was changed.").arg(path, why)
-                .toStdString());
+        return SettingsFileError(QString("%1 is not a settings file: %2. Nothing was changed.")
+                                     .arg(path, why)
+                                     .toStdString());
     };
     if (data.size() > kMaxSettingsFileBytes)
         throw refuse(QString("it is larger than %1 KB").arg(kMaxSettingsFileBytes / 1024));

@@ -347,8 +347,7 @@ TEST_F(Deploy, SubtitleFontChoice) {
          "auto"},
         {"font path ending its quoting", "/f.ttf\" | id > x \"", true, true, "> x",
          work + "/Vera.ttf", "auto"},
-        {"font path with a line end", "/f.ttf\nid", true, true, "9\n", work + "/Vera.ttf",
-         "auto"},
+        {"font path with a line end", "/f.ttf\nid", true, true, "9\n", work + "/Vera.ttf", "auto"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,9 +371,9 @@ TEST_F(Deploy, SubtitleFontChoice) {
         EXPECT_EQ(FntFile(*store, work, fonts, &size), c.expected);
         EXPECT_EQ(size, c.expectedSize);
         // The choice is stored, even an empty one, so the next start searches again.
-        EXPECT_EQ(stored("FontFile2"),
-                  c.storedFont && isStoredFontPath(c.storedFont) ? QString(c.storedFont)
-                                                                 : c.expected);
+        EXPECT_EQ(stored("FontFile2"), c.storedFont && isStoredFontPath(c.storedFont)
+                                           ? QString(c.storedFont)
+                                           : c.expected);
     }
 }
 

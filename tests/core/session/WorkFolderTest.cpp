@@ -102,8 +102,8 @@ TEST(PrivateFolders, NoHomeGivesNoFolder) {
     EXPECT_FALSE(QFileInfo::exists("/.cache/velmora-dazivedi"));
 
     {
-        const EnvironmentCase env(EnvironmentCase::Values{
-            {"XDG_CONFIG_HOME", config.constData()}, {"XDG_CACHE_HOME", cache.constData()}});
+        const EnvironmentCase env(EnvironmentCase::Values{{"XDG_CONFIG_HOME", config.constData()},
+                                                          {"XDG_CACHE_HOME", cache.constData()}});
         EXPECT_EQ(privateFoldersProblem(), "");
         EXPECT_EQ(defaultWorkFolder(), dir.filePath("cache/velmora-dazivedi"));
     }
@@ -125,8 +125,8 @@ TEST(PrivateFolders, StoreFolderMustBeTheUsers) {
         return folder;
     };
     const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    const QString open = place("open", owner | QFile::ReadOther | QFile::WriteOther |
-                                           QFile::ExeOther);
+    const QString open =
+        place("open", owner | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
     const QString group = place("group", owner | QFile::WriteGroup | QFile::ExeGroup);
     const QString link = dir.filePath("link");
     ASSERT_TRUE(QFile::link(place("target", owner), link));
@@ -154,8 +154,8 @@ TEST(PrivateFolders, StoreFolderMustBeTheUsers) {
     Store store((made + "/registry.sqlite3").toStdString());
     ASSERT_TRUE(store.isOpen());
     for (const QString& f : {dir.filePath("new"), made})
-        EXPECT_EQ(QFileInfo(f).permissions() & ~(QFile::ReadUser | QFile::WriteUser |
-                                                 QFile::ExeUser),
+        EXPECT_EQ(QFileInfo(f).permissions() &
+                      ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                   owner)
             << f.toStdString();
 }

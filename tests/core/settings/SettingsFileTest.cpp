@@ -276,8 +276,8 @@ TEST_F(SettingsFileTest, UnreadableFilesAreRefused) {
     QByteArray utf16("\xFF\xFE");
     for (QChar c : program)
         utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2); // little-endian machines
-    const QByteArray huge = program.toUtf8() + "[Pad]\n" +
-                            QByteArray("x=1\n").repeated(vd::kMaxSettingsFileBytes / 4);
+    const QByteArray huge =
+        program.toUtf8() + "[Pad]\n" + QByteArray("x=1\n").repeated(vd::kMaxSettingsFileBytes / 4);
     const struct {
         const char* name;
         QByteArray bytes;

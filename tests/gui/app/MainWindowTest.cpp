@@ -526,13 +526,13 @@ TEST_F(WindowTest, HostileSettingsFileChangesNothing) {
         QByteArray bytes;
         const char* says;
     } cases[] = {
-        {"redirection in FPS", "[Options]\nVideoQuality=2\n[AdvancedOptions]\nFramerate=1\n"
-                               "FPS=>FILE\nOrientation=Gauche\n",
+        {"redirection in FPS",
+         "[Options]\nVideoQuality=2\n[AdvancedOptions]\nFramerate=1\n"
+         "FPS=>FILE\nOrientation=Gauche\n",
          "FPS: "},
         {"endless frame rate", "[AdvancedOptions]\nFramerate=1\nFPS=1e308\n", "FPS: "},
         {"quality past its slider", "[Options]\nVideoQuality=99\n", "VideoQuality: "},
-        {"unknown orientation", "[AdvancedOptions]\nOrientation=Upside\nVHQ=0\n",
-         "Orientation: "},
+        {"unknown orientation", "[AdvancedOptions]\nOrientation=Upside\nVHQ=0\n", "Orientation: "},
         {"random bytes", QByteArray(3 * 1024 * 1024, '\x9c'), "not a settings file"},
         {"UTF-16", utf16, "not a settings file"},
     };

@@ -164,8 +164,8 @@ TEST(Startup, RefusesWithoutAPrivateFolder) {
     }
     const QStringList before = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden);
     const bool sharedBefore = QFileInfo::exists("/tmp/velmora-dazivedi");
-    const std::pair<const char*, const char*> homes[] = {{"unset", nullptr}, {"empty", ""},
-                                                         {"the root", "/"}};
+    const std::pair<const char*, const char*> homes[] = {
+        {"unset", nullptr}, {"empty", ""}, {"the root", "/"}};
     for (const auto& [name, home] : homes) {
         for (const bool batch : {true, false}) {
             SCOPED_TRACE(std::string(name) + (batch ? " --batch" : " window"));
