@@ -78,7 +78,7 @@ QString valueProblem(const OptionRow& row, const QString& value) {
         return {};
     }
     if (row.text == &OptionValues::fps)
-        return frameRateProblem(value);
+        return frameRateProblem(value, false); // its range once the box is known
     if (row.text == &OptionValues::orientation) {
         if (value != "Normal" && value != "Droite" && value != "Gauche")
             return shown(value) + " is not Normal, Droite or Gauche";
@@ -97,13 +97,13 @@ QString valueProblem(const OptionRow& row, const QString& value) {
 
 } // namespace
 
-QString frameRateProblem(const QString& fps) {
+QString frameRateProblem(const QString& fps, bool used) {
     static const QRegularExpression form(QStringLiteral("\\A[0-9]+([.,][0-9]*)?\\z"));
     const OptionRow& row = rowOf(&OptionValues::fps);
     bool ok = false;
     const double rate = QString(fps).replace(',', '.').toDouble(&ok);
-    if (fps.size() > kMaxFrameRateLength || !form.match(fps).hasMatch() || !ok ||
-        rate < row.minimum || rate > row.maximum)
+    const bool number = fps.size() <= kMaxFrameRateLength && form.match(fps).hasMatch() && ok;
+    if (!number || (used && (rate < row.minimum || rate > row.maximum)))
         return QString("%1 is not a frame rate from %2 to %3 (such as 25.000)")
             .arg(shown(fps))
             .arg(row.minimum)
@@ -151,6 +151,13 @@ OptionValues readSettingsFile(const QString& path) {
         else
             row.set(v, *value);
     }
+    // The rate the encoder is asked for. Unused, the field holds the source's own rate,
+    // which the program writes as it is (1000 for some Matroska files).
+    if (v.forceFramerate)
+        if (const QString problem = frameRateProblem(v.fps, true); !problem.isEmpty())
+            throw SettingsFileError(QString("FPS: %1. The settings file %2 was not loaded.")
+                                        .arg(problem, path)
+                                        .toStdString());
     return v;
 }
 

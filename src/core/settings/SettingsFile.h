@@ -31,15 +31,17 @@ void writeSettingsFile(const QString& path, const OptionValues& v);
 //
 // Each key that is present must have the form the program writes: numbers in decimal within
 // the option table's range, booleans "0" or "1", Orientation "Normal", "Droite" or "Gauche",
-// Device a plain name, FPS a frame rate from the table's range written with "." or ",".
+// Device a plain name, FPS a number written with "." or ",", in the table's frame-rate
+// range when the Framerate box is ticked.
 // Throws SettingsFileError when one does not, or when the file is no settings file at all
 // (missing, unreadable, larger than kMaxSettingsFileBytes, not UTF-8 text, or without an
 // [Options] or [AdvancedOptions] section); then nothing is returned to apply.
 OptionValues readSettingsFile(const QString& path);
 
-// Why `fps` (the frame-rate text of a settings file) is refused, or "" when it is a frame
-// rate in the table's range: digits with at most one "." or "," and at most 8 characters.
-QString frameRateProblem(const QString& fps);
+// Why `fps` (the frame-rate text of a settings file) is refused, or "" when it is a number
+// of digits with at most one "." or "," and at most 8 characters; when `used` (the frame-rate
+// box is ticked) it must also lie in the option table's range.
+QString frameRateProblem(const QString& fps, bool used);
 
 // A name typed without extension gets ".kbxe".
 QString withSettingsExtension(const QString& path);

@@ -308,13 +308,21 @@ TEST_F(SettingsFileTest, UnreadableFilesAreRefused) {
     EXPECT_THROW(vd::readSettingsFile(dir.path()), vd::SettingsFileError); // a folder
 }
 
-// The frame-rate forms the program writes and the form's own text load.
+// The frame-rate forms the program writes and the form's own text load. With the box off
+// the field holds the source's own rate, which may lie outside the range an encode may ask.
 TEST_F(SettingsFileTest, FrameRatesThatLoad) {
     for (const char* fps : {"25.000", "23.976", "29,97", "20,00000", "1", "120", "120.0", "25."}) {
         SCOPED_TRACE(fps);
-        EXPECT_EQ(vd::frameRateProblem(fps), "");
-        put("[AdvancedOptions]\nFPS=" + QByteArray(fps) + "\n");
+        EXPECT_EQ(vd::frameRateProblem(fps, true), "");
+        put("[AdvancedOptions]\nFramerate=1\nFPS=" + QByteArray(fps) + "\n");
         EXPECT_EQ(vd::readSettingsFile(path()).fps, fps);
+    }
+    for (const char* fps : {"1000.000", "240.000", "0.000"}) {
+        SCOPED_TRACE(fps);
+        put("[AdvancedOptions]\nFramerate=0\nFPS=" + QByteArray(fps) + "\n");
+        EXPECT_EQ(vd::readSettingsFile(path()).fps, fps);
+        put("[AdvancedOptions]\nFramerate=1\nFPS=" + QByteArray(fps) + "\n");
+        EXPECT_THROW(vd::readSettingsFile(path()), vd::SettingsFileError);
     }
 }
 
