@@ -68,9 +68,13 @@ QString powerOffCommand() {
     const QByteArray env = qgetenv("VD_POWEROFF_COMMAND");
     if (!env.isEmpty())
         return QString::fromUtf8(env);
+    // A stored command is one of the system's own ways to power off, never any program.
+    static const QStringList known = {"systemctl poweroff", "loginctl poweroff", "poweroff",
+                                      "shutdown -h now", "shutdown -P now"};
     Store store;
-    if (auto s = store.readString(kProgramKey, "PowerOffCommand"); s && !s->empty())
-        return QString::fromStdString(*s);
+    if (auto s = store.readString(kProgramKey, "PowerOffCommand"))
+        if (known.contains(QString::fromStdString(*s)))
+            return QString::fromStdString(*s);
     return QStringLiteral("systemctl poweroff");
 }
 

@@ -33,8 +33,9 @@ bool HasSubstring(const QString& text, const QString& part);
 // or runs outside the working folder.
 bool KillProcess(const QString& name, const QString& workFolder);
 
-// The power-off command: $VD_POWEROFF_COMMAND, else the stored PowerOffCommand, else
-// "systemctl poweroff".
+// The power-off command: $VD_POWEROFF_COMMAND, else the stored PowerOffCommand when it is
+// one of "systemctl poweroff", "loginctl poweroff", "poweroff", "shutdown -h now" and
+// "shutdown -P now", else "systemctl poweroff".
 QString powerOffCommand();
 // Runs the power-off command (no shell; at most two minutes); true when it was accepted
 // (exit status 0). Blocking: called at the end of a batch, when nothing else is left to do.

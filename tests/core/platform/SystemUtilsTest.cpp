@@ -73,6 +73,26 @@ TEST(SystemUtils, PowerOffRunsTheConfiguredCommandOnly) {
     qputenv("VD_POWEROFF_COMMAND", "true");
 }
 
+// A command planted in the store is not run: only the known ways to power off are taken.
+// (Only the text is compared here; nothing is run.)
+TEST(SystemUtils, StoredPowerOffCommandIsAKnownOne) {
+    const QByteArray saved = qgetenv("VD_POWEROFF_COMMAND");
+    qunsetenv("VD_POWEROFF_COMMAND");
+    const std::pair<const char*, const char*> rows[] = {
+        {"loginctl poweroff", "loginctl poweroff"},
+        {"shutdown -h now", "shutdown -h now"},
+        {"/bin/sh -c 'id > x'", "systemctl poweroff"},
+        {"systemctl poweroff; rm -rf x", "systemctl poweroff"},
+        {"", "systemctl poweroff"},
+    };
+    for (const auto& [stored, expected] : rows) {
+        Store().writeString(kProgramKey, "PowerOffCommand", stored);
+        EXPECT_EQ(powerOffCommand(), expected) << stored;
+    }
+    Store().deleteValue(kProgramKey, "PowerOffCommand");
+    qputenv("VD_POWEROFF_COMMAND", saved);
+}
+
 // The window's way: the answer comes from the event loop, the command never through a shell.
 TEST(SystemUtils, PowerOffWithoutWaiting) {
     QTemporaryDir dir;
