@@ -87,13 +87,32 @@ std::string Store::defaultPath() {
     return base.empty() ? std::string() : base + "/velmora-dazivedi/registry.sqlite3";
 }
 
+namespace {
+
+std::string folderOf(const std::string& dbPath) {
+    const auto slash = dbPath.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : dbPath.substr(0, slash);
+}
+
+// A folder of the user's own that a loose umask left open to the group or to all is closed
+// again rather than refused: the choices in it are the user's. What others may have put
+// there is caught by the owner checks of the files.
+void closeOwnFolder(const std::string& dbPath) {
+    const std::string dir = folderOf(dbPath);
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        ::chmod(dir.c_str(), st.st_mode & 0700);
+}
+
+} // namespace
+
 std::string storeFolderProblem(const std::string& dbPath) {
     if (dbPath.empty())
         return "there is no private folder for it: neither HOME nor XDG_CONFIG_HOME is set";
-    const auto slash = dbPath.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".")
-                            : slash == 0               ? std::string("/")
-                                                       : dbPath.substr(0, slash);
+    const std::string dir = folderOf(dbPath);
     struct stat st {};
     // lstat: a link could be pointed elsewhere after the check.
     if (::lstat(dir.c_str(), &st) != 0)
@@ -104,8 +123,11 @@ std::string storeFolderProblem(const std::string& dbPath) {
         return dir + " belongs to another user";
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return dir + " may be written by other users";
-    if (::lstat(dbPath.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()))
-        return dbPath + " is not a file of this user";
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string file = dbPath + suffix;
+        if (::lstat(file.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()))
+            return file + " is not a file of this user";
+    }
     return {};
 }
 
@@ -113,6 +135,7 @@ Store::Store(const std::string& dbPath) {
     auto slash = dbPath.rfind('/');
     if (slash != std::string::npos && slash > 0)
         makeDirs(dbPath.substr(0, slash));
+    closeOwnFolder(dbPath);
     // Another user could plant choices (an orientation, a power-off command) in a store
     // they can write: such a store is not opened.
     if (!storeFolderProblem(dbPath).empty())
@@ -319,6 +342,7 @@ StoreCheck checkStore(const std::string& path) {
     StoreCheck r;
     if (!path.empty() && path.rfind('/') != std::string::npos && path.rfind('/') > 0)
         makeDirs(path.substr(0, path.rfind('/')));
+    closeOwnFolder(path);
     if (std::string problem = storeFolderProblem(path); !problem.empty()) {
         r.state = StoreCheck::State::Unusable;
         r.reason = std::move(problem);

@@ -131,8 +131,6 @@ TEST(PrivateFolders, StoreFolderMustBeTheUsers) {
     const QString link = dir.filePath("link");
     ASSERT_TRUE(QFile::link(place("target", owner), link));
     std::vector<std::pair<QString, const char*>> refused = {
-        {open, "may be written by other users"},
-        {group, "may be written by other users"},
         {link, "is not a folder"},
     };
     if (::getuid() == 0) {
@@ -148,6 +146,24 @@ TEST(PrivateFolders, StoreFolderMustBeTheUsers) {
         EXPECT_EQ(check.state, StoreCheck::State::Unusable);
         EXPECT_NE(check.reason.find(says), std::string::npos) << check.reason;
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+    }
+
+    // The user's own folder left open by a loose umask is closed again, not refused; a file
+    // that another user planted in it is still refused.
+    for (const QString& folder : {open, group}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_TRUE(Store((folder + "/registry.sqlite3").toStdString()).isOpen());
+        EXPECT_EQ(QFileInfo(folder).permissions() &
+                      ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  owner);
+    }
+    if (::getuid() == 0) {
+        const QString wal = open + "/registry.sqlite3-wal";
+        QFile planted(wal);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.close();
+        ASSERT_EQ(::chown(QFile::encodeName(wal).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(Store((open + "/registry.sqlite3").toStdString()).isOpen());
     }
 
     const QString made = dir.filePath("new/sub");
