@@ -21,7 +21,8 @@ namespace {
 
 class HostileTaskList : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
+    // No "-" in the folder's name: a hostile value that names a file in it keeps its field.
+    QTemporaryDir dir{QDir::tempPath() + "/hostile_XXXXXX"};
 
     void SetUp() override { Store().deleteKey(kProgramKey); }
 
