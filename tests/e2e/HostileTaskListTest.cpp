@@ -21,8 +21,7 @@ namespace {
 
 class HostileTaskList : public ::testing::Test {
 protected:
-    // No "-" in the folder's name: a hostile value that names a file in it keeps its field.
-    QTemporaryDir dir{QDir::tempPath() + "/hostile_XXXXXX"};
+    QTemporaryDir dir;
 
     void SetUp() override { Store().deleteKey(kProgramKey); }
 
@@ -76,6 +75,17 @@ TEST_F(HostileTaskList, ListWithAHostileLineRunsNothing) {
     const QString marker = dir.filePath("MARKER");
     const QByteArray kept = "the user's own words\n";
     const QString victim = writeFile("victim.txt", kept);
+    // A redirection of the script runs in the working folder, a "velmora-dazivedi" folder in
+    // the cache folder: "../victim" there names a file of the test without a "-", which
+    // would split the field.
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME", QDir::homePath() + "/.cache");
+    ASSERT_TRUE(QDir().mkpath(cache));
+    const QString nearWork = cache + "/victim.txt";
+    {
+        QFile f(nearWork);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
     ASSERT_TRUE(QDir().mkpath(dir.filePath("home")));
     const QString bashrc = writeFile("home/.bashrc", kept);
     const QString goodOut = dir.filePath("good_Vorlin.avi");
@@ -90,8 +100,8 @@ TEST_F(HostileTaskList, ListWithAHostileLineRunsNothing) {
         {"a shell behind a pipe",
          withSubField(base, 3, 4, escapeSubtitleOptions(" | /bin/sh -c \"id > " + marker + "\"")),
          "F3.4"},
-        {"a redirection in the sample rate", withSubField(base, 3, 2, "> " + victim), "F3.2"},
-        {"a redirection in the cut", withSubField(base, 3, 13, ">> " + victim), "F3.13"},
+        {"a redirection in the sample rate", withSubField(base, 3, 2, "> ../victim.txt"), "F3.2"},
+        {"a redirection in the cut", withSubField(base, 3, 13, ">> ../victim.txt"), "F3.13"},
         {"an encoder option that reads any file",
          withSubField(base, 3, 4, escapeSubtitleOptions(" -include " + victim)), "F3.4"},
         {"the shell's start-up file as destination", withSubField(base, 2, 0, bashrc), "F2"},
@@ -109,6 +119,7 @@ TEST_F(HostileTaskList, ListWithAHostileLineRunsNothing) {
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("a_Vorlin.avi"))) << log;
         EXPECT_FALSE(QFileInfo::exists(marker)) << "the command ran";
         EXPECT_EQ(contents(victim), kept);
+        EXPECT_EQ(contents(nearWork), kept);
         EXPECT_EQ(contents(bashrc), kept);
     }
 }

@@ -360,7 +360,8 @@ TaskSpec parseTaskLine(const QString& line, int lineNo) {
         static const QRegularExpression rate(QStringLiteral("^( |[0-9]{1,6}(\\.[0-9]{1,6})?)$"));
         if (!rate.match(sub(7)).hasMatch())
             r.fail(name(7), shown(sub(7)) + " is not a frame rate");
-        static const QRegularExpression fourCC(QStringLiteral("^( |[A-Za-z0-9_.\\[\\]]{1,32})$"));
+        // MPlayer names some FourCCs with a blank ("rle ") or as hex; printable text only.
+        static const QRegularExpression fourCC(QStringLiteral("^[\\x20-\\x7e]{1,32}$"));
         if (!fourCC.match(sub(8)).hasMatch())
             r.fail(name(8), shown(sub(8)) + " is not a FourCC");
         t.audioStream = r.number(sub(9), name(9), 0, kMaxStream);

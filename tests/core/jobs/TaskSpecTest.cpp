@@ -80,7 +80,7 @@ TEST(TaskSpec, HostileLinesAreRefusedNamingTheField) {
         {"duration zero", with(3, 6, "0"), "F3.6"},
         {"duration 1e308", with(3, 6, "1e308"), "F3.6"},
         {"frame-rate text", with(3, 7, "25 > x"), "F3.7"},
-        {"FourCC", with(3, 8, "$(id)"), "F3.8"},
+        {"FourCC with a control character", with(3, 8, "DX\t50"), "F3.8"},
         {"audio stream redirect", with(3, 9, "1 >> /tmp/x"), "F3.9"},
         {"audio stream huge", with(3, 9, "70000"), "F3.9"},
         {"volume", with(3, 10, "361"), "F3.10"},
