@@ -234,13 +234,15 @@ FileKind kindOf(const QString& path) {
     return S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Other;
 }
 
-// An AVI file begins with a RIFF chunk of the form "AVI ".
-bool isAviFile(const QString& path) {
+// An AVI file begins with a RIFF chunk of the form "AVI ". An empty file holds nothing to
+// lose: the encoder leaves one when it is stopped before its first write.
+bool replaceableOutput(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = f.read(12);
-    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "AVI ";
+    return head.isEmpty() ||
+           (head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "AVI ");
 }
 
 QString sourceProblem(const QString& path) {
@@ -435,7 +437,7 @@ QString taskPathProblem(const TaskSpec& t) {
         return "the destination is not a regular file: " + t.output;
     case FileKind::Regular:
         // Only a file the program can have made is replaced; anything else stays as it is.
-        if (!isAviFile(t.output))
+        if (!replaceableOutput(t.output))
             return "the destination exists and is not an AVI file; it is kept: " + t.output;
         break;
     }

@@ -315,6 +315,7 @@ TEST(TaskSpec, PathsCheckedWhenATaskStarts) {
     const QString out = dir.filePath("out.avi");
     EXPECT_EQ(problem(src, out), "");
     EXPECT_EQ(problem(src, avi), ""); // an earlier output is replaced
+    EXPECT_EQ(problem(src, write("empty.avi", "")), "");
     EXPECT_EQ(problem(dir.filePath("gone.avi"), out), "the source does not exist");
     EXPECT_TRUE(problem("/dev/zero", out).startsWith("the source is not a regular file"));
     EXPECT_TRUE(problem(fifo, out).startsWith("the source is not a regular file"));
