@@ -498,7 +498,8 @@ TEST_F(HeadlessEncode, FaultsAreReportedWithTheirCause) {
         }
     }
 
-    // A line that cannot be read names itself; the good task after it still runs.
+    // A line that cannot be read names itself, and the list is refused whole: the good task
+    // after it does not run either.
     TaskChoices good;
     good.source = src;
     good.destination = dir.filePath("good_Vorlin.avi");
@@ -507,9 +508,9 @@ TEST_F(HeadlessEncode, FaultsAreReportedWithTheirCause) {
     bad.replace(bad.indexOf("-44100-") - 2, 2, "zz");
     const auto r = runBatch(writeList({bad, buildNormalTaskLine(good)}));
     const std::string log = r.out.toStdString() + r.err.toStdString();
-    EXPECT_EQ(r.exitCode, 1) << log;
-    EXPECT_TRUE(r.out.contains("(invalid task line 1 (")) << log;
-    EXPECT_TRUE(r.out.contains(("OK      " + good.destination).toUtf8())) << log;
+    EXPECT_EQ(r.exitCode, 2) << log;
+    EXPECT_TRUE(r.err.contains("line 1, field F3.1:")) << log;
+    EXPECT_FALSE(QFileInfo::exists(good.destination)) << log;
 }
 
 // The store is checked at start: a damaged one is moved aside and said so, and the run goes

@@ -10,8 +10,7 @@
 namespace vdtest {
 
 LiveSource::LiveSource(const QString& p, double seconds, bool sound) : path(p) {
-    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    QStringList args{"-v", "error", "-re", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"};
+    QStringList args{"-v", "error", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25"};
     if (sound)
         args << "-f"
              << "lavfi"
@@ -31,13 +30,42 @@ LiveSource::LiveSource(const QString& p, double seconds, bool sound) : path(p) {
     args << "-f"
          << "mpeg"
          << "-y" << path;
-    feeder_.start("ffmpeg", args);
-    EXPECT_TRUE(feeder_.waitForStarted());
+    ffmpeg(args);
+    // The mark that tells the wrapper which argument to pace.
+    QFile mark(path + ".live");
+    EXPECT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    QFile script(path + ".pace.sh");
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "for a do\n"
+                 "  shift\n"
+                 "  if [ -e \"$a.live\" ]; then\n"
+                 "    pipe=\"$a.$$.pipe\"\n"
+                 "    mkfifo \"$pipe\"\n"
+                 "    ffmpeg -v error -re -i \"$a\" -c copy -f mpeg -y \"$pipe\" </dev/null "
+                 ">/dev/null 2>&1 &\n"
+                 "    set -- \"$@\" \"$pipe\"\n"
+                 "  else\n"
+                 "    set -- \"$@\" \"$a\"\n"
+                 "  fi\n"
+                 "done\n"
+                 "exec /usr/bin/mencoder \"$@\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    wrapper_ = QFile::encodeName(script.fileName());
+    hadPrevious_ = qEnvironmentVariableIsSet("VD_REAL_MENCODER");
+    previous_ = qgetenv("VD_REAL_MENCODER");
+    qputenv("VD_REAL_MENCODER", wrapper_);
 }
 
 LiveSource::~LiveSource() {
-    feeder_.kill();
-    feeder_.waitForFinished();
+    if (qgetenv("VD_REAL_MENCODER") != wrapper_)
+        return; // a later source's wrapper, which paces this one too
+    if (hadPrevious_)
+        qputenv("VD_REAL_MENCODER", previous_);
+    else
+        qunsetenv("VD_REAL_MENCODER");
 }
 
 void makeClip(const QString& path, const ClipSpec& s) {

@@ -17,9 +17,11 @@ struct ClipSpec {
     int audioStreams = 1;
 };
 
-// A source that plays in real time: ffmpeg writes an MPEG program stream (MP2 sound unless
-// `sound` is false) into a named pipe at `path` at its own pace, so an encode of it lasts as
-// long as the clip. The feeder ends with this object.
+// A source that plays in real time: an MPEG program stream (MP2 sound unless `sound` is
+// false) at `path`, a regular file as every source must be, that the encoder reads at the
+// clip's own pace: while this object lives, the encoder front runs MEncoder through a
+// wrapper (VD_REAL_MENCODER) that hands it the file through a pipe which ffmpeg fills in
+// real time. So an encode of it lasts as long as the clip.
 class LiveSource {
 public:
     LiveSource(const QString& path, double seconds, bool sound = true);
@@ -29,7 +31,8 @@ public:
     const QString path;
 
 private:
-    QProcess feeder_;
+    QByteArray wrapper_, previous_;
+    bool hadPrevious_ = false;
 };
 
 // Makes the clip at `path`; fails the current test when ffmpeg fails.

@@ -52,14 +52,20 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     EncoderOptions opts;
     int j = 0;
     try {
-        bool ok = false;
-        j = taskField(line, 6).toInt(&ok);
-        if (!ok)
+        const TaskSpec task = parseTaskLine(line);
+        if (!task.progressMark)
             throw TaskLineError("the task has no progress mark");
+        j = *task.progressMark;
+        // The files as they are now: the list was checked when it was read, the disk may
+        // have changed since. Nothing is read from a source that is no regular file.
+        if (const QString problem = taskPathProblem(task); !problem.isEmpty()) {
+            out.error = problem;
+            return out;
+        }
         // The speed choice's short-cuts depend on the source's picture.
-        if (ctx.fastDecode && !isDvdTaskLine(line))
-            ctx.sourcePicture = readSourcePicture(unescapePath(taskField(line, 1)));
-        opts = buildEncoderOptions(line, ctx);
+        if (ctx.fastDecode && !task.dvd)
+            ctx.sourcePicture = readSourcePicture(task.source);
+        opts = buildEncoderOptions(task, ctx);
         out.expected = expectationForTask(line, ctx);
     } catch (const TaskLineError& e) {
         out.error = QString("Invalid task line: %1\n%2").arg(QString::fromUtf8(e.what()), line);

@@ -3,25 +3,11 @@
 #include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
 #include "platform/FileNames.h"
-#include "platform/Numbers.h"
 
 #include <QRegularExpression>
 
 namespace vd {
 namespace {
-
-const QString kOn = QStringLiteral("-1");
-
-// A number of the task line within the range its control can give; a hand-edited line must
-// not make the run loop or build absurd filters.
-int strictInt(const QString& text, const char* what, int min, int max) {
-    const std::optional<int> v = vd::strictInt(text);
-    if (v && *v >= min && *v <= max)
-        return *v;
-    throw TaskLineError(std::string("'") + text.toStdString() + "' is not a valid " + what +
-                        " in the task line (" + std::to_string(min) + " to " + std::to_string(max) +
-                        ")");
-}
 
 int floorDiv(int a, int b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -168,35 +154,21 @@ QString pictureAdjustment(int brightness, int saturation, int contrast) {
 }
 
 EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext& ctx) {
+    return buildEncoderOptions(parseTaskLine(headLine), ctx);
+}
+
+EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& ctx) {
     EncoderOptions o;
-    o.dvd = isDvdTaskLine(headLine);
-    auto f3 = [&](int s) { return taskSubField(headLine, 3, s); };
-    auto f5 = [&](int s) { return taskSubField(headLine, 5, s); };
-    // Only "-1" sets a box here, as the encoder always read it.
-    const OptionValues box =
-        taskLineBoxes(headLine, [](const QString& text) { return text == kOn; });
+    o.dvd = task.dvd;
+    const OptionValues& box = task.boxes;
+    o.source = task.source;
+    o.output = task.output;
 
-    // Positions that differ between the normal and the DVD task line.
-    const QString audioStream = o.dvd ? taskSubField(headLine, 1, 2) : f3(9);
-    const QString volumeText = o.dvd ? f3(7) : f3(10);
-    const QString saturationText = o.dvd ? f3(8) : f3(11);
-    const QString finalSize = o.dvd ? f3(9) : f3(12);
-    const QString contrastText = o.dvd ? f3(10) : f3(15);
-
-    o.source = o.dvd ? unescapePath(taskSubField(headLine, 1, 3)) + QStringLiteral("_1.vob")
-                     : unescapePath(taskField(headLine, 1));
-    QString out = taskField(headLine, 2);
-    out.replace(QStringLiteral(".ogm"), QStringLiteral(".avi"), Qt::CaseInsensitive);
-    o.output = unescapePath(out);
-
-    // The ranges of the sliders that give these steps.
-    const int videoStep = strictInt(f3(1), "video quality step (F3.1)", 0, 16);
-    const int volumeStep = strictInt(volumeText, "volume step", 0, 360);
-    const int saturationStep = strictInt(saturationText, "saturation step", 0, 72);
-    const int contrastStep = strictInt(contrastText, "contrast step", 0, 60);
-    const int brightnessStep = strictInt(f5(1), "brightness step (F5.1)", 0, 80);
-    if (o.dvd) // read again by the VOB list of the script; checked here, before anything starts
-        strictInt(taskSubField(headLine, 1, 1), "VOB count (F1.1)", 1, kMaxVobCount);
+    const int videoStep = task.videoStep;
+    const int volumeStep = task.volume;
+    const int saturationStep = task.saturation;
+    const int contrastStep = task.contrast;
+    const int brightnessStep = task.brightness;
 
     const bool xvid = box.xvid;
     o.videoCopy = box.videoCopy;
@@ -208,14 +180,9 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     const QString volume = volumeFilter(volumeStep, box.normalize, box.liveEffect);
 
     // Stream 0 stands for the default one, which the player picks by itself.
-    QString aid;
-    if (o.dvd) {
-        aid = QStringLiteral("-aid ") + audioStream;
-        if (aid == QLatin1String("-aid 0"))
-            aid.clear();
-    } else if (audioStream != QLatin1String("0")) {
-        aid = QStringLiteral("-aid ") + audioStream;
-    }
+    const QString aid = task.audioStream != 0
+                            ? QStringLiteral("-aid ") + QString::number(task.audioStream)
+                            : QString();
 
     QString a;
     if (box.noAudio) {
@@ -229,13 +196,12 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
             a = QStringLiteral(" -audio-preload 0.8 -audio-delay -0.1 ") + volume + " " + aid;
         else
             a = " " + volume + " " + aid;
-        const QString rate = f3(2);
+        const QString& rate = task.sampleRate; // a word of the slider's list
         if (rate != QLatin1String("Original") && rate != QLatin1String("original frequency"))
             a += QStringLiteral(" -srate ") + rate;
         a += QStringLiteral(" -oac mp3lame -lameopts mode=");
-        a += f3(5) == QLatin1String("Stereo") ? QStringLiteral("0:cbr:br=")
-                                              : QStringLiteral("3:cbr:br=");
-        a += f3(3) + " ";
+        a += task.stereo ? QStringLiteral("0:cbr:br=") : QStringLiteral("3:cbr:br=");
+        a += QString::number(task.audioBitrate) + " ";
     }
     static const QStringList noDelayExtensions = {".rm", ".rmvb", ".rv", ".mkv", ".mov", ".qt"};
     if (noDelayExtensions.contains(extensionOf(o.source)) ||
@@ -244,17 +210,14 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     o.audio = a;
 
     // A DVD title is cut by its VOB list, a file by its start and length.
-    QString x = f3(4);
+    // The subtitle and source words are written back from their checked values.
+    QString x = extrasText(task.extras);
     if (o.dvd) {
         x += QStringLiteral(" -demuxer 2 ");
-    } else {
-        const QString cutStart = f3(13), cutLength = f3(14);
-        if (!cutStart.isEmpty() && cutStart != QLatin1String(" ") && !cutLength.isEmpty() &&
-            cutLength != QLatin1String(" "))
-            x += QStringLiteral(" -ss  ") + cutStart + " " + QStringLiteral(" -endpos ") +
-                 cutLength + " ";
+    } else if (task.cutStart && task.cutLength) {
+        x += QStringLiteral(" -ss  ") + QString::number(*task.cutStart) + " " +
+             QStringLiteral(" -endpos ") + QString::number(*task.cutLength) + " ";
     }
-    x = unescapeAll(x);
     const QString preFilters = takePreFilters(x);
     if (ctx.fontFile.length() > 2) {
         const QString size = (ctx.subSize == QLatin1String("auto") || ctx.subSize.isEmpty())
@@ -267,15 +230,18 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     x += QStringLiteral(" -noodml ");
     o.extra = x;
 
+    // A final size of fewer than five characters never cropped; kept so.
     QString crop;
-    if (finalSize.length() >= 5)
-        crop =
-            QStringLiteral(",crop=") + QString(finalSize).replace(QStringLiteral("_minus_"), "-");
-    const QString scaleCrop =
-        QStringLiteral("scale=") +
-        taskField(headLine, 4)
-            .replace(QStringLiteral("x"), QStringLiteral(":"), Qt::CaseInsensitive) +
-        crop;
+    if (task.finalSize) {
+        const QString c =
+            QString::number(task.finalSize->width) + ":" + QString::number(task.finalSize->height);
+        if (c.length() >= 5)
+            crop = QStringLiteral(",crop=") + c;
+    }
+    const QString scaled =
+        QString::number(task.scaledSize.width) + "x" + QString::number(task.scaledSize.height);
+    const QString scaleCrop = QStringLiteral("scale=") + QString::number(task.scaledSize.width) +
+                              ":" + QString::number(task.scaledSize.height) + crop;
 
     const QString adjustment = pictureAdjustment(brightnessStep, saturationStep, contrastStep);
 
@@ -307,9 +273,14 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
         if (ctx.fastDecode)
             quality.remove(QStringLiteral(":threads=2"));
     }
-    const QString ofps = box.forceFramerate ? QStringLiteral(" -ofps ") +
-                                                  QString(ctx.framerate).replace(',', '.') + " "
-                                            : QStringLiteral(" ");
+    QString ofps = QStringLiteral(" ");
+    if (box.forceFramerate) {
+        const std::optional<QString> rate =
+            checkedFrameRate(QString(ctx.framerate).replace(',', '.'));
+        if (!rate)
+            throw TaskLineError("field F5.14: the frame rate to force is not one from 1 to 120");
+        ofps = QStringLiteral(" -ofps ") + *rate + " ";
+    }
 
     // Post-processing first, so that scaling works on the cleaned picture; a turned source is
     // set upright before anything else. With the speed choice the deblocking runs on the
@@ -317,10 +288,10 @@ EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext
     // at all when the scale hides the source's blocks.
     const bool turned = preFilters.contains(QLatin1String("rotate=1")) ||
                         preFilters.contains(QLatin1String("rotate=2"));
-    const FastDecoding fast = ctx.fastDecode && !o.videoCopy
-                                  ? fastDecoding(o.dvd, taskField(headLine, 4), burnsSubtitles(x),
-                                                 ctx.sourcePicture, turned)
-                                  : FastDecoding{};
+    const FastDecoding fast =
+        ctx.fastDecode && !o.videoCopy
+            ? fastDecoding(o.dvd, scaled, burnsSubtitles(x), ctx.sourcePicture, turned)
+            : FastDecoding{};
     if (ctx.fastDecode)
         o.filters = preFilters + deinterlace + ivtc +
                     (fast.field ? QStringLiteral("field,") : QString()) + scaleCrop +

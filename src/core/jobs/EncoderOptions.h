@@ -2,11 +2,11 @@
 // The encoder's option texts, a pure function of the head task line and of the
 // main-window values read at encoding time.
 
+#include "jobs/TaskSpec.h"
 #include "media/SourcePicture.h"
 
 #include <optional>
 #include <QString>
-#include <stdexcept>
 
 namespace vd {
 
@@ -27,11 +27,6 @@ struct EncoderContext {
     std::optional<SourcePicture> sourcePicture;
 };
 
-// A non-numeric step in a hand-edited line.
-struct TaskLineError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 struct EncoderOptions {
     bool dvd = false;
     bool videoCopy = false;
@@ -47,8 +42,11 @@ struct EncoderOptions {
 // A DVD title set holds at most nine VOB files; more is never a real title.
 inline constexpr int kMaxVobCount = 99;
 
-// Throws TaskLineError when a numeric field is not a number or outside its control's range.
+// The texts are built from the line's typed values only (parseTaskLine): numbers written
+// from numbers, words from fixed lists, paths quoted. Throws TaskLineError for a line that
+// the program does not write, and for a forced frame rate (ctx.framerate) out of its range.
 EncoderOptions buildEncoderOptions(const QString& headLine, const EncoderContext& ctx);
+EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& ctx);
 
 // The pieces, exposed for the table tests.
 QString volumeFilter(int volumeStep, bool normalize, bool liveEffect);

@@ -3,6 +3,7 @@
 #include "jobs/Compressor.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
+#include "jobs/TaskSpec.h"
 #include "platform/Store.h"
 #include "platform/SystemUtils.h"
 #include "run/BatchLock.h"
@@ -40,13 +41,15 @@ struct TaskReport {
 int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream& err) {
     QStringList lines;
     try {
-        lines = readTaskListFile(taskListFile);
+        lines = readCheckedTaskList(taskListFile);
+    } catch (const TaskLineError& e) {
+        // A list that holds one line the program does not write runs none of its tasks.
+        err << e.what() << Qt::endl;
+        return 2;
     } catch (const std::exception& e) {
         err << "Cannot read the task list " << taskListFile << ": " << e.what() << Qt::endl;
         return 2;
     }
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast(); // a trailing blank line is no task
 
     if (const QString problem = privateFoldersProblem(); !problem.isEmpty()) {
         err << problem << Qt::endl;

@@ -1,6 +1,7 @@
 #include "session/TaskQueue.h"
 
 #include "jobs/EncodingScript.h"
+#include "jobs/TaskSpec.h"
 #include "platform/FileNames.h"
 #include "session/Session.h"
 
@@ -72,8 +73,10 @@ QStringList taskViewOf(const QStringList& taskList) {
 }
 
 void loadTaskList(Session& s, const QString& path) {
-    s.taskList = readTaskListFile(path);
-    s.taskView = taskViewOf(s.taskList);
+    // Read and checked whole before the session's list changes.
+    QStringList lines = readCheckedTaskList(path);
+    s.taskView = taskViewOf(lines);
+    s.taskList = std::move(lines);
 }
 
 void removeTask(Session& s, qsizetype row) {

@@ -38,8 +38,9 @@ QString destinationOntoSource(const Session& s, const QString& destination);
 // The view line of each task.
 QStringList taskViewOf(const QStringList& taskList);
 
-// Replaces the task list with a task-list file's and rebuilds the view; throws as
-// readTaskListFile, the list unchanged.
+// Replaces the task list with a task-list file's and rebuilds the view. A file that cannot
+// be read, or that holds a line the program does not write, throws (readCheckedTaskList)
+// and leaves the list and the view as they were.
 void loadTaskList(Session& s, const QString& path);
 
 // Removes task `row` (nothing when out of range) and rebuilds the view.

@@ -12,6 +12,9 @@ using namespace vd;
 
 namespace {
 
+// The head of an AVI file: only a file of this form is replaced by an output.
+const QByteArray kAvi("RIFF\x04\0\0\0AVI ", 12);
+
 struct CompressorTest : ::testing::Test {
     QTemporaryDir work, videos;
     QStringList launched;
@@ -23,6 +26,8 @@ struct CompressorTest : ::testing::Test {
     QString line(const QString& name, bool xvid = false, const QString& edit3 = "23,976") {
         TaskChoices c;
         c.source = videos.filePath(name + ".avi");
+        QFile source(c.source); // a task starts only from a source that is there
+        EXPECT_TRUE(source.open(QIODevice::WriteOnly));
         c.destination = videos.filePath(name + "_Vorlin.avi");
         c.durationMs = 100000;
         c.options.xvid = xvid;
@@ -47,10 +52,10 @@ TEST_F(CompressorTest, BuildsScriptStartsLauncherAndDropsTheHeadLine) {
     EXPECT_TRUE(st.taskList[0].endsWith(",50"));
     EXPECT_EQ(readFile("1.txt"), "");
 
-    // An old output is replaced.
+    // An old output (an AVI file) is replaced.
     QFile old(videos.filePath("one_Vorlin.avi"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
+    old.write(kAvi + "old");
     old.close();
 
     const QStringList before = st.taskList;
@@ -125,7 +130,7 @@ TEST_F(CompressorTest, MalformedLineStartsNothingAndDeletesNothing) {
 TEST_F(CompressorTest, SameFileOrFullDiskStartsNothingAndDeletesNothing) {
     QFile src(videos.filePath("clip.avi"));
     ASSERT_TRUE(src.open(QIODevice::WriteOnly));
-    src.write("the source");
+    src.write(kAvi + "the source");
     src.close();
     ASSERT_TRUE(QFile::link(videos.filePath("clip.avi"), videos.filePath("link.avi")));
     const struct {
@@ -155,7 +160,7 @@ TEST_F(CompressorTest, SameFileOrFullDiskStartsNothingAndDeletesNothing) {
         EXPECT_EQ(st.taskList.size(), 1);
         QFile kept(videos.filePath("clip.avi"));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), "the source");
+        EXPECT_EQ(kept.readAll(), kAvi + "the source");
     }
     // With room enough the same task starts.
     MainState st;

@@ -328,7 +328,8 @@ TEST(EncoderOptions, OutputPath) {
     } rows[] = {
         {"/home/a/x.ogm", "/home/a/x.avi"},
         {"/home/a/x.OGM", "/home/a/x.avi"},
-        {"/home/a.Ogm/x_comma_y.ogm", "/home/a.avi/x,y.avi"},
+        // Only the file's extension: a folder named like an OGM file stays.
+        {"/home/a.Ogm/x_comma_y.ogm", "/home/a.Ogm/x,y.avi"},
         {"/home/a/x_ptvirg_.avi", "/home/a/x;.avi"},
     };
     for (const Row& r : rows)
@@ -412,7 +413,7 @@ TEST(EncoderOptions, FastDecodeTable) {
         {"DVD title, picture cut from a larger one",
          withSubField(withSubField(dvd, 4, 0, "176x132"), 3, 9, "160:120"), "Normal",
          fullDvdDecoder, "scale=176:132,crop=160:120,pp=ac,eq2=1.0:1.0:0.03:1.0"},
-        {"DVD title with subtitles", withSubField(dvd, 3, 4, " _minus_sid 0 "), "Normal",
+        {"DVD title with subtitles", withSubField(dvd, 3, 4, "_minus_sid 0 "), "Normal",
          fullDvdDecoder, "scale=160:120,eq2=1.0:1.0:0.03:1.0"},
         {"DVD title with its own sound decoder", withSubField(dvd, 3, 4, " _minus_ac a52_comma_"),
          "Normal", dvdDecoder, "scale=160:120,eq2=1.0:1.0:0.03:1.0"},

@@ -152,9 +152,11 @@ TEST(HostileName, LineBreakInANameIsRefused) {
     vd::TaskChoices c = exampleChoices();
     c.source = "/home/ann/a\ntouch PWNED\n.avi";
     const QString line = vd::withProgressMarks({vd::buildNormalTaskLine(c)})[0];
-    const vd::EncoderOptions o = vd::buildEncoderOptions(line, exampleContext());
+    // The line is refused as it is read, and the script writer refuses such a line too.
+    EXPECT_THROW(vd::buildEncoderOptions(line, exampleContext()), vd::TaskLineError);
     const QString name = dir.filePath("temp.bat");
-    EXPECT_THROW(vd::SaveToOEMFile(vd::buildScriptLines(line, o, 100), name), std::runtime_error);
+    EXPECT_THROW(vd::SaveToOEMFile({"./mencoder " + vd::quoteArg(c.source)}, name),
+                 std::runtime_error);
     EXPECT_FALSE(QFile::exists(name));
     EXPECT_THROW(vd::SaveToOEMFile({"echo a\rb"}, name), std::runtime_error);
     EXPECT_THROW(vd::writeTaskListFile({line}, dir.filePath("list.kbe")), std::runtime_error);

@@ -94,9 +94,9 @@ TEST(TaskLine, PathEscapesRoundTrip) {
 }
 
 TEST(TaskLine, SubtitleOptionsEscapeEveryMinus) {
-    const QString sub = " -sub \"/home/a/my-subs.srt\" -subpos 90 ";
+    const QString sub = " -sub \"/home/a/my-subs.srt\"  -demuxer lavf";
     EXPECT_EQ(vd::escapeSubtitleOptions(sub),
-              " _minus_sub \"/home/a/my_minus_subs.srt\" _minus_subpos 90 ");
+              " _minus_sub \"/home/a/my_minus_subs.srt\"  _minus_demuxer lavf");
     EXPECT_EQ(vd::unescapeAll(vd::escapeSubtitleOptions(sub)), sub);
 
     vd::TaskChoices c = exampleChoices();

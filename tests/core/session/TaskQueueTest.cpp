@@ -159,14 +159,27 @@ TEST(TaskQueue, DvdTitleIsOneTask) {
 TEST(TaskQueue, LoadRemoveAndClear) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QStringList lines = {"/v/a.mpg,/o/a.avi,x", "/v/b.mpg,/o/b.avi,y", "/v/c.mpg,/o/c.avi,z"};
+    QStringList lines;
+    for (const char* name : {"a", "b", "c"}) {
+        TaskChoices c;
+        c.source = QString("/v/%1.mpg").arg(name);
+        c.destination = QString("/o/%1.avi").arg(name);
+        lines << buildNormalTaskLine(c);
+    }
     const QString file = dir.filePath("tasks.kbe");
     writeTaskListFile(lines, file);
 
     Session s;
     s.taskList = {"kept"};
+    s.taskView = {"kept view"};
     EXPECT_ANY_THROW(loadTaskList(s, dir.filePath("missing.kbe")));
     EXPECT_EQ(s.taskList, QStringList{"kept"});
+    // A list with one line the program does not write is not loaded at all.
+    const QString bad = dir.filePath("bad.kbe");
+    writeTaskListFile({lines[0], "/v/b.mpg,/o/b.avi,y"}, bad);
+    EXPECT_THROW(loadTaskList(s, bad), TaskLineError);
+    EXPECT_EQ(s.taskList, QStringList{"kept"});
+    EXPECT_EQ(s.taskView, QStringList{"kept view"});
 
     struct Row {
         qsizetype row;

@@ -59,9 +59,12 @@ template <class Tick> int ticksUntilStopped(QTimer* timer, Tick tick) {
     return n;
 }
 
+// The source is made (empty): a task starts only from a source that is there.
 QString taskLine(const QString& folder, const QString& name, bool xvid = false) {
     vd::TaskChoices c;
     c.source = folder + "/" + name + ".avi";
+    if (!QFile::exists(c.source))
+        writeFile(c.source, {});
     c.destination = folder + "/" + name + "_Vorlin.avi";
     c.durationMs = 100000;
     c.options.xvid = xvid;
@@ -598,6 +601,33 @@ TEST_F(WindowTest, CommandLineForms) {
     EXPECT_TRUE(control<QLineEdit>(n, "Edit1")->text().isEmpty());
     EXPECT_TRUE(n.session().taskList.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// A task-list file with one line the program does not write: the message says which line and
+// field, and the task list and its view stay as they were.
+TEST_F(WindowTest, HostileTaskListIsRefusedWhole) {
+    QTemporaryDir files;
+    TForm1& f = open();
+    const QStringList kept = {taskLine(files.path(), "kept")};
+    f.session().taskList = kept;
+    f.setTaskView({vd::viewLineFromTask(kept[0])});
+    const QString good = taskLine(files.path(), "good");
+    QStringList fields = good.split(',');
+    QStringList f3 = fields[2].split('-');
+    f3[3] = vd::escapeSubtitleOptions(" | /bin/sh -c \"touch " + files.filePath("MARK") + "\"");
+    fields[2] = f3.join('-');
+    const QString list = files.filePath("hostile.kbe");
+    vd::writeTaskListFile({good, fields.join(',')}, list);
+    vdtest::editPrompts(f, [&](TForm1::Prompts& p) {
+        p.askOpenFile = [&](const QString&, const QString&, const QString&) { return list; };
+    });
+    messages.clear();
+    f.dxButton7Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("line 2, field F3.4:")) << messages[0].toStdString();
+    EXPECT_EQ(f.session().taskList, kept);
+    EXPECT_EQ(f.taskView(), QStringList{vd::viewLineFromTask(kept[0])});
+    EXPECT_FALSE(QFile::exists(files.filePath("MARK")));
 }
 
 TEST_F(WindowTest, SettingsFileRoundTripKeepsEveryValueAndForeignSections) {
