@@ -110,6 +110,7 @@ bool BatchRunner::startHead() {
         return false;
     current_.source = o.source;
     current_.output = o.outputPath;
+    current_.written = o.writePath;
     current_.expected = o.expected;
     taskRunning_ = true;
     bs_.fichier = o.fichier;
@@ -129,7 +130,22 @@ void BatchRunner::judgeTask(bool unfinished) {
     taskRunning_ = false;
     current_.encoderFailure = encoderFailure(store_);
     current_.unfinished = unfinished;
-    results_ << vd::judgeTask(current_);
+    TaskResult r = vd::judgeTask(current_);
+    settleOutput(current_, r);
+    results_ << r;
+}
+
+// The run ends under the running task: judged when it had reported its end, otherwise
+// stopped, with its partial file gone. Called once its encoders are ended.
+void BatchRunner::abandonTask() {
+    if (!taskRunning_)
+        return;
+    if (readSnapshot().numEtape.value_or("") == "5") {
+        judgeTask(false);
+        return;
+    }
+    taskRunning_ = false;
+    results_ << stoppedTask(current_);
 }
 
 void BatchRunner::end(BatchOutcome o) {
@@ -282,6 +298,7 @@ void BatchRunner::stop() {
     if (ownsTheFolder()) {
         markStopped(store_);
         endEncoders(36);
+        abandonTask();
     }
     bs_.gauge = 0;
     if (!reported_)
@@ -294,6 +311,7 @@ void BatchRunner::halt() {
     if (ownsTheFolder()) {
         markStopped(store_);
         endEncoders(37);
+        abandonTask();
     }
     if (!reported_)
         end({.end = BatchEnd::Stopped});

@@ -37,7 +37,7 @@ struct BatchOutcome {
     bool stopped = false;        // the user stopped the run; the report says so
     bool powerOffDone = true;    // the system accepted the power-off
     int tasks = 0;               // tasks of the batch when it started
-    QList<TaskResult> results{}; // each task that ran to its end, in order
+    QList<TaskResult> results{}; // each task that started, in order (a stopped one last)
 };
 
 class BatchRunner : public QObject {
@@ -96,6 +96,7 @@ signals:
 private:
     bool startHead();
     void judgeTask(bool unfinished);
+    void abandonTask();
     void end(BatchOutcome o);
     void endWithoutNextTask();
     void endEncoders(int passes);
