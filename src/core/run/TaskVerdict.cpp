@@ -61,7 +61,9 @@ TaskResult judgeTask(const TaskEnd& end) {
     r.output = end.output;
     const OutputVerdict verdict =
         checkOutput(end.written.isEmpty() ? end.output : end.written, end.expected);
-    if (end.encoderFailure.isEmpty() && !end.unfinished && verdict.ok) {
+    // Written beside it, a good file could still never take a folder's name.
+    const bool ontoFolder = QFileInfo(end.output).isDir();
+    if (end.encoderFailure.isEmpty() && !end.unfinished && verdict.ok && !ontoFolder) {
         r.ok = true;
         return r;
     }
@@ -90,7 +92,7 @@ TaskResult judgeTask(const TaskEnd& end) {
     if (!verdict.ok && !parts.contains(verdict.reason))
         parts << verdict.reason;
     r.reason = parts.join("; ");
-    r.onlyTheCheck = end.encoderFailure.isEmpty() && !end.unfinished;
+    r.onlyTheCheck = end.encoderFailure.isEmpty() && !end.unfinished && !ontoFolder;
     return r;
 }
 
