@@ -8,9 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVariant>
 #include <sys/types.h>
 
 namespace vd {
+
+static qint64 sizeOf(const QString& path) {
+    return path.isEmpty() ? 0 : QFileInfo(path).size();
+}
 
 BatchRunner::BatchRunner(const QString& workFolder, Tasks tasks, QObject* parent)
     : QObject(parent), workFolder_(workFolder), tasks_(std::move(tasks)), lock_(workFolder) {
@@ -94,9 +99,6 @@ bool BatchRunner::start(int tasks) {
     return true;
 }
 
-static qint64 sizeOf(const QString& path) {
-    return QFileInfo(path).size();
-}
 
 bool BatchRunner::startHead() {
     // A failure left by the last task must not be taken for this one's.
@@ -117,7 +119,24 @@ bool BatchRunner::startHead() {
     launcher_ = o.launcherPid;
     launcherExit_.watch(launcher_);
     deadTicks_ = 0;
+    progressMark_.clear();
+    sinceWork_.start();
+    stallReason_.clear();
     return true;
+}
+
+bool BatchRunner::stalled(const StepSnapshot& snap) {
+    const auto text = [](const auto& v) { return v ? QVariant(*v).toString() : QString("-"); };
+    const QString mark = QStringList{text(snap.mencoderPos), text(snap.mencoderSize),
+                                     text(snap.numEtape), text(snap.etapeEnCours),
+                                     QString::number(sizeOf(current_.written))}
+                             .join('|');
+    if (mark != progressMark_) {
+        progressMark_ = mark;
+        sinceWork_.start();
+        return false;
+    }
+    return stallLimitMs > 0 && sinceWork_.elapsed() > stallLimitMs;
 }
 
 void BatchRunner::removeResumeFile() {
@@ -128,7 +147,7 @@ void BatchRunner::judgeTask(bool unfinished) {
     if (!taskRunning_)
         return;
     taskRunning_ = false;
-    current_.encoderFailure = encoderFailure(store_);
+    current_.encoderFailure = stallReason_.isEmpty() ? encoderFailure(store_) : stallReason_;
     current_.unfinished = unfinished;
     TaskResult r = vd::judgeTask(current_);
     settleOutput(current_, r);
@@ -235,6 +254,20 @@ void BatchRunner::pollTick() {
         }
         break;
     case TickAction::None:
+        // An encoder that shows no sign of work would hold the batch forever.
+        if (running_ && taskRunning_ && stalled(snap)) {
+            stallReason_ = QString("the encoder made no progress for %1 s (stalled)")
+                               .arg(stallLimitMs / 1000);
+            endEncoders(36);
+            judgeTask(true);
+            deleteEtatNumEtape(store_);
+            bs_.modeogg = 0;
+            if (!startHead()) {
+                endWithoutNextTask();
+                return;
+            }
+            break;
+        }
         // A launcher that ended without reporting the end of its task (it could not
         // start, or its script was cut short) would leave the batch waiting forever.
         if (running_ && !launcherAlive(launcher_) && ++deadTicks_ > 3) {
