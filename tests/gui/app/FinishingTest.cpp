@@ -245,10 +245,15 @@ TEST_F(Finishing, PreviewThatCannotStartPutsTheListBack) {
     const QStringList queued = {"/q/a.avi,/q/a_Vorlin.avi,12-44100-96- -Stereo-100-25.000-DX50-0-"
                                 "0-36- - - -0,160x120,6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000"};
     w->session().taskList = queued;
-    // The destination is the source itself: the script builder refuses the task.
-    w->session().destinations = {source};
+    // The old script cannot be deleted (a folder holds its name): the script builder refuses
+    // the task. The destination does not matter, the excerpt has a file of its own.
+    const QString bat = w->session().TempRep + "/temp.bat";
+    QFile::remove(bat);
+    ASSERT_TRUE(QDir().mkpath(bat + "/inside"));
     QTest::mouseClick(control<QPushButton>(*w, "dxButton16"), Qt::LeftButton);
+    QDir(bat).removeRecursively();
     EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.join("").contains("temp.bat")) << messages.join("\n").toStdString();
     EXPECT_EQ(w->session().taskList, queued);
     EXPECT_TRUE(progress->dxCheckbox3->isEnabled());
     EXPECT_TRUE(w->isEnabled());
