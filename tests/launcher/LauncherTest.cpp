@@ -57,7 +57,7 @@ QStringList outputLookalikes() {
 const QStringList kKeepOutput = {"clip.avi", "Temp.wav.bak", "Temp_vts_10.avi", "Temp_vts_0.avi",
                                  "1.txt"};
 // In the working folder too only exact names go: another spelling is not a file we made.
-const QStringList kKeepWork = {"temp.bat",          "1.txt",    "2.txt",   "Script.vcf",
+const QStringList kKeepWork = {"temp.bat",          "1.txt",    "2.txt",    "Script.vcf",
                                "Script_vts_10.vcf", "TEMP.AVI", "demux.MP3"};
 
 class LauncherTest : public ::testing::Test {

@@ -119,7 +119,8 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     if (opts.fourCC == "XVID")
         state.fourCC = "XVID";
 
-    const QStringList lines = buildScriptLines(line, opts, j, resolveCaseInsensitive, ctx.writePath);
+    const QStringList lines =
+        buildScriptLines(line, opts, j, resolveCaseInsensitive, ctx.writePath);
     try {
         SaveToOEMFile(lines, workFile("temp.bat"));
         writeTaskListFile(buildVcfLines(opts.output), workFile("Script.vcf"));

@@ -99,7 +99,6 @@ bool BatchRunner::start(int tasks) {
     return true;
 }
 
-
 bool BatchRunner::startHead() {
     // A failure left by the last task must not be taken for this one's.
     clearEncoderFailure(store_);
@@ -127,10 +126,10 @@ bool BatchRunner::startHead() {
 
 bool BatchRunner::stalled(const StepSnapshot& snap) {
     const auto text = [](const auto& v) { return v ? QVariant(*v).toString() : QString("-"); };
-    const QString mark = QStringList{text(snap.mencoderPos), text(snap.mencoderSize),
-                                     text(snap.numEtape), text(snap.etapeEnCours),
-                                     QString::number(sizeOf(current_.written))}
-                             .join('|');
+    const QString mark =
+        QStringList{text(snap.mencoderPos), text(snap.mencoderSize), text(snap.numEtape),
+                    text(snap.etapeEnCours), QString::number(sizeOf(current_.written))}
+            .join('|');
     if (mark != progressMark_) {
         progressMark_ = mark;
         sinceWork_.start();
@@ -256,8 +255,8 @@ void BatchRunner::pollTick() {
     case TickAction::None:
         // An encoder that shows no sign of work would hold the batch forever.
         if (running_ && taskRunning_ && stalled(snap)) {
-            stallReason_ = QString("the encoder made no progress for %1 s (stalled)")
-                               .arg(stallLimitMs / 1000);
+            stallReason_ =
+                QString("the encoder made no progress for %1 s (stalled)").arg(stallLimitMs / 1000);
             endEncoders(36);
             judgeTask(true);
             deleteEtatNumEtape(store_);

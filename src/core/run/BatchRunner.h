@@ -132,9 +132,9 @@ private:
     int tasksInBatch_ = 0;
     qint64 launcher_ = 0;
     int deadTicks_ = 0;
-    QString progressMark_;     // the last sign of work seen of the running task
-    QElapsedTimer sinceWork_;  // since it changed
-    QString stallReason_;      // set when the runner ended a stalled task
+    QString progressMark_;    // the last sign of work seen of the running task
+    QElapsedTimer sinceWork_; // since it changed
+    QString stallReason_;     // set when the runner ended a stalled task
 };
 
 } // namespace vd

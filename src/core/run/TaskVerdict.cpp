@@ -3,12 +3,12 @@
 #include "platform/FileNames.h"
 #include "platform/TextLines.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <unistd.h>
 
 namespace vd {

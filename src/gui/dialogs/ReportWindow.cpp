@@ -55,8 +55,8 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringLi
     dxButton17->show();
     dxButton5->move(296, 48);
     // A stopped batch counts only what was really encoded.
-    const qsizetype encoded = stopped ? verdicts.filter(QRegularExpression(": OK$")).size()
-                                      : qsizetype(nbTaches);
+    const qsizetype encoded =
+        stopped ? verdicts.filter(QRegularExpression(": OK$")).size() : qsizetype(nbTaches);
     QString summary = QString::number(encoded) + " " +
                       langTexts.value("Lang_EncodingFinished", "tasks have been encoded");
     const QStringList failed = verdicts.filter(": FAILED: ");

@@ -148,7 +148,8 @@ TEST(EncodingScript, VobListSkipsGapsWithoutRenaming) {
     EXPECT_EQ(vd::vobList(line), "./cat \"" + folder + "/VTS_01_1.VOB\" \"" + folder +
                                      "/vts_01_2.vob\" \"" + folder + "/VTS_01_4.VOB\"");
     // A part that is nowhere gets the next name, and the joiner says it is missing.
-    EXPECT_TRUE(vd::vobList(withSubField(line, 1, 1, "4")).endsWith("/VTS_01_4.VOB\" \"" + folder + "/VTS_01_5.vob\""));
+    EXPECT_TRUE(vd::vobList(withSubField(line, 1, 1, "4"))
+                    .endsWith("/VTS_01_4.VOB\" \"" + folder + "/VTS_01_5.vob\""));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
               (QStringList{"VTS_01_1.VOB", "vts_01_2.vob", "VTS_01_4.VOB"}));
 }

@@ -69,7 +69,7 @@ TEST_F(DvdFolder, CountingReadsGapsAndRenamesNothing) {
         QList<int> present;
         int nbVobs;
     } rows[] = {
-        {{1, 2, 4, 6}, 4}, {{1, 2, 3}, 3}, {{1}, 1},
+        {{1, 2, 4, 6}, 4}, {{1, 2, 3}, 3},  {{1}, 1},
         {{1, 3, 20}, 3},   {{1, 3, 21}, 2}, // beyond 20 nothing is looked for
     };
     int n = 0;

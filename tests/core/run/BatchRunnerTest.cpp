@@ -251,7 +251,7 @@ TEST_F(Runner, StalledTaskIsEndedAndTheBatchGoesOn) {
     ASSERT_EQ(finished->count(), 1);
     ASSERT_EQ(outcome().results.size(), 2);
     EXPECT_FALSE(outcome().results[0].ok);
-    EXPECT_TRUE(outcome().results[0].reason.contains("no progress")) 
+    EXPECT_TRUE(outcome().results[0].reason.contains("no progress"))
         << outcome().results[0].reason.toStdString();
 }
 
