@@ -1,14 +1,11 @@
 #include "launcher/Launcher.h"
 
-#include "jobs/Words.h"
 #include "platform/Store.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <spawn.h>
-#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +72,7 @@ int stepReport(Store& store, const std::vector<std::string>& args) {
     const auto folder = enterWorkFolder(store);
     if (!folder)
         return 2;
-    for (const std::string& file : cleanupFiles(output, *folder))
+    for (const std::string& file : cleanupFiles(*folder))
         removeFile(file);
     return 0;
 }
@@ -91,42 +88,23 @@ std::optional<std::string> workFolder(const Store& store) {
     return folder;
 }
 
-std::vector<std::string> cleanupFiles(const std::string& outputPath,
-                                      const std::string& workFolder) {
-    const std::string out = ReducePath(outputPath);
+std::vector<std::string> cleanupFiles(const std::string& workFolder) {
+    // The script runs in the working folder, so whatever the encoder and the joiners leave
+    // lies there; the output folder is the user's and holds nothing of ours.
     std::vector<std::string> files;
-    for (const char* name : {"/Temp.wav", "/Temp.avi", "/Demux.mp3", "/Temp.ogg"})
-        files.push_back(out + name);
-    files.push_back(workFolder + "temppos.txt");
-    files.push_back(workFolder + "divx2pass.log");
+    for (const char* name : {"Temp.wav", "Temp.avi", "Demux.mp3", "Temp.ogg", "temppos.txt",
+                             "divx2pass.log", "xvid-twopass.stats"})
+        files.push_back(workFolder + name);
     for (int i = 1; i <= 9; ++i)
-        files.push_back(out + "/Temp_vts_" + std::to_string(i) + ".avi");
-    files.push_back(out + "/Temp_final.avi");
+        files.push_back(workFolder + "Temp_vts_" + std::to_string(i) + ".avi");
+    files.push_back(workFolder + "Temp_final.avi");
     for (int i = 1; i <= 9; ++i)
         files.push_back(workFolder + "Script_vts_" + std::to_string(i) + ".vcf");
     return files;
 }
 
 void removeFile(const std::string& path) {
-    if (::unlink(path.c_str()) == 0 || errno != ENOENT)
-        return;
-    // These names come from tools that did not always agree on letter case.
-    const auto slash = path.rfind('/');
-    const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = path.substr(prefix.size());
-    if (name.empty())
-        return;
-    DIR* d = ::opendir(prefix.empty() ? "." : prefix.c_str());
-    if (!d)
-        return;
-    std::vector<std::string> matches;
-    while (const dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0)
-            matches.push_back(prefix + e->d_name);
-    }
-    ::closedir(d);
-    for (const std::string& m : matches)
-        ::unlink(m.c_str());
+    ::unlink(path.c_str());
 }
 
 int launch(const std::vector<std::string>& args) {

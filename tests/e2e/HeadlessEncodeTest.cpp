@@ -62,6 +62,16 @@ protected:
         return vdtest::run(app(), {"--batch", kbe}, dir.path(), timeoutMs);
     }
 
+    // Our hidden partial files left in the test's folder.
+    QStringList partialFiles() const {
+        return QDir(dir.path()).entryList({"*.partial.avi"}, QDir::Files | QDir::Hidden);
+    }
+
+    static QByteArray bytesOf(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
     static void checkOutput(const QString& path, const Expect& e, const std::string& label) {
         SCOPED_TRACE(label);
         ASSERT_TRUE(QFileInfo(path).size() > 0) << path.toStdString();
@@ -234,7 +244,8 @@ TEST_F(HeadlessEncode, DvdTaskJoinsVobParts) {
     whole.close();
     // Split at a 2048-byte pack boundary, as a disc's VOB files are.
     const qsizetype cut = (bytes.size() / 2 / 2048) * 2048;
-    QFile a(vts + "/VTS_01_1.VOB"), b(vts + "/VTS_01_2.VOB");
+    // The second part is numbered 3, as a disc with a gap has it: it is read where it is.
+    QFile a(vts + "/VTS_01_1.VOB"), b(vts + "/VTS_01_3.VOB");
     ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
     a.write(bytes.left(cut));
     a.close();
@@ -254,6 +265,8 @@ TEST_F(HeadlessEncode, DvdTaskJoinsVobParts) {
     // On an MPEG program stream MEncoder's start-up sync drops the first four video frames
     // (bare MEncoder on the unsplit VOB does the same), so the video is 0.16 s short.
     checkOutput(t.destination, {160, 120, "DX50", true, 3.84, 0.3}, "dvd");
+    EXPECT_EQ(QDir(vts).entryList({"*.VOB", "*.vob"}, QDir::Files),
+              (QStringList{"VTS_01_1.VOB", "VTS_01_3.VOB"}));
 }
 
 // Subtitle files that are gone, binary or empty, and a font that is no font: each task
@@ -393,6 +406,10 @@ TEST_F(HeadlessEncode, InterruptKeepsTheTasksForResumption) {
         t.durationMs = source == live ? 60000 : 2000;
         lines << buildNormalTaskLine(t);
     }
+    // An earlier output of the stopped task's name is kept whole.
+    const QString earlier = dir.filePath("live_cut.avi");
+    vdtest::makeClip(earlier, {.seconds = 1.0});
+    const QByteArray earlierBytes = bytesOf(earlier);
     QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start(app(), {"--batch", writeList(lines)});
@@ -420,6 +437,56 @@ TEST_F(HeadlessEncode, InterruptKeepsTheTasksForResumption) {
         QThread::msleep(100);
     EXPECT_TRUE(findProcesses("mencoder", work).empty()) << "an encoder outlived the run";
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("short_cut.avi")));
+    EXPECT_EQ(bytesOf(earlier), earlierBytes);
+    EXPECT_EQ(partialFiles(), QStringList{});
+    // The stopped task is said to be stopped, never OK.
+    out += p.readAllStandardOutput();
+    EXPECT_TRUE(out.contains(("STOPPED " + earlier).toUtf8())) << out.toStdString();
+    EXPECT_FALSE(out.contains("OK      ")) << out.toStdString();
+}
+
+// The user's own files are never the program's to delete: a source named like a temporary
+// file, another beside it, and an earlier output that a failing task must leave whole.
+TEST_F(HeadlessEncode, UserFilesSurviveTheirNeighboursTasks) {
+    const QString tempAvi = dir.filePath("Temp.avi"); // a real source of the user's
+    vdtest::makeClip(tempAvi, {.seconds = 2.0});
+    const QString demux = dir.filePath("demux.MP3");
+    {
+        QFile f(demux);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own sound");
+    }
+    const QString notVideo = dir.filePath("notes.avi");
+    {
+        QFile f(notVideo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no video in here\n");
+    }
+    // A complete earlier output of the failing task's name.
+    const QString earlier = dir.filePath("notes_Vorlin.avi");
+    vdtest::makeClip(earlier, {.seconds = 1.0});
+    const QByteArray tempBytes = bytesOf(tempAvi), demuxBytes = bytesOf(demux),
+                     earlierBytes = bytesOf(earlier);
+
+    TaskChoices good;
+    good.source = tempAvi;
+    good.destination = dir.filePath("Temp_final.avi"); // named like a temporary file too
+    good.durationMs = 2000;
+    good.options.twoPass = true;
+    TaskChoices bad = good;
+    bad.source = notVideo;
+    bad.destination = earlier;
+    bad.options.twoPass = false;
+    const auto r = runBatch(writeList({buildNormalTaskLine(good), buildNormalTaskLine(bad)}));
+    const std::string log = r.out.toStdString() + r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1) << log;
+    EXPECT_TRUE(r.out.contains(("OK      " + good.destination).toUtf8())) << log;
+    EXPECT_TRUE(r.out.contains(("FAILED  " + earlier).toUtf8())) << log;
+    checkOutput(good.destination, {160, 120, "DX50", true, 2.0}, "good");
+    EXPECT_EQ(bytesOf(tempAvi), tempBytes);
+    EXPECT_EQ(bytesOf(demux), demuxBytes);
+    EXPECT_EQ(bytesOf(earlier), earlierBytes);
+    EXPECT_EQ(partialFiles(), QStringList{});
 }
 
 TEST_F(HeadlessEncode, MissingSourceFailsClearly) {
@@ -472,7 +539,7 @@ TEST_F(HeadlessEncode, FaultsAreReportedWithTheirCause) {
              c.durationMs = 20000;
          },
          true, 1, "the encoder was killed (signal 9)"},
-        {"folder", [](TaskChoices&) {}, false, 1, "(the destination is not a file; "},
+        {"folder", [](TaskChoices&) {}, false, 1, "(the destination is not a file"},
         {"length", [](TaskChoices& c) { c.durationMs = 9000; }, false, 3, "s instead of 9.00 s)"},
     };
     for (const Fault& f : faults) {
@@ -493,9 +560,10 @@ TEST_F(HeadlessEncode, FaultsAreReportedWithTheirCause) {
         EXPECT_EQ(r.exitCode, f.exitCode) << log;
         EXPECT_TRUE(r.out.contains(("FAILED  " + t.destination).toUtf8())) << log;
         EXPECT_TRUE(r.out.contains(f.reason)) << log;
-        if (f.killPass2) { // the encoder left a cut-short file behind
-            EXPECT_GT(QFileInfo(t.destination).size(), 0);
+        if (f.killPass2) { // the cut-short file never takes the destination's name
+            EXPECT_FALSE(QFileInfo::exists(t.destination));
         }
+        EXPECT_EQ(partialFiles(), QStringList{}) << log;
     }
 
     // A line that cannot be read names itself, and the list is refused whole: the good task

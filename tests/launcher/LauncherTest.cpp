@@ -37,30 +37,35 @@ void clearStep() {
         store.deleteValue(vd::kProgramKey, name);
 }
 
-// The names the last step deletes: in the output folder and in the working folder.
-QStringList outputTemps() {
-    QStringList names = {"Temp.wav", "Temp.avi", "Demux.mp3", "Temp.ogg", "Temp_final.avi"};
+// The names the last step deletes, all in the working folder, where the script runs.
+QStringList workTemps() {
+    QStringList names = {"Temp.wav",    "Temp.avi",      "Demux.mp3",          "Temp.ogg",
+                         "temppos.txt", "divx2pass.log", "xvid-twopass.stats", "Temp_final.avi"};
+    for (int i = 1; i <= 9; ++i)
+        names << QString("Temp_vts_%1.avi").arg(i) << QString("Script_vts_%1.vcf").arg(i);
+    return names;
+}
+// The user's own files beside the output, named like temporary files in any case: none of
+// them is ours to delete.
+QStringList outputLookalikes() {
+    QStringList names = {"Temp.wav",       "Temp.avi",    "demux.MP3",     "TEMP.OGG",
+                         "Temp_final.avi", "temppos.txt", "divx2pass.log", "Script_vts_1.vcf"};
     for (int i = 1; i <= 9; ++i)
         names << QString("Temp_vts_%1.avi").arg(i);
     return names;
 }
-QStringList workTemps() {
-    QStringList names = {"temppos.txt", "divx2pass.log"};
-    for (int i = 1; i <= 9; ++i)
-        names << QString("Script_vts_%1.vcf").arg(i);
-    return names;
-}
-// Files that look alike but are no temporary files of a task.
 const QStringList kKeepOutput = {"clip.avi", "Temp.wav.bak", "Temp_vts_10.avi", "Temp_vts_0.avi",
                                  "1.txt"};
-const QStringList kKeepWork = {"temp.bat", "1.txt", "2.txt", "Script.vcf", "Script_vts_10.vcf"};
+// In the working folder too only exact names go: another spelling is not a file we made.
+const QStringList kKeepWork = {"temp.bat",          "1.txt",    "2.txt",    "Script.vcf",
+                               "Script_vts_10.vcf", "TEMP.AVI", "demux.MP3"};
 
 class LauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clearStep();
         vd::Store().writeString(vd::kProgramKey, "TempRep", work.path().toStdString());
-        for (const QString& n : outputTemps() + kKeepOutput)
+        for (const QString& n : outputLookalikes() + kKeepOutput)
             writeFile(output.filePath(n), "x");
         for (const QString& n : workTemps() + kKeepWork)
             writeFile(work.filePath(n), "x");
@@ -74,7 +79,7 @@ protected:
         return l;
     }
     void expectNothingDeleted() {
-        EXPECT_EQ(remaining(output).size(), outputTemps().size() + kKeepOutput.size());
+        EXPECT_EQ(remaining(output).size(), outputLookalikes().size() + kKeepOutput.size());
         EXPECT_EQ(remaining(work).size(), workTemps().size() + kKeepWork.size());
     }
     QTemporaryDir work, output, elsewhere;
@@ -107,14 +112,12 @@ TEST_F(LauncherTest, StepReportsStoreTheThreeValues) {
     }
 }
 
-TEST_F(LauncherTest, LastStepDeletesTheTaskTemporaries) {
-    // A lone case variant stands for the same file, as the tools wrote it.
-    QFile::rename(output.filePath("Temp.ogg"), output.filePath("TEMP.OGG"));
+TEST_F(LauncherTest, LastStepDeletesOnlyItsOwnTemporaries) {
     const QString outPath = output.filePath(vdtest::hostileName("clip", ".avi"));
     const auto r = launch({"100", "5", outPath});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(storedStep(), (Step{"100", "5", outPath.toStdString()}));
-    QStringList keepOutput = kKeepOutput, keepWork = kKeepWork;
+    QStringList keepOutput = outputLookalikes() + kKeepOutput, keepWork = kKeepWork;
     keepOutput.sort();
     keepWork.sort();
     EXPECT_EQ(remaining(output), keepOutput);
@@ -138,9 +141,12 @@ TEST_F(LauncherTest, DeleteModeDeletesOneFile) {
     EXPECT_EQ(launch({"VDub", output.filePath("clip.avi")}).exitCode, 0);
     EXPECT_EQ(launch({"VDub", "temp.bat"}).exitCode, 0);
     EXPECT_EQ(launch({"VDub", output.filePath("gone.avi")}).exitCode, 0);
+    // Exactly that name: another spelling of it is another file.
+    EXPECT_EQ(launch({"VDub", output.filePath("TEMP.AVI")}).exitCode, 0);
     EXPECT_FALSE(exists(output.filePath("clip.avi")));
     EXPECT_FALSE(exists(work.filePath("temp.bat")));
-    EXPECT_EQ(remaining(output).size(), outputTemps().size() + kKeepOutput.size() - 1);
+    EXPECT_TRUE(exists(output.filePath("Temp.avi")));
+    EXPECT_EQ(remaining(output).size(), outputLookalikes().size() + kKeepOutput.size() - 1);
     EXPECT_EQ(remaining(work).size(), workTemps().size() + kKeepWork.size() - 1);
     EXPECT_FALSE(storedStep().etat.has_value());
 }
@@ -167,7 +173,8 @@ TEST_F(LauncherTest, RunModeRunsTheScriptAndWaits) {
     }
     EXPECT_TRUE(exists(work.filePath("temp.bat")));
     EXPECT_FALSE(exists(work.filePath("divx2pass.log")));
-    EXPECT_FALSE(exists(output.filePath("Temp.avi")));
+    EXPECT_FALSE(exists(work.filePath("Temp.avi")));
+    EXPECT_TRUE(exists(output.filePath("Temp.avi")));
 }
 
 TEST_F(LauncherTest, ConcurrentReportsAndEncoderLoseNothing) {

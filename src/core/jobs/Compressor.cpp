@@ -65,6 +65,9 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         // The speed choice's short-cuts depend on the source's picture.
         if (ctx.fastDecode && !task.dvd)
             ctx.sourcePicture = readSourcePicture(task.source);
+        // The encoder writes beside the destination; an earlier file of that name stays
+        // until the new one is known to be good.
+        ctx.writePath = partialOutputPath(task.output);
         opts = buildEncoderOptions(task, ctx);
         out.expected = expectationForTask(line, ctx);
     } catch (const TaskLineError& e) {
@@ -77,9 +80,11 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     state.options.fps = f5_14;
     state.ctx.framerate = ctx.framerate;
 
-    // The progress window names the output; an old file of that name is replaced, but never
-    // the source under another spelling, and only when the encode can fit on its disk.
+    // The progress window names the output; an old file of that name is replaced once the
+    // new one is good, but never the source under another spelling, and only when the encode
+    // can fit on its disk.
     out.outputPath = opts.output;
+    out.writePath = ctx.writePath;
     out.fichier = fileNameOf(opts.output);
     out.taskLine = line;
     out.source = opts.source;
@@ -99,8 +104,8 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
             return out;
         }
     }
-    if (QFile::exists(opts.output))
-        QFile::remove(opts.output);
+    // A partial file left by a run that was killed is ours and worthless.
+    QFile::remove(ctx.writePath);
 
     // The resume file holds this task and the ones after it.
     try {
@@ -120,7 +125,8 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     if (opts.fourCC == "XVID")
         state.fourCC = "XVID";
 
-    const QStringList lines = buildScriptLines(line, opts, j);
+    const QStringList lines =
+        buildScriptLines(line, opts, j, resolveCaseInsensitive, ctx.writePath);
     try {
         SaveToOEMFile(lines, workFile("temp.bat"));
         writeTaskListFile(buildVcfLines(opts.output), workFile("Script.vcf"));

@@ -35,6 +35,9 @@ struct BuildOutcome {
     QString error;        // message for the user when nothing was started
     QString fichier;      // output file name for the progress window
     QString outputPath;
+    // Where the encoder writes: renamed over outputPath once the task succeeded, deleted
+    // otherwise. Empty: the job writes outputPath itself.
+    QString writePath;
     qint64 launcherPid = 0;
     QString taskLine;           // the line that started, for the check of its output
     QString source;             // unescaped; a DVD line's first VOB

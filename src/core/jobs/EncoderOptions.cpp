@@ -311,7 +311,7 @@ EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& c
     const QString& V = o.filters;
     const QString& K = o.videoBitrate;
     const QString& T = o.fourCC;
-    const QString P = quoteArg(o.output);
+    const QString P = quoteArg(ctx.writePath.isEmpty() ? o.output : ctx.writePath);
     if (o.videoCopy) {
         o.singlePass = A + " " + X + QStringLiteral(" -ovc copy -o ") + P;
     } else if (xvid) {

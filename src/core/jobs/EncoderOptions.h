@@ -25,6 +25,7 @@ struct EncoderContext {
     // The source's picture as its headers give it, read when a task starts with the speed
     // choice on; nothing when unknown.
     std::optional<SourcePicture> sourcePicture;
+    QString writePath; // where the encoder writes; empty: the destination
 };
 
 struct EncoderOptions {

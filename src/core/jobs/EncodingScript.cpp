@@ -6,6 +6,7 @@
 #include "platform/FileNames.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,16 +94,39 @@ QString resolveCaseInsensitive(const QString& path) {
 QString vobList(const QString& dvdLine, const VobResolver& resolve) {
     const int count = vobCount(dvdLine);
     const QString base = unescapePath(taskSubField(dvdLine, 1, 3));
-    QString list = QStringLiteral("./cat");
-    for (int n = 1; n <= count; ++n) {
+    auto part = [&](int n) {
         const QString vob = base + "_" + QString::number(n) + ".vob";
-        list += " " + quoteArg(resolve ? resolve(vob) : vob);
+        return resolve ? resolve(vob) : vob;
+    };
+    QString list = QStringLiteral("./cat");
+    int next = 1; // the lowest part number not used yet
+    for (int n = 1; n <= count; ++n) {
+        QString found;
+        for (int k = std::max(n, next); k <= kLastVobPart && found.isEmpty(); ++k)
+            if (const QString name = part(k); QFileInfo::exists(name)) {
+                found = name;
+                next = k + 1;
+            }
+        if (found.isEmpty()) {
+            // Named as it would be on disc; the joiner tells that it is missing.
+            found = part(std::max(n, next));
+            next = std::max(n, next) + 1;
+        }
+        list += " " + quoteArg(found);
     }
     return list;
 }
 
+QString partialOutputPath(const QString& output) {
+    const int slash = output.lastIndexOf('/');
+    QString name = output.mid(slash + 1);
+    if (name.endsWith(QStringLiteral(".avi"), Qt::CaseInsensitive))
+        name.chop(4);
+    return output.left(slash + 1) + "." + name + ".partial.avi";
+}
+
 QStringList buildScriptLines(const QString& headLine, const EncoderOptions& o, int j,
-                             const VobResolver& resolve) {
+                             const VobResolver& resolve, const QString& writePath) {
     const bool twoPass = o.twoPass && !o.videoCopy;
     const int p1 = j * 100 / 250;
     QStringList lines;
@@ -120,7 +144,7 @@ QStringList buildScriptLines(const QString& headLine, const EncoderOptions& o, i
     } else if (twoPass) {
         lines << stepReport(p1, 1, QStringLiteral("Encoding PASS 1"))
               << encoderLine(o.source, o.pass1) << kFiller << kFiller << passSeparator() << kFiller
-              << kFiller << "./LauMin VDub " + quoteArg(o.output)
+              << kFiller << "./LauMin VDub " + quoteArg(writePath.isEmpty() ? o.output : writePath)
               << stepReport(j, 1, QStringLiteral("Encoding PASS 2"))
               // Pass 2: no blank between the quoted output path and ">>".
               << "./mencoder " + quoteArg(o.source) + " " + o.pass2 + ">> 1.txt 2>> 2.txt";

@@ -15,12 +15,25 @@ namespace vd {
 using VobResolver = std::function<QString(const QString&)>;
 QString resolveCaseInsensitive(const QString& path);
 
-// "./cat" and the quoted VOB files 1..count of a DVD task line.
+// The highest VOB part number looked for in a title set.
+inline constexpr int kLastVobPart = 20;
+
+// "./cat" and the quoted VOB files of a DVD task line: its first `count` parts, each name
+// resolved by `resolve`. A part missing on disk is taken from the next number that exists
+// (a title whose parts are 1, 2 and 4 is read as it is, never renamed).
 QString vobList(const QString& dvdLine, const VobResolver& resolve = resolveCaseInsensitive);
 
 // The lines of "temp.bat" for the head line whose options are `o`; j is its progress mark.
+// `writePath` is the file the encoder writes (the options' -o), which the two-pass script
+// deletes between its passes; empty: the destination itself.
 QStringList buildScriptLines(const QString& headLine, const EncoderOptions& o, int j,
-                             const VobResolver& resolve = resolveCaseInsensitive);
+                             const VobResolver& resolve = resolveCaseInsensitive,
+                             const QString& writePath = {});
+
+// The hidden name beside `output` that a task's encoder writes to: "/v/clip.avi" gives
+// "/v/.clip.partial.avi". Same folder, so that the finished file is renamed over the
+// destination in one step; ".avi" last, for the encoder's muxer.
+QString partialOutputPath(const QString& output);
 
 // The 17 lines of "Script.vcf" for an output path.
 QStringList buildVcfLines(const QString& outputPath);

@@ -72,29 +72,13 @@ QString vobBaseOf(const QString& Edit1) {
     return base;
 }
 
-int renumberVobs(const QString& fich_vob) {
+int countVobs(const QString& fich_vob) {
+    // The disc's files are read where they are, never renamed: the script's VOB list
+    // skips the gaps instead.
     int nbVobs = 1;
-    for (int i = 2;; ++i) {
-        if (!existingAnyCase(vobName(fich_vob, i)).isEmpty()) {
+    for (int i = 2; i <= kLastVobPart; ++i)
+        if (!existingAnyCase(vobName(fich_vob, i)).isEmpty())
             ++nbVobs;
-            continue;
-        }
-        const int from = i;
-        for (int j = from; j <= 20; ++j) {
-            const QString found = existingAnyCase(vobName(fich_vob, j));
-            if (found.isEmpty())
-                continue;
-            ++nbVobs;
-            // "VTS_01_6.VOB" becomes "VTS_01_4.VOB": only the number changes.
-            const QString name = QFileInfo(found).fileName();
-            const int us = name.lastIndexOf('_'), dot = name.lastIndexOf('.');
-            const QString target =
-                ReducePath(found) + "/" + name.left(us + 1) + QString::number(i) + name.mid(dot);
-            QFile::rename(found, target); // a failed renaming is not reported
-            ++i;
-        }
-        break;
-    }
     return nbVobs;
 }
 
@@ -157,7 +141,7 @@ DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, Source
     DvdTitle t;
     const QString folder = ReducePath(Edit1);
     t.fich_vob = vobBaseOf(Edit1);
-    t.nbVobs = renumberVobs(t.fich_vob);
+    t.nbVobs = countVobs(t.fich_vob);
 
     RipInfo rip;
     const QString infoFile = existingAnyCase(t.fich_vob + "_INFO.txt");

@@ -27,9 +27,9 @@ bool isDvdTitle(const QString& Edit1);
 // set that has a ripper's information file "vts_NN_INFO.txt" (NN 00 to 36).
 QString vobBaseOf(const QString& Edit1);
 
-// Counts the VOB files base_1, base_2, ... and closes gaps up to number 20 by renaming
-// (1, 2, 4, 6 become 1, 2, 3, 4), keeping each file's own letter case. Returns nbVobs.
-int renumberVobs(const QString& fich_vob);
+// Counts the VOB files base_1 and those numbered 2 to kLastVobPart, in any letter case and
+// with gaps (1, 2, 4, 6 count 4), renaming nothing. Returns nbVobs.
+int countVobs(const QString& fich_vob);
 
 // Line 5 "Name: ..." and line 7 "Frames: ..." of a ripper's information file.
 struct RipInfo {

@@ -41,6 +41,10 @@ qint64 startPlayer(const PlayerCommand& command, const QString& workFolder) {
     return runner->processId();
 }
 
+QString previewExcerptPath(const QString& workFolder) {
+    return workFolder + "/preview.avi";
+}
+
 QStringList previewOutputNames(const QString& D, const QString& shortDevice) {
     const QString suffix = "_" + shortDevice;
     QString second = D;

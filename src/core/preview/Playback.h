@@ -31,6 +31,10 @@ PlayerCommand playerCommand(const QString& workFolder, const QString& orientatio
 // program is killed. Returns its process id, 0 when it could not start.
 qint64 startPlayer(const PlayerCommand& command, const QString& workFolder);
 
+// The preview excerpt's own file in the working folder ("preview.avi", deleted at exit):
+// the preview never writes over its destination.
+QString previewExcerptPath(const QString& workFolder);
+
 // The names under which the preview's output may have been written, in the order they are
 // tried: the destination `D` itself; D with every "_" + short device name removed and then
 // every ".avi" turned into "_" + short name + ".avi"; D with every ".avi" turned into

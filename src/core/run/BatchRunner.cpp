@@ -8,9 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVariant>
 #include <sys/types.h>
 
 namespace vd {
+
+static qint64 sizeOf(const QString& path) {
+    return path.isEmpty() ? 0 : QFileInfo(path).size();
+}
 
 BatchRunner::BatchRunner(const QString& workFolder, Tasks tasks, QObject* parent)
     : QObject(parent), workFolder_(workFolder), tasks_(std::move(tasks)), lock_(workFolder) {
@@ -94,10 +99,6 @@ bool BatchRunner::start(int tasks) {
     return true;
 }
 
-static qint64 sizeOf(const QString& path) {
-    return QFileInfo(path).size();
-}
-
 bool BatchRunner::startHead() {
     // A failure left by the last task must not be taken for this one's.
     clearEncoderFailure(store_);
@@ -110,13 +111,31 @@ bool BatchRunner::startHead() {
         return false;
     current_.source = o.source;
     current_.output = o.outputPath;
+    current_.written = o.writePath;
     current_.expected = o.expected;
     taskRunning_ = true;
     bs_.fichier = o.fichier;
     launcher_ = o.launcherPid;
     launcherExit_.watch(launcher_);
     deadTicks_ = 0;
+    progressMark_.clear();
+    sinceWork_.start();
+    stallReason_.clear();
     return true;
+}
+
+bool BatchRunner::stalled(const StepSnapshot& snap) {
+    const auto text = [](const auto& v) { return v ? QVariant(*v).toString() : QString("-"); };
+    const QString mark =
+        QStringList{text(snap.mencoderPos), text(snap.mencoderSize), text(snap.numEtape),
+                    text(snap.etapeEnCours), QString::number(sizeOf(current_.written))}
+            .join('|');
+    if (mark != progressMark_) {
+        progressMark_ = mark;
+        sinceWork_.start();
+        return false;
+    }
+    return stallLimitMs > 0 && sinceWork_.elapsed() > stallLimitMs;
 }
 
 void BatchRunner::removeResumeFile() {
@@ -127,9 +146,24 @@ void BatchRunner::judgeTask(bool unfinished) {
     if (!taskRunning_)
         return;
     taskRunning_ = false;
-    current_.encoderFailure = encoderFailure(store_);
+    current_.encoderFailure = stallReason_.isEmpty() ? encoderFailure(store_) : stallReason_;
     current_.unfinished = unfinished;
-    results_ << vd::judgeTask(current_);
+    TaskResult r = vd::judgeTask(current_);
+    settleOutput(current_, r);
+    results_ << r;
+}
+
+// The run ends under the running task: judged when it had reported its end, otherwise
+// stopped, with its partial file gone. Called once its encoders are ended.
+void BatchRunner::abandonTask() {
+    if (!taskRunning_)
+        return;
+    if (readSnapshot().numEtape.value_or("") == "5") {
+        judgeTask(false);
+        return;
+    }
+    taskRunning_ = false;
+    results_ << stoppedTask(current_);
 }
 
 void BatchRunner::end(BatchOutcome o) {
@@ -219,6 +253,20 @@ void BatchRunner::pollTick() {
         }
         break;
     case TickAction::None:
+        // An encoder that shows no sign of work would hold the batch forever.
+        if (running_ && taskRunning_ && stalled(snap)) {
+            stallReason_ =
+                QString("the encoder made no progress for %1 s (stalled)").arg(stallLimitMs / 1000);
+            endEncoders(36);
+            judgeTask(true);
+            deleteEtatNumEtape(store_);
+            bs_.modeogg = 0;
+            if (!startHead()) {
+                endWithoutNextTask();
+                return;
+            }
+            break;
+        }
         // A launcher that ended without reporting the end of its task (it could not
         // start, or its script was cut short) would leave the batch waiting forever.
         if (running_ && !launcherAlive(launcher_) && ++deadTicks_ > 3) {
@@ -282,6 +330,7 @@ void BatchRunner::stop() {
     if (ownsTheFolder()) {
         markStopped(store_);
         endEncoders(36);
+        abandonTask();
     }
     bs_.gauge = 0;
     if (!reported_)
@@ -294,6 +343,7 @@ void BatchRunner::halt() {
     if (ownsTheFolder()) {
         markStopped(store_);
         endEncoders(37);
+        abandonTask();
     }
     if (!reported_)
         end({.end = BatchEnd::Stopped});

@@ -37,7 +37,7 @@ struct BatchOutcome {
     bool stopped = false;        // the user stopped the run; the report says so
     bool powerOffDone = true;    // the system accepted the power-off
     int tasks = 0;               // tasks of the batch when it started
-    QList<TaskResult> results{}; // each task that ran to its end, in order
+    QList<TaskResult> results{}; // each task that started, in order (a stopped one last)
 };
 
 class BatchRunner : public QObject {
@@ -56,6 +56,12 @@ public:
     // process still lives (default: it can be signalled).
     std::function<StepSnapshot()> readSnapshot;
     std::function<bool(qint64 pid)> launcherAlive;
+
+    // A task whose encoder shows no sign of work (position, projected size, step, size of
+    // the file it writes) for this long is ended and reported as stalled. Even a slow
+    // two-pass encode of a long film moves within seconds; tests lower it.
+    static constexpr qint64 kStallLimitMs = 10 * 60 * 1000;
+    qint64 stallLimitMs = kStallLimitMs;
 
     // Starts a batch of `tasks` tasks whose lines are prepared; false when its first task
     // could not start, or when the batch may not run at all (refusal() says why): the
@@ -96,6 +102,8 @@ signals:
 private:
     bool startHead();
     void judgeTask(bool unfinished);
+    void abandonTask();
+    bool stalled(const StepSnapshot& snap);
     void end(BatchOutcome o);
     void endWithoutNextTask();
     void endEncoders(int passes);
@@ -124,6 +132,9 @@ private:
     int tasksInBatch_ = 0;
     qint64 launcher_ = 0;
     int deadTicks_ = 0;
+    QString progressMark_;    // the last sign of work seen of the running task
+    QElapsedTimer sinceWork_; // since it changed
+    QString stallReason_;     // set when the runner ended a stalled task
 };
 
 } // namespace vd

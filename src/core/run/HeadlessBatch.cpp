@@ -180,8 +180,6 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     if (runner.start(nbTaches)) {
         signalWatch.start();
         loop.exec();
-        if (interrupted)
-            return 130;
     } else if (!runner.refusal().isEmpty()) {
         err << runner.refusal() << Qt::endl;
         return 2;
@@ -201,13 +199,15 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
             if (r.onlyTheCheck)
                 ++checkFailures;
         }
-        out << (r.ok ? "OK      " : "FAILED  ") << rep.output;
+        out << (r.ok ? "OK      " : r.stopped ? "STOPPED " : "FAILED  ") << rep.output;
         if (!r.ok)
             out << "  (" << r.reason << ")";
         out << Qt::endl;
     }
     out << (reports.size() - failures) << " of " << reports.size() << " tasks produced their output"
         << Qt::endl;
+    if (interrupted)
+        return 130;
     if (failures == 0)
         return 0;
     return failures == checkFailures ? 3 : 1;

@@ -111,7 +111,9 @@ QStringList buildRunReport(const RunReportInput& in, const LogReadRetry& retry) 
 QStringList taskVerdictLines(const QList<TaskResult>& results) {
     QStringList lines;
     for (const TaskResult& r : results)
-        lines << QFileInfo(r.output).fileName() + (r.ok ? ": OK" : ": FAILED: " + r.reason);
+        lines << QFileInfo(r.output).fileName() + (r.ok        ? QStringLiteral(": OK")
+                                                   : r.stopped ? ": STOPPED: " + r.reason
+                                                               : ": FAILED: " + r.reason);
     return lines;
 }
 

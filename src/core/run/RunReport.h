@@ -30,7 +30,8 @@ void defaultLogReadRetry(const QString& workFolder);
 // cannot be read, or a missing script, stands as a "WARNING: Unable to load" line.
 QStringList buildRunReport(const RunReportInput& in, const LogReadRetry& retry = {});
 
-// A line per task that ran: its output's file name and "OK", or "FAILED: " and the reason.
+// A line per task that ran: its output's file name and "OK", or "FAILED: " or "STOPPED: "
+// and the reason.
 QStringList taskVerdictLines(const QList<TaskResult>& results);
 
 } // namespace vd

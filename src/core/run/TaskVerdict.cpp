@@ -3,6 +3,9 @@
 #include "platform/FileNames.h"
 #include "platform/TextLines.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -56,8 +59,11 @@ QString lastEncoderError(const QString& workFolder, qint64 from1, qint64 from2) 
 TaskResult judgeTask(const TaskEnd& end) {
     TaskResult r;
     r.output = end.output;
-    const OutputVerdict verdict = checkOutput(end.output, end.expected);
-    if (end.encoderFailure.isEmpty() && !end.unfinished && verdict.ok) {
+    const OutputVerdict verdict =
+        checkOutput(end.written.isEmpty() ? end.output : end.written, end.expected);
+    // Written beside it, a good file could still never take a folder's name.
+    const bool ontoFolder = QFileInfo(end.output).isDir();
+    if (end.encoderFailure.isEmpty() && !end.unfinished && verdict.ok && !ontoFolder) {
         r.ok = true;
         return r;
     }
@@ -86,7 +92,32 @@ TaskResult judgeTask(const TaskEnd& end) {
     if (!verdict.ok && !parts.contains(verdict.reason))
         parts << verdict.reason;
     r.reason = parts.join("; ");
-    r.onlyTheCheck = end.encoderFailure.isEmpty() && !end.unfinished;
+    r.onlyTheCheck = end.encoderFailure.isEmpty() && !end.unfinished && !ontoFolder;
+    return r;
+}
+
+void settleOutput(const TaskEnd& end, TaskResult& result) {
+    if (end.written.isEmpty() || end.written == end.output)
+        return;
+    if (result.ok) {
+        // rename() replaces an existing file atomically; QFile::rename would refuse it.
+        if (std::rename(QFile::encodeName(end.written).constData(),
+                        QFile::encodeName(end.output).constData()) == 0)
+            return;
+        result.ok = false;
+        result.reason = "the finished file could not take its name: " +
+                        QString::fromLocal8Bit(std::strerror(errno));
+    }
+    QFile::remove(end.written);
+}
+
+TaskResult stoppedTask(const TaskEnd& end) {
+    if (!end.written.isEmpty() && end.written != end.output)
+        QFile::remove(end.written);
+    TaskResult r;
+    r.output = end.output;
+    r.reason = "stopped before the end";
+    r.stopped = true;
     return r;
 }
 

@@ -13,11 +13,13 @@ struct TaskResult {
     bool ok = false;
     QString reason;            // in words; empty when ok
     bool onlyTheCheck = false; // every step succeeded, but the output failed the check
+    bool stopped = false;      // the user stopped it before its end
 };
 
 // What the runner knows of a task when it ends.
 struct TaskEnd {
     QString source, output;
+    QString written; // the hidden file the encoder wrote; empty: the output itself
     OutputExpectation expected;
     QString encoderFailure; // a failed encoder pass, as the encoder front wrote it
     QString workFolder;
@@ -26,6 +28,15 @@ struct TaskEnd {
 };
 
 TaskResult judgeTask(const TaskEnd& end);
+
+// Puts the written file in place: renamed over the output when the task is ok (in one
+// step, so an earlier file of that name is either whole or replaced), deleted otherwise.
+// A failed rename makes the task fail. Nothing happens without a separate written file.
+void settleOutput(const TaskEnd& end, TaskResult& result);
+
+// A task the user stopped: reported as stopped, its written file deleted, the output left
+// as it was.
+TaskResult stoppedTask(const TaskEnd& end);
 
 // The last line of the encoder's logs (2.txt, then 1.txt) written since `from1`/`from2`
 // that tells of an error; "" when there is none.

@@ -219,6 +219,10 @@ private:
     vd::BuildOutcome startHeadTask(); // the batch's next task: the pending repair, or the head
     bool previewMarked() const;       // the progress window's shutdown box is disabled
     QStringList ListBox7;
+    // The queue set aside while "Encode Now" runs its one task, put back after the run.
+    QStringList encodeNowTasks_, encodeNowView_;
+    bool encodeNowHeld_ = false;
+    void putBackEncodeNowQueue();
     QString repairSource_;       // the file to repair, until its job starts
     bool repairRunning_ = false; // a repair job is the running batch: no task follows it
     PlayerStart playerStart_;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,7 @@ void TForm1::wireFinishing(TForm8* report) {
     connect(&runner(), &vd::BatchRunner::finished, this, [this] {
         repairRunning_ = false;
         repairSource_.clear();
+        putBackEncodeNowQueue();
     });
 }
 
@@ -94,7 +96,11 @@ void TForm1::dxButton16Click() {
     const qint32 r = seconds > 0 && previewDraw ? previewDraw(seconds) : 0;
     vd::TaskChoices c = taskChoices(session_, optionValues(), soundTexts());
     c.source = dvd ? session_.vobBase + "_1.vob" : Edit1->text();
-    c.destination = destination;
+    // The excerpt has a file of its own in the working folder: the destination, perhaps a
+    // finished encode, stays as it is.
+    const QString excerpt = vd::previewExcerptPath(session_.TempRep);
+    QFile::remove(excerpt); // an old excerpt must not be played for this one
+    c.destination = excerpt;
     c.subtitleOptions = vd::withSourceOptions(c.subtitleOptions, session_.sourceOptions.value(0));
     session_.taskList << vd::previewTaskLine(c, vd::previewCutStart(seconds, r, dvd), dvd);
     if (dvd)
@@ -116,7 +122,6 @@ void TForm1::dxButton16Click() {
 }
 
 void TForm1::previewEnded() {
-    const QString D = Edit2->text();
     if (auto* progress = qobject_cast<TForm2*>(Form2)) {
         progress->dxCheckbox3->setEnabled(true);
         runner().setPowerOff(progress->dxCheckbox3->isChecked());
@@ -127,8 +132,8 @@ void TForm1::previewEnded() {
     session_.taskList = ListBox7;
     setEnabled(true);
     ChangerListBox4();
-    const QString excerpt = vd::previewOutputToPlay(D, getShortDevice());
-    if (!excerpt.isEmpty() && playerStart_)
+    const QString excerpt = vd::previewExcerptPath(session_.TempRep);
+    if (QFileInfo(excerpt).isFile() && playerStart_)
         playerStart_(vd::playerCommand(session_.TempRep, session_.orientation, excerpt));
 }
 

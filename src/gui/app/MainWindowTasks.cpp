@@ -70,10 +70,24 @@ void TForm1::dxButton1Click() {
         prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
         return;
     }
+    // The queued tasks wait aside, as they do for a preview, and follow this one's run.
+    encodeNowTasks_ = session_.taskList;
+    encodeNowView_ = session_.taskView;
+    encodeNowHeld_ = true;
     vd::clearTasks(session_);
     setTaskView(session_.taskView);
     dxButton3Click();
     dxButton4Click();
+    if (!runner().isRunning())
+        putBackEncodeNowQueue(); // nothing started: the queue comes back at once
+}
+
+void TForm1::putBackEncodeNowQueue() {
+    if (!std::exchange(encodeNowHeld_, false))
+        return;
+    // A task the run left (stopped, or never started) stays ahead of the queue.
+    session_.taskList += std::exchange(encodeNowTasks_, {});
+    setTaskView(session_.taskView + std::exchange(encodeNowView_, {}));
 }
 
 void TForm1::dxButton4Click() {
@@ -131,7 +145,8 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
                 in.workFolder = session_.TempRep;
                 in.stopped = o.stopped;
                 reportWindow->showRunReport(o.tasks, vd::buildRunReport(in),
-                                            vd::taskVerdictLines(o.results));
+                                            vd::taskVerdictLines(o.results),
+                                            o.end == vd::BatchEnd::Stopped);
             });
     wireFinishing(report);
     if (report)

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -40,7 +41,8 @@ void TForm8::loadBackground() {
     Label1->setStyleSheet(Image1->pixmap().isNull() ? QString() : "color: #f2f5fa;");
 }
 
-void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts) {
+void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts,
+                           bool stopped) {
     // The language pass puts the window's title on the log button.
     setWindowTitle(dxButton17->text());
     setFixedSize(450, 140);
@@ -52,13 +54,19 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringLi
     dxButton17->setText(windowTitle());
     dxButton17->show();
     dxButton5->move(296, 48);
-    QString summary = QString::number(nbTaches) + " " +
+    // A stopped batch counts only what was really encoded.
+    const qsizetype encoded =
+        stopped ? verdicts.filter(QRegularExpression(": OK$")).size() : qsizetype(nbTaches);
+    QString summary = QString::number(encoded) + " " +
                       langTexts.value("Lang_EncodingFinished", "tasks have been encoded");
     const QStringList failed = verdicts.filter(": FAILED: ");
     if (!failed.isEmpty())
         summary += QString(", %1 failed (see the log)").arg(failed.size());
+    const QStringList halted = verdicts.filter(": STOPPED: ");
+    if (!halted.isEmpty())
+        summary += QString(", %1 stopped").arg(halted.size());
     Label1->setText(summary);
-    Label1->setToolTip(failed.join('\n'));
+    Label1->setToolTip((failed + halted).join('\n'));
     QStringList lines = log;
     if (!verdicts.isEmpty())
         lines << QString() << verdicts;

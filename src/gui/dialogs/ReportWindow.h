@@ -24,8 +24,10 @@ public:
 
     // End of an ordinary batch: the compact layout at the top-left corner of the screen,
     // the summary line for `nbTaches` tasks (with the number of failed ones) and the run
-    // log behind the log button, followed by the verdict on each task.
-    void showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts = {});
+    // log behind the log button, followed by the verdict on each task. A `stopped` batch
+    // counts only the tasks whose verdict is OK, and names the stopped one.
+    void showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts = {},
+                       bool stopped = false);
 
     void dxButton17Click(); // the full log
     void dxButton5Click();  // close

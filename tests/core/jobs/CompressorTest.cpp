@@ -52,7 +52,11 @@ TEST_F(CompressorTest, BuildsScriptStartsLauncherAndDropsTheHeadLine) {
     EXPECT_TRUE(st.taskList[0].endsWith(",50"));
     EXPECT_EQ(readFile("1.txt"), "");
 
-    // An old output (an AVI file) is replaced.
+    // An old output (an AVI file) stays until the new one is good; a stale partial file of
+    // ours goes.
+    QFile stale(videos.filePath(".one_Vorlin.partial.avi"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
     QFile old(videos.filePath("one_Vorlin.avi"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(kAvi + "old");
@@ -63,7 +67,16 @@ TEST_F(CompressorTest, BuildsScriptStartsLauncherAndDropsTheHeadLine) {
     ASSERT_TRUE(o.started) << o.error.toStdString();
     EXPECT_EQ(o.fichier, "one_Vorlin.avi");
     EXPECT_EQ(o.launcherPid, 4242);
-    EXPECT_FALSE(QFile::exists(videos.filePath("one_Vorlin.avi")));
+    EXPECT_EQ(o.outputPath, videos.filePath("one_Vorlin.avi"));
+    EXPECT_EQ(o.writePath, videos.filePath(".one_Vorlin.partial.avi"));
+    EXPECT_FALSE(QFile::exists(o.writePath));
+    QFile kept(o.outputPath);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), kAvi + "old");
+    // The encoder writes the partial name; the script's last step names the destination.
+    const QString written = readFile("temp.bat");
+    EXPECT_TRUE(written.contains("-o \"" + o.writePath + "\"")) << written.toStdString();
+    EXPECT_FALSE(written.contains("-o \"" + o.outputPath + "\""));
 
     // The launcher runs in the working folder with "-e", the mark and the output folder.
     EXPECT_EQ(launched, (QStringList{work.path(), "-e", "50", videos.path()}));

@@ -133,6 +133,58 @@ TEST(EncodingScript, VobListFindsUpperCaseNames) {
         EXPECT_EQ(vd::resolveCaseInsensitive(r.path), r.expected);
 }
 
+// A title whose parts have a gap is read as it lies on the disc: the missing number is
+// skipped, nothing is renamed.
+TEST(EncodingScript, VobListSkipsGapsWithoutRenaming) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    for (const char* name : {"VTS_01_1.VOB", "vts_01_2.vob", "VTS_01_4.VOB"}) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString line =
+        withSubField(withSubField(kDvdLine, 1, 1, "3"), 1, 3, vd::escapePath(folder + "/VTS_01"));
+    EXPECT_EQ(vd::vobList(line), "./cat \"" + folder + "/VTS_01_1.VOB\" \"" + folder +
+                                     "/vts_01_2.vob\" \"" + folder + "/VTS_01_4.VOB\"");
+    // A part that is nowhere gets the next name, and the joiner says it is missing.
+    EXPECT_TRUE(vd::vobList(withSubField(line, 1, 1, "4"))
+                    .endsWith("/VTS_01_4.VOB\" \"" + folder + "/VTS_01_5.vob\""));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              (QStringList{"VTS_01_1.VOB", "vts_01_2.vob", "VTS_01_4.VOB"}));
+}
+
+// The encoder writes a hidden name beside the destination, and the two-pass script deletes
+// that file between its passes, never the destination.
+TEST(EncodingScript, EncoderWritesThePartialName) {
+    struct Row {
+        QString output, partial;
+    } rows[] = {
+        {"/home/ann/Videos/clip_Vorlin.avi", "/home/ann/Videos/.clip_Vorlin.partial.avi"},
+        {"/home/ann/Videos/CLIP.AVI", "/home/ann/Videos/.CLIP.partial.avi"},
+        {"/clip.avi", "/.clip.partial.avi"},
+        {"/v/a.b c.avi", "/v/.a.b c.partial.avi"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(vd::partialOutputPath(r.output), r.partial) << r.output.toStdString();
+
+    const QString partial = vd::partialOutputPath(kOutput);
+    vd::EncoderContext ctx = exampleContext();
+    ctx.writePath = partial;
+    const vd::EncoderOptions o = vd::buildEncoderOptions(twoPassLine(), ctx);
+    const QStringList s = vd::buildScriptLines(
+        twoPassLine(), o, 100, [](const QString& p) { return p; }, partial);
+    EXPECT_TRUE(s[1].endsWith("-o \"" + partial + "\" >> 1.txt 2>> 2.txt"));
+    EXPECT_EQ(s[7], "./LauMin VDub \"" + partial + "\"");
+    EXPECT_TRUE(s[9].endsWith("-o \"" + partial + "\">> 1.txt 2>> 2.txt"));
+    EXPECT_EQ(s[18], "./LauMin 100 5 \"" + kOutput + "\""); // the clean-up's and check's name
+    // Apart from the name, the script is the one written to the destination itself.
+    QStringList direct = scriptOf(twoPassLine(), 100);
+    direct.replaceInStrings(kOutput + "\"", partial + "\"");
+    direct[18] = s[18];
+    EXPECT_EQ(s, direct);
+}
+
 TEST(EncodingScript, DvdScripts) {
     const vd::VobResolver same = [](const QString& p) { return p; };
     const QString vobs = vd::vobList(kDvdLine, same);

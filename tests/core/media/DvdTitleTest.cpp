@@ -63,14 +63,14 @@ protected:
     }
 };
 
-TEST_F(DvdFolder, RenumberingClosesGapsInUpperCaseSets) {
+// The disc's files are counted where they are, gaps and all, and never renamed.
+TEST_F(DvdFolder, CountingReadsGapsAndRenamesNothing) {
     struct Row {
         QList<int> present;
         int nbVobs;
-        QList<int> contentAfter; // the original number now at 1, 2, ...
     } rows[] = {
-        {{1, 2, 4, 6}, 4, {1, 2, 4, 6}}, {{1, 2, 3}, 3, {1, 2, 3}}, {{1}, 1, {1}},
-        {{1, 3, 20}, 3, {1, 3, 20}},     {{1, 3, 21}, 2, {1, 3}}, // beyond 20 nothing is looked for
+        {{1, 2, 4, 6}, 4}, {{1, 2, 3}, 3},  {{1}, 1},
+        {{1, 3, 20}, 3},   {{1, 3, 21}, 2}, // beyond 20 nothing is looked for
     };
     int n = 0;
     for (const Row& r : rows) {
@@ -78,12 +78,10 @@ TEST_F(DvdFolder, RenumberingClosesGapsInUpperCaseSets) {
         const QString folder = path(QString::number(++n));
         ASSERT_TRUE(QDir().mkpath(folder));
         makeVobs(r.present, QString::number(n) + "/VTS_01_");
-        EXPECT_EQ(renumberVobs(folder + "/VTS_01"), r.nbVobs);
-        for (int i = 0; i < r.contentAfter.size(); ++i)
-            EXPECT_EQ(readFile(folder + QString("/VTS_01_%1.VOB").arg(i + 1)),
-                      QByteArray::number(r.contentAfter[i]));
-        for (const QString& name : filesIn(folder))
-            EXPECT_TRUE(name.endsWith(".VOB")) << name.toStdString(); // case kept
+        EXPECT_EQ(countVobs(folder + "/VTS_01"), r.nbVobs);
+        for (int k : r.present)
+            EXPECT_EQ(readFile(folder + QString("/VTS_01_%1.VOB").arg(k)), QByteArray::number(k));
+        EXPECT_EQ(filesIn(folder).size(), r.present.size());
     }
 }
 

@@ -231,7 +231,7 @@ TEST_F(DvdTitleRun, VstripListsTheTitleSet) {
 }
 
 // The source change of a DVD title: identification of the first VOB, then the title's
-// handling: renumbering, listing through the script, audio codecs, duration, subtitles.
+// handling: counting its parts, listing through the script, audio codecs, duration, subtitles.
 TEST_F(DvdTitleRun, PreparesTheTitleThroughTheListing) {
     const QString first = firstVobOf(vts + "/VTS_01_2.VOB");
     ASSERT_EQ(first, vts + "/VTS_01_1.VOB");
@@ -243,8 +243,9 @@ TEST_F(DvdTitleRun, PreparesTheTitleThroughTheListing) {
     EXPECT_EQ(t.fich_vob, vts + "/VTS_01");
     EXPECT_EQ(t.nbVobs, 3);
     EXPECT_TRUE(t.modeDVD());
-    EXPECT_TRUE(QFile::exists(vts + "/VTS_01_3.VOB"));
-    EXPECT_FALSE(QFile::exists(vts + "/VTS_01_4.VOB"));
+    // The disc's files stay as they are: the gap is read, not renamed away.
+    EXPECT_FALSE(QFile::exists(vts + "/VTS_01_3.VOB"));
+    EXPECT_TRUE(QFile::exists(vts + "/VTS_01_4.VOB"));
     EXPECT_EQ(d.audioStreams,
               (QStringList{"Stream 128 (AC3)", "Stream 0 (MPEG1)", "Stream 129 (AC3)"}));
     EXPECT_EQ(d.VidInfo.dsMediaDuration, 4);

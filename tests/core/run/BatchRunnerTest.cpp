@@ -184,6 +184,11 @@ TEST_F(Runner, StopInTheMiddleKeepsTheUnfinishedTasks) {
     ASSERT_EQ(finished->count(), 1);
     EXPECT_EQ(outcome().end, BatchEnd::Stopped);
     EXPECT_TRUE(outcome().stopped);
+    // The task under the stop is counted as stopped, never as encoded.
+    ASSERT_EQ(outcome().results.size(), 1);
+    EXPECT_FALSE(outcome().results[0].ok);
+    EXPECT_TRUE(outcome().results[0].stopped);
+    EXPECT_EQ(outcome().results[0].output, dir.filePath("one.avi"));
     EXPECT_EQ(store().readString(kProgramKey, "Stopper"), "oui");
     EXPECT_TRUE(QFile::exists(resumeFile()));
     EXPECT_EQ(pending, QStringList{"two.avi"});
@@ -223,6 +228,31 @@ TEST_F(Runner, LauncherThatDiedWithoutReportingMovesOn) {
     EXPECT_FALSE(outcome().complete);
     EXPECT_FALSE(QFile::exists(resumeFile()));
     EXPECT_FALSE(runner->pollTimer()->isActive());
+}
+
+// An encoder that shows no sign of work is ended after the limit and the next task runs;
+// one that keeps moving is left alone however long it takes.
+TEST_F(Runner, StalledTaskIsEndedAndTheBatchGoesOn) {
+    runner->stallLimitMs = 300;
+    ASSERT_TRUE(runner->start(2));
+    StepSnapshot moving = step("50", "1");
+    for (int i = 0; i < 8; ++i) {
+        moving.mencoderPos = 100 * i;
+        tick({moving});
+        QThread::msleep(60);
+    }
+    EXPECT_EQ(started, QStringList{"one.avi"});
+    for (int i = 0; i < 8 && started.size() < 2; ++i) {
+        tick({moving});
+        QThread::msleep(60);
+    }
+    EXPECT_EQ(started, (QStringList{"one.avi", "two.avi"}));
+    tick({step("100", "5", "/out/two.avi")});
+    ASSERT_EQ(finished->count(), 1);
+    ASSERT_EQ(outcome().results.size(), 2);
+    EXPECT_FALSE(outcome().results[0].ok);
+    EXPECT_TRUE(outcome().results[0].reason.contains("no progress"))
+        << outcome().results[0].reason.toStdString();
 }
 
 TEST_F(Runner, TaskThatCannotStart) {

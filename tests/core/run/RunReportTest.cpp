@@ -198,3 +198,51 @@ TEST(TaskVerdict, ReasonNamesTheCause) {
         EXPECT_EQ(r.reason, c.reason);
     }
 }
+
+// The written file takes the destination's name only when the task is good; otherwise it
+// goes and an earlier file of that name stays as it was. A stopped task is never "OK".
+TEST(TaskVerdict, PartialFileReplacesTheOutputOnlyWhenGood) {
+    QTemporaryDir dir;
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const struct {
+        const char* name;
+        bool ok, outputIsFolder, stopped;
+        QByteArray outputAfter;
+        bool okAfter;
+    } cases[] = {
+        {"good", true, false, false, "new", true},
+        {"failed", false, false, false, "earlier", false},
+        {"stopped", false, false, true, "earlier", false},
+        {"good, but a folder holds the name", true, true, false, "<missing>", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vd::TaskEnd e;
+        e.output = dir.filePath(QString("out%1.avi").arg(++n));
+        e.written = dir.filePath(QString(".out%1.partial.avi").arg(n));
+        if (c.outputIsFolder)
+            ASSERT_TRUE(QDir().mkpath(e.output + "/inside"));
+        else
+            writeFile(e.output, "earlier");
+        writeFile(e.written, "new");
+        vd::TaskResult r;
+        if (c.stopped) {
+            r = vd::stoppedTask(e);
+            EXPECT_TRUE(r.stopped);
+            EXPECT_EQ(vd::taskVerdictLines({r}),
+                      QStringList{QString("out%1.avi: STOPPED: stopped before the end").arg(n)});
+        } else {
+            r.output = e.output;
+            r.ok = c.ok;
+            vd::settleOutput(e, r);
+        }
+        EXPECT_EQ(r.ok, c.okAfter) << r.reason.toStdString();
+        EXPECT_EQ(read(e.output), c.outputAfter);
+        EXPECT_FALSE(QFileInfo::exists(e.written));
+        EXPECT_EQ(c.outputIsFolder, QFileInfo(e.output).isDir());
+    }
+}

@@ -73,6 +73,11 @@ double audioAdvance(const QString& source, const QString& repaired) {
     return -1;
 }
 
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 QStringList commandLineOf(qint64 pid) {
     QFile f(QString("/proc/%1/cmdline").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
@@ -146,6 +151,10 @@ TEST_F(Finishing, PreviewEncodesTenSecondsAndPlaysThem) {
     setOrientation("Gauche");
     const QString D = control<QLineEdit>(*w, "Edit2")->text();
     ASSERT_FALSE(D.isEmpty());
+    // A finished output of the destination's name is the user's: the excerpt goes elsewhere.
+    vdtest::makeClip(D, {.seconds = 3.0});
+    const QByteArray finished = fileBytes(D);
+    const QString excerpt = w->session().TempRep + "/preview.avi";
 
     const QStringList queued = {
         "/q/a.avi,/q/a_Vorlin.avi,12-44100-96- -Stereo-100-25.000-DX50-0-0-36- - - "
@@ -177,7 +186,8 @@ TEST_F(Finishing, PreviewEncodesTenSecondsAndPlaysThem) {
     ASSERT_TRUE(bat.open(QIODevice::ReadOnly));
     const QByteArray script = bat.readAll();
     EXPECT_TRUE(script.contains(" -ss  14  -endpos 10 ")) << script.toStdString();
-    const vdtest::Identity id = vdtest::identify(D);
+    EXPECT_EQ(fileBytes(D), finished);
+    const vdtest::Identity id = vdtest::identify(excerpt);
     EXPECT_NEAR(id.videoSeconds, 10.0, 0.3);
     EXPECT_NEAR(id.audioSeconds, 10.0, 0.3);
 
@@ -192,12 +202,39 @@ TEST_F(Finishing, PreviewEncodesTenSecondsAndPlaysThem) {
 
     // Played, turned upright, by a player of ours.
     ASSERT_EQ(played.size(), 1);
-    EXPECT_EQ(played[0], vd::playerCommand(w->session().TempRep, "Gauche", D));
+    EXPECT_EQ(played[0], vd::playerCommand(w->session().TempRep, "Gauche", excerpt));
     ASSERT_EQ(playerCommandLines.size(), 1);
     EXPECT_EQ(playerCommandLines[0], (QStringList{w->session().TempRep + "/mplayer", "-vo", "null",
-                                                  "-ao", "null", "-vf", "rotate=2", D}));
+                                                  "-ao", "null", "-vf", "rotate=2", excerpt}));
     EXPECT_FALSE(QFileInfo::exists(media + "/PWNED"));
     EXPECT_FALSE(QFileInfo::exists(w->session().TempRep + "/PWNED"));
+}
+
+// "Encode Now" runs the chosen source alone; the queued tasks wait aside and are all there
+// again afterwards, in their order.
+TEST_F(Finishing, EncodeNowKeepsTheQueue) {
+    const QString source = media + "/now.avi";
+    vdtest::makeClip(source, {.seconds = 2.0});
+    chooseSource(source);
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    const QString D = control<QLineEdit>(*w, "Edit2")->text();
+    const QStringList queued = {"/q/a.avi,/q/a_Vorlin.avi,12-44100-96- -Stereo-100-25.000-DX50-0-"
+                                "0-36- - - -0,160x120,6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000",
+                                "/q/b.avi,/q/b_Vorlin.avi,12-44100-96- -Stereo-100-25.000-DX50-0-"
+                                "0-36- - - -0,160x120,6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000"};
+    w->session().taskList = queued;
+    w->setTaskView(vd::taskViewOf(queued));
+
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton1"), Qt::LeftButton);
+    ASSERT_TRUE(w->runner().isRunning()) << messages.join("\n").toStdString();
+    waitForBatchEnd();
+    ASSERT_TRUE(report->isVisible());
+    EXPECT_EQ(report->Label1->text(), "1 tasks have been encoded");
+    EXPECT_EQ(vdtest::identify(D).width, 160);
+    EXPECT_EQ(w->session().taskList, queued);
+    EXPECT_EQ(w->taskView(), vd::taskViewOf(queued));
+    report->close();
+    EXPECT_TRUE(w->isEnabled());
 }
 
 // A preview that cannot start gives the list back at once.
@@ -208,10 +245,15 @@ TEST_F(Finishing, PreviewThatCannotStartPutsTheListBack) {
     const QStringList queued = {"/q/a.avi,/q/a_Vorlin.avi,12-44100-96- -Stereo-100-25.000-DX50-0-"
                                 "0-36- - - -0,160x120,6;0;0;0;0;0;0;0;0;0;0;0;-1;20.00000"};
     w->session().taskList = queued;
-    // The destination is the source itself: the script builder refuses the task.
-    w->session().destinations = {source};
+    // The old script cannot be deleted (a folder holds its name): the script builder refuses
+    // the task. The destination does not matter, the excerpt has a file of its own.
+    const QString bat = w->session().TempRep + "/temp.bat";
+    QFile::remove(bat);
+    ASSERT_TRUE(QDir().mkpath(bat + "/inside"));
     QTest::mouseClick(control<QPushButton>(*w, "dxButton16"), Qt::LeftButton);
+    QDir(bat).removeRecursively();
     EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.join("").contains("temp.bat")) << messages.join("\n").toStdString();
     EXPECT_EQ(w->session().taskList, queued);
     EXPECT_TRUE(progress->dxCheckbox3->isEnabled());
     EXPECT_TRUE(w->isEnabled());

@@ -271,7 +271,8 @@ TEST_F(DvdRoad, TitleListedAndEncodedWithTheChosenAudioStream) {
     EXPECT_TRUE(w->session().modeDVD);
     EXPECT_EQ(w->session().vobCount, 3);
     EXPECT_EQ(w->session().vobBase, vts + "/VTS_01");
-    EXPECT_TRUE(QFileInfo::exists(vts + "/VTS_01_3.VOB"));
+    // The disc's files are read where they are: the gap stays, nothing is renamed.
+    EXPECT_FALSE(QFileInfo::exists(vts + "/VTS_01_3.VOB"));
     EXPECT_EQ(control<QScrollBar>(*w, "ScrollBar5")->value(), 36);
     EXPECT_EQ(control<QLabel>(*w, "Label18")->text(), "36");
     EXPECT_FALSE(control<QPushButton>(*w, "dxButton11")->isEnabled());
@@ -300,7 +301,12 @@ TEST_F(DvdRoad, TitleListedAndEncodedWithTheChosenAudioStream) {
     encodeAll();
     // The joined VOBs start on an open picture group: a few frames are not decodable.
     expectOutput(vts + "/VTS_01_1_Vorlin.avi", 160, 90, "DX50", 4.0, 0.3);
-    EXPECT_TRUE(readFile(w->session().TempRep + "/temp.bat").contains("-aid 129"));
+    const QString script = readFile(w->session().TempRep + "/temp.bat");
+    EXPECT_TRUE(script.contains("-aid 129"));
+    EXPECT_TRUE(script.contains("/VTS_01_2.VOB\" \"" + vts + "/VTS_01_4.VOB\" | ./mencoder"))
+        << script.toStdString();
+    EXPECT_EQ(QDir(vts).entryList({"VTS_01_?.VOB"}, QDir::Files),
+              (QStringList{"VTS_01_1.VOB", "VTS_01_2.VOB", "VTS_01_4.VOB"}));
 }
 
 // A Matroska file with two audio streams opens the stream window as the audio chooser.

@@ -302,6 +302,13 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
 TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
     // The first task plays in real time, so it is surely stopped while it encodes.
     const QStringList lines = {liveTaskLine("long1", 60), taskLine("long2", 3)};
+    // A complete earlier output of the stopped task's name stays whole.
+    const QString earlier = videos.filePath("long1_Vorlin.avi");
+    QFile::copy(videos.filePath("long2.avi"), earlier);
+    QFile earlierFile(earlier);
+    ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
+    const QByteArray earlierBytes = earlierFile.readAll();
+    earlierFile.close();
     const QStringList prepared = encodeAll(lines);
     const std::string folder = QDir(main->session().TempRep).absolutePath().toStdString();
 
@@ -330,14 +337,22 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
     EXPECT_FALSE(Timer1()->isActive());
     EXPECT_FALSE(Timer3()->isActive());
     ASSERT_TRUE(report->isVisible());
-    EXPECT_EQ(report->Label1->text(), "2 tasks have been encoded");
-    EXPECT_EQ(reportLines().last(), "The encoding process was stopped before the end...");
+    // The stopped task is not counted as encoded, and the log names it.
+    EXPECT_EQ(report->Label1->text(), "0 tasks have been encoded, 1 stopped");
+    const QStringList log = reportLines();
+    EXPECT_EQ(log.mid(log.size() - 3),
+              (QStringList{"The encoding process was stopped before the end...", "",
+                           "long1_Vorlin.avi: STOPPED: stopped before the end"}));
     EXPECT_EQ(store().readString(vd::kProgramKey, "Stopper"), "oui");
 
     // The interrupted task and the one after it wait for the next start.
     EXPECT_EQ(vd::readTaskListFile(work("korbTaches.txt")), prepared);
     EXPECT_EQ(main->session().taskList, QStringList{prepared[1]});
     EXPECT_FALSE(QFile::exists(videos.filePath("long2_Vorlin.avi")));
+    ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlierFile.readAll(), earlierBytes);
+    EXPECT_EQ(QDir(videos.path()).entryList({"*.partial.avi"}, QDir::Files | QDir::Hidden),
+              QStringList{});
 
     // Closing the report leaves the progress window's stop alone.
     QTest::mouseClick(report->dxButton5, Qt::LeftButton);
