@@ -91,14 +91,12 @@ QString resolveCaseInsensitive(const QString& path) {
     return found.isEmpty() ? path : path.left(slash + 1) + QFileInfo(found).fileName();
 }
 
-QString vobList(const QString& dvdLine, const VobResolver& resolve) {
-    const int count = vobCount(dvdLine);
-    const QString base = unescapePath(taskSubField(dvdLine, 1, 3));
+QStringList vobParts(const QString& base, int count, const VobResolver& resolve) {
     auto part = [&](int n) {
         const QString vob = base + "_" + QString::number(n) + ".vob";
         return resolve ? resolve(vob) : vob;
     };
-    QString list = QStringLiteral("./cat");
+    QStringList parts;
     int next = 1; // the lowest part number not used yet
     for (int n = 1; n <= count; ++n) {
         QString found;
@@ -112,8 +110,16 @@ QString vobList(const QString& dvdLine, const VobResolver& resolve) {
             found = part(std::max(n, next));
             next = std::max(n, next) + 1;
         }
-        list += " " + quoteArg(found);
+        parts << found;
     }
+    return parts;
+}
+
+QString vobList(const QString& dvdLine, const VobResolver& resolve) {
+    QString list = QStringLiteral("./cat");
+    for (const QString& vob :
+         vobParts(unescapePath(taskSubField(dvdLine, 1, 3)), vobCount(dvdLine), resolve))
+        list += " " + quoteArg(vob);
     return list;
 }
 

@@ -18,6 +18,11 @@ QString resolveCaseInsensitive(const QString& path);
 // The highest VOB part number looked for in a title set.
 inline constexpr int kLastVobPart = 20;
 
+// The VOB files of a title: the parts 1..count where they are, a gap in the numbers
+// skipped (up to part kLastVobPart), each looked up by `resolve`.
+QStringList vobParts(const QString& base, int count,
+                     const VobResolver& resolve = resolveCaseInsensitive);
+
 // "./cat" and the quoted VOB files of a DVD task line: its first `count` parts, each name
 // resolved by `resolve`. A part missing on disk is taken from the next number that exists
 // (a title whose parts are 1, 2 and 4 is read as it is, never renamed).

@@ -402,12 +402,9 @@ TaskSpec parseTaskLine(const QString& line, int lineNo) {
 
 QString taskPathProblem(const TaskSpec& t) {
     if (t.dvd) {
-        for (int n = 1; n <= t.vobCount; ++n) {
-            const QString vob =
-                resolveCaseInsensitive(t.vobBase + "_" + QString::number(n) + ".vob");
+        for (const QString& vob : vobParts(t.vobBase, t.vobCount))
             if (const QString p = sourceProblem(vob); !p.isEmpty())
                 return p;
-        }
     } else if (const QString p = sourceProblem(t.source); !p.isEmpty()) {
         return p;
     }

@@ -3,6 +3,7 @@
 #include "gui/app/MainWindow.h"
 
 #include "gui/preview/PictureWindow.h"
+#include "jobs/EncodingScript.h"
 #include "platform/FileNames.h"
 #include "platform/SystemUtils.h"
 
@@ -73,14 +74,9 @@ void TForm1::openPicture(bool cutMode) {
 
     QStringList media{source};
     if (!cutMode && session_.modeDVD) {
-        // Every VOB of the title, in order; their names on disc may be in either case.
-        media.clear();
-        const QFileInfo base(session_.vobBase);
-        for (int i = 1; i <= session_.vobCount; ++i) {
-            const QString name = base.fileName() + "_" + QString::number(i) + ".vob";
-            const QString found = vd::fileInAnyCase(base.path(), name);
-            media << (found.isEmpty() ? base.path() + "/" + name : found);
-        }
+        // Every VOB of the title, in order, as the encoder reads them: in either case, a
+        // gap in their numbers skipped.
+        media = vd::vobParts(session_.vobBase, session_.vobCount);
     }
     picture->openOn(mode, media);
 }

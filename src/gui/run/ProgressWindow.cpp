@@ -224,11 +224,15 @@ void TForm2::futureImage16Click() {
     }
     if (!trayIcon) {
         trayIcon = new QSystemTrayIcon(this);
-        connect(trayIcon, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason why) {
-                    if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::Context)
-                        TrayMessage();
-                });
+        // Queued: hiding the icon deletes the widget that is still handling the click (a
+        // right click crashed inside the toolkit).
+        connect(
+            trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::Context)
+                    TrayMessage();
+            },
+            Qt::QueuedConnection);
     }
     QIcon icon = QApplication::windowIcon();
     if (icon.isNull())

@@ -385,7 +385,7 @@ TEST_F(Picture, MarksInTheWrongOrderAndCancel) {
 }
 
 // A DVD title is resized on all its VOB files, played one after another, found whatever the
-// case of their names.
+// case of their names and with a gap in their numbers.
 TEST_F(Picture, DvdTitlePlaysEveryVob) {
     const QString vts = vdtest::makeDvdTitle(media);
     ASSERT_FALSE(vts.isEmpty());
@@ -399,8 +399,11 @@ TEST_F(Picture, DvdTitlePlaysEveryVob) {
     QStringList args = picture->player().lastArguments();
     QStringList files = args.mid(args.indexOf("--") + 1);
     ASSERT_EQ(files.size(), vobs);
+    // The title's parts are 1, 2 and 4, read where they are.
+    const int parts[] = {1, 2, 4};
+    ASSERT_EQ(vobs, 3);
     for (int i = 0; i < vobs; ++i) {
-        EXPECT_TRUE(files[i].endsWith("_" + QString::number(i + 1) + ".VOB"))
+        EXPECT_TRUE(files[i].endsWith("_" + QString::number(parts[i]) + ".VOB"))
             << files[i].toStdString();
         EXPECT_TRUE(QFileInfo::exists(files[i])) << files[i].toStdString();
     }
