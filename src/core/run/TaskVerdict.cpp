@@ -99,14 +99,20 @@ TaskResult judgeTask(const TaskEnd& end) {
 void settleOutput(const TaskEnd& end, TaskResult& result) {
     if (end.written.isEmpty() || end.written == end.output)
         return;
-    if (result.ok) {
+    // A file that every encoder step finished is whole: it takes its name even when only the
+    // check finds fault with it (the finding is reported beside it), as the check can be
+    // wrong about a good file. A failed, killed or stopped encode leaves the earlier file.
+    const bool whole = result.ok || (result.onlyTheCheck && QFileInfo::exists(end.written));
+    if (whole) {
         // rename() replaces an existing file atomically; QFile::rename would refuse it.
         if (std::rename(QFile::encodeName(end.written).constData(),
                         QFile::encodeName(end.output).constData()) == 0)
             return;
+        const QString why = "the finished file could not take its name: " +
+                            QString::fromLocal8Bit(std::strerror(errno));
+        result.reason = result.ok ? why : result.reason + "; " + why;
         result.ok = false;
-        result.reason = "the finished file could not take its name: " +
-                        QString::fromLocal8Bit(std::strerror(errno));
+        result.onlyTheCheck = false;
     }
     QFile::remove(end.written);
 }

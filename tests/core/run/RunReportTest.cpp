@@ -201,7 +201,7 @@ TEST(TaskVerdict, ReasonNamesTheCause) {
 
 // The written file takes the destination's name only when the task is good; otherwise it
 // goes and an earlier file of that name stays as it was. A stopped task is never "OK".
-TEST(TaskVerdict, PartialFileReplacesTheOutputOnlyWhenGood) {
+TEST(TaskVerdict, PartialFileReplacesTheOutputOnlyWhenWhole) {
     QTemporaryDir dir;
     auto read = [](const QString& path) {
         QFile f(path);
@@ -209,14 +209,16 @@ TEST(TaskVerdict, PartialFileReplacesTheOutputOnlyWhenGood) {
     };
     const struct {
         const char* name;
-        bool ok, outputIsFolder, stopped;
+        bool ok, onlyTheCheck, outputIsFolder, stopped;
         QByteArray outputAfter;
         bool okAfter;
     } cases[] = {
-        {"good", true, false, false, "new", true},
-        {"failed", false, false, false, "earlier", false},
-        {"stopped", false, false, true, "earlier", false},
-        {"good, but a folder holds the name", true, true, false, "<missing>", false},
+        {"good", true, false, false, false, "new", true},
+        {"failed", false, false, false, false, "earlier", false},
+        // Whole, but the check finds fault: kept under its name, reported as failed.
+        {"only the check failed", false, true, false, false, "new", false},
+        {"stopped", false, false, false, true, "earlier", false},
+        {"good, but a folder holds the name", true, false, true, false, "<missing>", false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -238,6 +240,7 @@ TEST(TaskVerdict, PartialFileReplacesTheOutputOnlyWhenGood) {
         } else {
             r.output = e.output;
             r.ok = c.ok;
+            r.onlyTheCheck = c.onlyTheCheck;
             vd::settleOutput(e, r);
         }
         EXPECT_EQ(r.ok, c.okAfter) << r.reason.toStdString();
