@@ -211,6 +211,9 @@ TaskExtras Reader::extras(const QString& escaped, const QString& field) const {
         if (e.preFilter.isEmpty())
             bad(QStringLiteral("an unknown source filter"));
     }
+    // The whole text is not quoted twice when none of it was understood.
+    if (!rest.isEmpty() && rest.trimmed() == unescapeAll(escaped).trimmed())
+        fail(field, QStringLiteral("options the program does not write: ") + shown(rest));
     if (!rest.isEmpty())
         bad(QStringLiteral("options the program does not write (") + shown(rest) + ")");
     return e;
