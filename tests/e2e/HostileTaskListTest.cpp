@@ -53,19 +53,7 @@ protected:
     }
 };
 
-// `line` with sub-field s of field f (s = 0: the whole field) set to `value`.
-QString withSubField(const QString& line, int f, int s, const QString& value) {
-    QStringList fields = line.split(',');
-    if (s == 0) {
-        fields[f - 1] = value;
-    } else {
-        const QChar sep = f == 3 ? '-' : ';';
-        QStringList subs = fields[f - 1].split(sep);
-        subs[s - 1] = value;
-        fields[f - 1] = subs.join(sep);
-    }
-    return fields.join(',');
-}
+using vdtest::withSubField;
 
 // Each hostile line, followed by a good task: the run refuses the list with the line and the
 // field, starts nothing (not even the good task), runs no command and touches no file.

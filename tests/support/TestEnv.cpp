@@ -38,4 +38,17 @@ QString hostileName(const QString& stem, const QString& ext) {
     return stem + QString::fromUtf8(" it's \"q\" $(touch PWNED) `touch PWNED2` 50% a,b;c é") + ext;
 }
 
+QString withSubField(const QString& line, int f, int s, const QString& value) {
+    QStringList fields = line.split(',');
+    if (s == 0) {
+        fields[f - 1] = value;
+    } else {
+        const QChar sep = f == 3 ? '-' : ';';
+        QStringList subs = fields[f - 1].split(sep);
+        subs[s - 1] = value;
+        fields[f - 1] = subs.join(sep);
+    }
+    return fields.join(',');
+}
+
 } // namespace vdtest

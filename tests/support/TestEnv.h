@@ -23,4 +23,7 @@ RunResult run(const QString& program, const QStringList& args, const QString& wo
 // A file name that holds blanks, quotes, "$(...)", backquotes, "%", ",", ";" and accents.
 QString hostileName(const QString& stem, const QString& ext);
 
+// `line` with sub-field s of field f (s = 0: the whole field) set to `value`.
+QString withSubField(const QString& line, int f, int s, const QString& value);
+
 } // namespace vdtest

@@ -22,7 +22,9 @@ QString fontEncodingOption(const QString& encoding) {
         return QStringLiteral(" -subfont-encoding iso8859-8 -flip-hebrew");
     if (encoding == QLatin1String("cp1255-i"))
         return QStringLiteral(" -subfont-encoding cp1255 -flip-hebrew");
-    if (encoding.contains(QLatin1String("iso8859")))
+    // The stored code page stands unquoted only in its own form; anything else is a quoted word.
+    static const QRegularExpression iso(QStringLiteral("^iso8859-[0-9]{1,2}$"));
+    if (iso.match(encoding).hasMatch())
         return QStringLiteral(" -subfont-encoding ") + encoding;
     return QStringLiteral(" -subcp ") + quoteArg(encoding);
 }

@@ -197,6 +197,8 @@ TEST(EncoderOptions, FontOptionsTable) {
         {"iso8859-2", "auto", " -subfont-autoscale 3  -subfont-encoding iso8859-2"},
         {"latin1", "2.5", " -subfont-text-scale 2.5  -subcp \"latin1\""},
         {"x\"y", "auto", " -subfont-autoscale 3  -subcp \"x\"\"y\""},
+        // A planted code page that only looks like one stays a quoted word.
+        {"iso8859-1 | sh", "auto", " -subfont-autoscale 3  -subcp \"iso8859-1 | sh\""},
     };
     for (const Row& r : rows) {
         vd::EncoderContext ctx = exampleContext();

@@ -30,19 +30,6 @@ vd::EncoderContext exampleContext() {
     return ctx;
 }
 
-QString withSubField(const QString& line, int f, int s, const QString& value) {
-    QStringList fields = line.split(',');
-    if (s == 0) {
-        fields[f - 1] = value;
-    } else {
-        const QChar sep = f == 3 ? '-' : ';';
-        QStringList subs = fields[f - 1].split(sep);
-        subs[s - 1] = value;
-        fields[f - 1] = subs.join(sep);
-    }
-    return fields.join(',');
-}
-
 QStringList referenceLines(const QString& name) {
     QFile f(vdtest::dataFile(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();

@@ -4,6 +4,7 @@
 
 #include "jobs/EncoderOptions.h"
 #include "jobs/TaskLine.h"
+#include "support/TestEnv.h"
 
 #include <ostream>
 #include <QString>
@@ -32,7 +33,7 @@ vd::TaskChoices exampleChoices();
 vd::EncoderContext exampleContext();
 
 // `line` with sub-field s of field f (s = 0: the whole field) replaced by `value`.
-QString withSubField(const QString& line, int f, int s, const QString& value);
+using vdtest::withSubField;
 
 // The lines of a file under tests/data (LF or CR LF ends).
 QStringList referenceLines(const QString& name);
