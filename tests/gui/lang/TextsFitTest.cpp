@@ -316,3 +316,25 @@ TEST(Screenshots, MainWindowInEachLanguage) {
         s.windows->help->hide();
     }
 }
+
+// Every window in English, as pictures under the build folder: a restructuring compares them
+// before and after.
+TEST(Screenshots, EveryWindowInEnglish) {
+    LanguageRun s;
+    const QString folder = QStringLiteral(VD_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    s.apply("en");
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"main", s.windows->main.get()},         {"progress", s.windows->progress.get()},
+        {"streams", s.windows->streams.get()},   {"help", s.windows->help.get()},
+        {"fileinfo", s.windows->fileInfo.get()}, {"report", s.windows->report.get()},
+        {"picture", s.windows->picture.get()},
+    };
+    for (const auto& [name, window] : windows) {
+        window->show();
+        QApplication::processEvents();
+        const QString path = folder + "/window_" + name + ".png";
+        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+        window->hide();
+    }
+}
