@@ -207,7 +207,8 @@ EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& c
     }
     static const QStringList noDelayExtensions = {".rm", ".rmvb", ".rv", ".mkv", ".mov", ".qt"};
     if (noDelayExtensions.contains(extensionOf(o.source)) ||
-        ctx.audioFormatTag.toLower() == QLatin1String("imaadpcm"))
+        (ctx.audioFormatSource == o.source &&
+         ctx.audioFormatTag.toLower() == QLatin1String("imaadpcm")))
         a.remove(QStringLiteral(" -audio-delay -0.1"), Qt::CaseInsensitive);
     o.audio = a;
 

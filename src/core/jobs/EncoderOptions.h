@@ -18,7 +18,8 @@ struct EncoderContext {
     QString fontFile;               // subtitle font file
     QString encoding;               // subtitle text encoding
     QString subSize = "auto";
-    QString audioFormatTag;   // of the file identified last
+    QString audioFormatTag;    // of the file identified last
+    QString audioFormatSource; // that file: the tag says nothing of another source
     bool audioPreload = true; // the device asks for audio preload
     // The stored speed choice (settings/FastDecode.h); off gives the classic option texts.
     bool fastDecode = false;

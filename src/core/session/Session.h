@@ -26,6 +26,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     Store& store() { return *store_; }
+    const Store& store() const { return *store_; }
     // What the start found of the store, checked before it was opened: a damaged file has
     // been moved aside by then.
     const StoreCheck& storeCheck() const { return storeCheck_; }
@@ -51,6 +52,7 @@ public:
     QString FourCC;                // the source's video FourCC, "none" when it has none
     qint32 sourceSizeMiB = 0;      // size of the described source, whole MiB
     QString audioFormatTag;        // the player's audio decoder of the source
+    QString audioFormatSource;     // the source that tag was read from
     bool modeDVD = false;          // the source is a DVD title of several VOBs
     QString vobBase;               // VOB base path of a DVD title
     int vobCount = 0;              // VOBs of that title

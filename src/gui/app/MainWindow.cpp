@@ -6,6 +6,7 @@
 #include "gui/media/FileInfoWindow.h"
 #include "gui/platform/Desktop.h"
 #include "gui/preview/PictureWindow.h"
+#include "gui/run/ProgressWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "jobs/DeviceProfile.h"
 #include "jobs/EncodingScript.h"
@@ -78,7 +79,7 @@ const QHash<QString, QString>& englishTexts() {
 // --- Creation -------------------------------------------------------------------------
 
 TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* parent)
-    : QWidget(parent), session_(session), request_(request) {
+    : QWidget(parent), session_(session), bench_(session), request_(request) {
     setObjectName("Form1");
     setWindowTitle("Velmora Dazivedi");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -114,6 +115,7 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
     buildControls();
     connectControls();
     connectFinishing();
+    connectWorkbench();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -370,7 +372,10 @@ void TForm1::dxButton19Click() {
 // --- Task view ----------------------------------------------------------------------------
 
 void TForm1::setTaskView(const QStringList& lines) {
-    session_.taskView = lines;
+    bench_.setTaskView(lines);
+}
+
+void TForm1::drawTaskView(const QStringList& lines) {
     ListBox4->clear();
     ListBox4->addItems(lines);
     for (int i = 0; i < ListBox4->count(); ++i)
@@ -602,58 +607,25 @@ void TForm1::setOtherWindows(TForm6* help, TForm7* fileInfo, TForm5* streams, TF
     connectPictureCommands();
 }
 
-// --- Script builder ---------------------------------------------------------------------
+// --- The workbench ------------------------------------------------------------------------
 
-vd::MainState TForm1::mainState() const {
-    vd::MainState st;
-    st.taskList = session_.taskList;
-    st.taskView = taskView();
-    st.ctx.device = session_.device;
-    st.ctx.orientation = session_.orientation;
-    st.ctx.framerate = session_.Framerate;
-    st.ctx.fontFile = session_.FontFile;
-    st.ctx.encoding = session_.encoding;
-    st.ctx.subSize = session_.SubSize;
-    st.ctx.audioFormatTag = session_.audioFormatTag;
-    st.ctx.fastDecode = vd::fastDecodeChoice(session_.store());
-    st.options = optionValues();
-    st.modeDVD = session_.modeDVD;
-    st.fourCC = session_.FourCC;
-    st.preview = previewMarked();
-    return st;
+void TForm1::connectWorkbench() {
+    bench_.currentOptions = [this] { return optionValues(); };
+    connect(&bench_, &vd::Workbench::taskViewChanged, this, &TForm1::drawTaskView);
+    connect(&bench_, &vd::Workbench::tasksAdded, this, &TForm1::tasksAdded);
+    connect(&bench_, &vd::Workbench::runStarting, this, [this] { setEnabled(false); });
+    connect(&bench_, &vd::Workbench::previewRunningChanged, this, [this](bool running) {
+        if (auto* progress = qobject_cast<TForm2*>(Form2))
+            progress->dxCheckbox3->setEnabled(!running);
+    });
+    connect(&bench_, &vd::Workbench::taskOptionsShown, this, &TForm1::showTaskOptions);
+    connect(&bench_, &vd::Workbench::taskRefused, this,
+            [this](const QString& why) { prompts_.showMessage("Velmora Dazivedi", why); });
 }
 
-void TForm1::applyMainState(const vd::MainState& st) {
-    session_.taskList = st.taskList;
-    if (st.taskView != taskView())
-        setTaskView(st.taskView);
-    setOptionControls(st.options, [](const vd::OptionRow& r) { return r.taskSubField > 0; });
-    session_.Framerate = st.ctx.framerate;
-    Edit3->setText(st.options.fps);
-    session_.modeDVD = st.modeDVD;
-    session_.FourCC = st.fourCC;
-}
-
-vd::BuildOutcome TForm1::toutCompresser() {
-    vd::MainState st = mainState();
-    vd::Compressor compressor(session_.TempRep, launcherStart_);
-    const vd::BuildOutcome out = compressor.toutCompresser(st);
-    applyMainState(st);
-    if (out.started) {
-        session_.lastOutputName = out.fichier;
-    } else if (!out.error.isEmpty())
-        prompts_.showMessage("Velmora Dazivedi", out.error);
+// The window shows the flags and frame rate of the task that runs.
+void TForm1::showTaskOptions(const vd::OptionValues& options) {
+    setOptionControls(options, [](const vd::OptionRow& r) { return r.taskSubField > 0; });
+    Edit3->setText(options.fps);
     ChangerListBox4();
-    return out;
-}
-
-qint64 TForm1::CompresserFichier(const QStringList& args) {
-    vd::MainState st = mainState();
-    vd::Compressor compressor(session_.TempRep, launcherStart_);
-    const qint64 pid = compressor.CompresserFichier(st, args);
-    session_.taskList = st.taskList;
-    if (st.taskView != taskView())
-        setTaskView(st.taskView);
-    ChangerListBox4();
-    return pid;
 }

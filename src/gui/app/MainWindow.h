@@ -17,6 +17,7 @@
 #include "session/TaskQueue.h"
 #include "settings/OptionTable.h"
 #include "settings/OptionValues.h"
+#include "workbench/Workbench.h"
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,8 @@ public:
     // What the windows share; outlives this window.
     vd::Session& session() { return session_; }
     const vd::Session& session() const { return session_; }
+    // The window's work: this window maps its controls to it and draws it.
+    vd::Workbench& workbench() { return bench_; }
 
     // --- Start-up ---------------------------------------------------------------------
     // The "Lang_*" and dialog texts of the language pass.
@@ -92,7 +95,7 @@ public:
     QString defaultAudioChooser(const QStringList& entries); // the stream window, modal
     // Starts the launcher of a task; tests replace it.
     void setLauncherStart(vd::Compressor::LauncherStart start) {
-        launcherStart_ = std::move(start);
+        bench_.setLauncherStart(std::move(start));
     }
     // A source is being identified: the source fields are locked until the answer.
     bool identifying() const;
@@ -192,8 +195,7 @@ public:
     void cz(); // the closing sequence
 
     // The script builder on the window's state.
-    vd::BuildOutcome toutCompresser();
-    qint64 CompresserFichier(const QStringList& args);
+    vd::BuildOutcome toutCompresser() { return bench_.buildHeadTask(); }
 
     void setTaskView(const QStringList& lines);
     QStringList taskView() const;
@@ -206,26 +208,21 @@ public:
     // flag put back, the excerpt played.
     void previewEnded();
     // Starts a player in its own window without waiting; tests replace it.
-    using PlayerStart = std::function<qint64(const vd::PlayerCommand& command)>;
-    void setPlayerStart(PlayerStart start) { playerStart_ = std::move(start); }
-    // The preview's random draw from 0 to bound - 1; tests fix it.
-    std::function<qint32(qint32 bound)> previewDraw;
+    void setPlayerStart(vd::Workbench::PlayerStart start) {
+        bench_.setPlayerStart(std::move(start));
+    }
     // The task list kept aside while a preview runs.
-    const QStringList& spareTaskList() const { return ListBox7; }
+    const QStringList& spareTaskList() const { return bench_.spareTaskList(); }
 
 private:
     void connectFinishing(); // the three buttons
     void wireFinishing(TForm8* report);
-    vd::BuildOutcome startHeadTask(); // the batch's next task: the pending repair, or the head
-    bool previewMarked() const;       // the progress window's shutdown box is disabled
-    QStringList ListBox7;
-    // The queue set aside while "Encode Now" runs its one task, put back after the run.
-    QStringList encodeNowTasks_, encodeNowView_;
-    bool encodeNowHeld_ = false;
-    void putBackEncodeNowQueue();
-    QString repairSource_;       // the file to repair, until its job starts
-    bool repairRunning_ = false; // a repair job is the running batch: no task follows it
-    PlayerStart playerStart_;
+    void connectWorkbench();
+    void showRefusal(const vd::WorkOutcome& o);
+    vd::FreeSpaceTexts freeSpaceTexts() const;
+    void tasksAdded(); // the fields emptied for the next choices
+    void drawTaskView(const QStringList& lines);
+    void showTaskOptions(const vd::OptionValues& options);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -304,7 +301,6 @@ private:
            *Timer5 = nullptr;
 
     void setListButtonsVisible(bool visible);
-    vd::SoundTexts soundTexts() const; // what the sound sliders show
 
     void buildControls();
     void connectControls();
@@ -312,8 +308,6 @@ private:
     void handleCommandLine();
     void refreshStatusBar();
     void checkBoxClicked(QCheckBox* box);
-    vd::MainState mainState() const;
-    void applyMainState(const vd::MainState& st);
     QString formCaption(QWidget* form, const char* name, const QString& fallback) const;
     // Source selection helpers.
     static QString fileProblem(const QString& path);
@@ -332,8 +326,8 @@ private:
     void chooseAudio(); // the chooser, when the last source change asked for it
 
     vd::Session& session_;
+    vd::Workbench bench_;
     Prompts prompts_;
-    vd::Compressor::LauncherStart launcherStart_ = vd::Compressor::startLauncherDetached;
     QHash<QString, QString> langTexts; // "Lang_*" and dialog texts of the language pass
     int Tag = 1;                       // 1 from creation until first shown: change rules do nothing
     int Fois = 0;                      // 2 after the first activation
@@ -344,7 +338,6 @@ private:
     QWidget* Form7 = nullptr;  // file information
     QWidget* Form8 = nullptr;  // run report
     QWidget* Form12 = nullptr; // picture size and cut
-    std::unique_ptr<vd::BatchRunner> runner_;
     vd::StartRequest request_;
     bool playOnly_ = false;
     bool startAborted_ = false;

@@ -90,25 +90,29 @@ void TForm1::ScrollBar4Change() {
         Label12->setToolTip(preset->hint);
         ScrollBar9->setValue(preset->sampleRatePos);
         ScrollBar8->setValue(preset->bitratePos);
-        StaticText3->setText(preset->channels);
+        bench_.sound.channels = preset->channels;
+        StaticText3->setText(bench_.sound.channels);
     }
     MAJBar();
 }
 
 void TForm1::ScrollBar9Change() {
     Label32->setText(vd::sampleRateUnit(ScrollBar9->value()));
-    StaticText1->setText(vd::sampleRateText(ScrollBar9->value()));
+    bench_.sound.sampleRate = vd::sampleRateText(ScrollBar9->value());
+    StaticText1->setText(bench_.sound.sampleRate);
     MAJBar();
 }
 
 void TForm1::ScrollBar8Change() {
-    StaticText2->setText(vd::audioBitrateText(ScrollBar8->value()));
+    bench_.sound.bitrate = vd::audioBitrateText(ScrollBar8->value());
+    StaticText2->setText(bench_.sound.bitrate);
     MAJTaille();
     MAJBar();
 }
 
 void TForm1::ScrollBar3Change() {
-    StaticText3->setText(vd::toggledChannels(StaticText3->text()));
+    bench_.sound.channels = vd::toggledChannels(bench_.sound.channels);
+    StaticText3->setText(bench_.sound.channels);
     MAJBar();
 }
 

@@ -353,6 +353,7 @@ void TForm1::describeSource(const QString& source) {
         Edit3->setText(session_.Framerate);
     session_.sourceSizeMiB = session_.VidInfo.dsMediaFileSize;
     session_.audioFormatTag = session_.VidInfo.dsMediaAudioFormatTag;
+    session_.audioFormatSource = source;
 
     vd::fitOutputToSource(session_);
     Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);

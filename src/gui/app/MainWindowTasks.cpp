@@ -29,36 +29,64 @@ QString dialogFilter(const QString& filter); // MainWindowSources.cpp
 
 // --- Add, encode now, encode all ----------------------------------------------------
 
-vd::SoundTexts TForm1::soundTexts() const {
-    return {StaticText1->text(), StaticText2->text(), StaticText3->text()};
+vd::FreeSpaceTexts TForm1::freeSpaceTexts() const {
+    return {lang("Lang_notEnoughFreeSpace"), lang("Lang_FreeSpace"), lang("Lang_NeededSpace")};
+}
+
+// The words of a workflow's refusal; a run the runner refused gives the window back.
+void TForm1::showRefusal(const vd::WorkOutcome& o) {
+    switch (o.refusal) {
+    case vd::WorkRefusal::None:
+        return;
+    case vd::WorkRefusal::EmptyField:
+        prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
+        return;
+    case vd::WorkRefusal::NotEnoughSpace:
+    case vd::WorkRefusal::FileError:
+        prompts_.showMessage("Velmora Dazivedi", o.detail);
+        return;
+    case vd::WorkRefusal::OntoSource:
+        prompts_.showMessage("Velmora Dazivedi", "The destination is the source itself:\n" +
+                                                     o.detail +
+                                                     "\nChoose another destination file.");
+        return;
+    case vd::WorkRefusal::RunRefused:
+        // Nothing runs, so nothing would ever enable the window again.
+        if (Form2)
+            Form2->hide();
+        setEnabled(true);
+        if (!o.detail.isEmpty())
+            prompts_.showMessage("Velmora Dazivedi", o.detail);
+        return;
+    case vd::WorkRefusal::RepairOntoItself:
+        prompts_.showMessage("Velmora Dazivedi",
+                             "The repaired file would be written over the file itself:\n" +
+                                 o.detail +
+                                 "\nOnly files whose name ends in \".avi\" can be repaired.");
+        return;
+    case vd::WorkRefusal::RepairTemporaryName:
+        prompts_.showMessage("Velmora Dazivedi",
+                             "This file has the name of a temporary file, which is deleted when "
+                             "the repair ends:\n" +
+                                 o.detail + "\nRename it, then repair it.");
+        return;
+    }
 }
 
 void TForm1::dxButton3Click() {
-    if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
-        prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
+    const vd::WorkOutcome o =
+        bench_.addTasks(optionValues(), Edit1->text(), Edit2->text(), freeSpaceTexts());
+    if (o.refusal == vd::WorkRefusal::EmptyField) {
+        showRefusal(o);
         ChangerListBox4();
         return;
     }
-    vd::keepCropAtLeastOutput(session_);
     if (Panel10->height() < 200)
         Timer2->start();
+    showRefusal(o);
+}
 
-    const QString free = vd::freeSpaceMessage(
-        session_.estimatedSizeMB, vd::FreeSpaceMB(Edit2->text()),
-        {lang("Lang_notEnoughFreeSpace"), lang("Lang_FreeSpace"), lang("Lang_NeededSpace")});
-    if (!free.isEmpty()) {
-        prompts_.showMessage("Velmora Dazivedi", free);
-        return;
-    }
-
-    if (const QString dest = vd::destinationOntoSource(session_, Edit2->text()); !dest.isEmpty()) {
-        prompts_.showMessage("Velmora Dazivedi", "The destination is the source itself:\n" + dest +
-                                                     "\nChoose another destination file.");
-        return;
-    }
-    vd::addTasks(session_, optionValues(), soundTexts(), Edit1->text(), Edit2->text());
-    setTaskView(session_.taskView);
-
+void TForm1::tasksAdded() {
     Edit1->clear();
     Edit2->clear();
     Label8->clear();
@@ -66,56 +94,21 @@ void TForm1::dxButton3Click() {
 }
 
 void TForm1::dxButton1Click() {
-    if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
-        prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
-        return;
-    }
-    // The queued tasks wait aside, as they do for a preview, and follow this one's run.
-    encodeNowTasks_ = session_.taskList;
-    encodeNowView_ = session_.taskView;
-    encodeNowHeld_ = true;
-    vd::clearTasks(session_);
-    setTaskView(session_.taskView);
-    dxButton3Click();
-    dxButton4Click();
-    if (!runner().isRunning())
-        putBackEncodeNowQueue(); // nothing started: the queue comes back at once
-}
-
-void TForm1::putBackEncodeNowQueue() {
-    if (!std::exchange(encodeNowHeld_, false))
-        return;
-    // A task the run left (stopped, or never started) stays ahead of the queue.
-    session_.taskList += std::exchange(encodeNowTasks_, {});
-    setTaskView(session_.taskView + std::exchange(encodeNowView_, {}));
+    const vd::WorkOutcome o =
+        bench_.encodeNow(optionValues(), Edit1->text(), Edit2->text(), freeSpaceTexts());
+    if (o.refusal != vd::WorkRefusal::EmptyField && Panel10->height() < 200)
+        Timer2->start();
+    showRefusal(o);
 }
 
 void TForm1::dxButton4Click() {
-    session_.batchTaskCount = static_cast<int>(session_.taskList.size());
-    if (vd::prepareBatch(session_.taskList, session_.TempRep) == 0)
-        return;
-    setEnabled(false);
-    if (!runner().start(session_.batchTaskCount)) {
-        // Nothing runs, so nothing would ever enable the window again.
-        if (Form2)
-            Form2->hide();
-        setEnabled(true);
-        if (!runner().refusal().isEmpty())
-            prompts_.showMessage("Velmora Dazivedi", runner().refusal());
-    }
+    showRefusal(bench_.encodeAll());
 }
 
 // --- The batch runner and its windows ---------------------------------------------------
 
 vd::BatchRunner& TForm1::runner() {
-    if (!runner_) {
-        vd::BatchRunner::Tasks tasks;
-        tasks.startHeadTask = [this] { return startHeadTask(); };
-        tasks.taskListEmpty = [this] { return repairRunning_ || session_.taskList.isEmpty(); };
-        tasks.modeDVD = [this] { return session_.modeDVD; };
-        runner_ = std::make_unique<vd::BatchRunner>(session_.TempRep, std::move(tasks));
-    }
-    return *runner_;
+    return bench_.runner();
 }
 
 void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
@@ -135,7 +128,7 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
                 if (!reportWindow || o.end == vd::BatchEnd::PoweredOff)
                     return;
                 // A preview run's report window does its own work.
-                if (shown && shown->previewMark()) {
+                if (bench_.previewRunning()) {
                     reportWindow->show();
                     return;
                 }
@@ -154,6 +147,9 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
             if (!self || !shown)
                 return;
             shown->dxCheckbox3->setEnabled(true);
+            // A preview's report closed by hand ends the preview as its timer would.
+            if (self->bench_.previewRunning())
+                self->previewEnded();
             // The marker title keeps the progress window's close from stopping the run.
             const QString title = self->windowTitle();
             self->setWindowTitle(SecondaryWindow::closingTitle());
@@ -170,14 +166,8 @@ void TForm1::dxButton7Click() {
         vd::dialogFilter(
             langTexts.value("OpenDialog2.Filter", "Fichiers Velmora Dazivedi Encoder|*.kbe")),
         QString());
-    if (!name.isEmpty()) {
-        try {
-            vd::loadTaskList(session_, name);
-            setTaskView(session_.taskView);
-        } catch (const std::exception& e) {
-            prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
-        }
-    }
+    if (!name.isEmpty())
+        showRefusal(bench_.openTaskList(name));
     ChangerListBox4();
 }
 
@@ -194,11 +184,7 @@ void TForm1::dxButton10Click() {
     if (QFileInfo::exists(name) &&
         !prompts_.askYesNo("Velmora Dazivedi", lang("Lang_ExistingFile")))
         return;
-    try {
-        vd::writeTaskListFile(session_.taskList, name);
-    } catch (const std::exception& e) {
-        prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
-    }
+    showRefusal(bench_.saveTaskList(name));
 }
 
 // --- Delete and clear -----------------------------------------------------------------
@@ -209,8 +195,7 @@ void TForm1::dxButton8Click() {
         ChangerListBox4();
         return;
     }
-    vd::removeTask(session_, k);
-    setTaskView(session_.taskView);
+    bench_.removeTask(k);
     ListBox4->clearSelection();
     ListBox4->setCurrentRow(-1);
     if (k > 0)
@@ -219,6 +204,5 @@ void TForm1::dxButton8Click() {
 }
 
 void TForm1::dxButton9Click() {
-    vd::clearTasks(session_);
-    setTaskView(session_.taskView);
+    bench_.clearTasks();
 }

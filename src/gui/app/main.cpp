@@ -1,7 +1,7 @@
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
 #include "player/PlayerProtocol.h"
-#include "run/HeadlessBatch.h"
+#include "workbench/HeadlessBatch.h"
 #include "session/CommandLine.h"
 #include "session/SingleInstance.h"
 #include "session/WorkFolder.h"

@@ -107,10 +107,6 @@ void TForm2::setRunner(vd::BatchRunner* runner) {
     runner->setPowerOff(dxCheckbox3->isChecked());
 }
 
-bool TForm2::previewMark() const {
-    return !dxCheckbox3->isEnabled();
-}
-
 void TForm2::applyGauge(int value) {
     ProgressCyl1->setValue(qBound(0, value, 100));
 }

@@ -27,8 +27,6 @@ public:
     vd::BatchRunner* runner() const { return runner_; }
     // Whether the background picture is shown (the interface choice of the main window).
     std::function<bool()> showPictures = [] { return true; };
-    // The report that follows a closed preview run is the report window's own.
-    bool previewMark() const;
 
     // Status bar panels: step and step progress; speed; projected size; total.
     static constexpr int kPanelCount = 4;

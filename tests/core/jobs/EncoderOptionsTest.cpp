@@ -125,6 +125,11 @@ TEST(EncoderOptions, AudioTable) {
 TEST(EncoderOptions, AudioFormatImaAdpcmDropsTheDelay) {
     vd::EncoderContext ctx = exampleContext();
     ctx.audioFormatTag = "IMAADPCM";
+    // The tag is a fact of the file it was read from: another task's source keeps its delay.
+    ctx.audioFormatSource = "/home/a/other.avi";
+    EXPECT_EQ(optionsOf(kMarked, ctx).audio,
+              " -audio-preload 0.8 -audio-delay -0.1  -af volnorm " + kRestOfAudio);
+    ctx.audioFormatSource = optionsOf(kMarked).source;
     EXPECT_EQ(optionsOf(kMarked, ctx).audio, " -audio-preload 0.8  -af volnorm " + kRestOfAudio);
     ctx.audioPreload = false;
     ctx.audioFormatTag = "mp3";

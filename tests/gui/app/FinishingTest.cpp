@@ -168,7 +168,7 @@ TEST_F(Finishing, PreviewEncodesTenSecondsAndPlaysThem) {
     const QStringList view = w->taskView();
 
     QList<qint32> bounds;
-    w->previewDraw = [&bounds](qint32 bound) {
+    w->workbench().previewDraw = [&bounds](qint32 bound) {
         bounds << bound;
         return 16;
     };

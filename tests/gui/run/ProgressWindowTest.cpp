@@ -395,7 +395,8 @@ TEST_F(ProgressTest, PowerOffAtTheEndKeepsTheWindowTicking) {
 TEST_F(ProgressTest, PreviewMarkShowsTheReportUnchanged) {
     report->Label1->setText("kept");
     report->Memo1->setPlainText("earlier log");
-    progress->dxCheckbox3->setEnabled(false);
+    main->workbench().setPreviewMark(true);
+    EXPECT_FALSE(progress->dxCheckbox3->isEnabled());
     main->setEnabled(false);
     progress->show();
     progress->close();

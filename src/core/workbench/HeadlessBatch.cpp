@@ -1,4 +1,4 @@
-#include "run/HeadlessBatch.h"
+#include "workbench/HeadlessBatch.h"
 
 #include "jobs/Compressor.h"
 #include "jobs/EncodingScript.h"
@@ -15,6 +15,7 @@
 #include "session/ToolDeployer.h"
 #include "session/WorkFolder.h"
 #include "settings/FastDecode.h"
+#include "workbench/Workbench.h"
 
 #include <atomic>
 #include <csignal>
@@ -59,7 +60,8 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     const QString storePath = QString::fromStdString(Store::defaultPath());
     if (check.state != StoreCheck::State::Fine)
         err << storeNotice(check, storePath) << Qt::endl;
-    Store store;
+    Session session;
+    Store& store = session.store();
     if (check.state == StoreCheck::State::Unusable || !store.isOpen()) {
         if (check.state == StoreCheck::State::Fine)
             err << "Cannot open the settings store " << storePath << Qt::endl;
@@ -83,11 +85,15 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
         return 2;
     }
 
+    // The window's start gives its session the same values, so one list gives the same
+    // scripts from both.
+    session.TempRep = work;
+    session.orientation = storedOrientation(store);
+    session.FontFile = FntFile(store, work, &session.SubSize);
+    session.encoding = encodingFromLocale();
+    const Workbench bench(session);
     MainState state;
-    state.ctx.orientation = storedOrientation(store);
-    state.ctx.fontFile = FntFile(store, work, &state.ctx.subSize);
-    state.ctx.encoding = encodingFromLocale();
-    state.ctx.fastDecode = fastDecodeChoice(store);
+    state.ctx = bench.encoderContext();
     state.taskList = lines;
     for (const QString& l : lines)
         state.taskView << viewLineFromTask(l);

@@ -1,0 +1,295 @@
+#include "workbench/Workbench.h"
+
+#include "dialogs/SyncRepair.h"
+#include "jobs/EncodingScript.h"
+#include "jobs/QualitySettings.h"
+#include "jobs/QWords.h"
+#include "jobs/TaskLine.h"
+#include "media/MediaInfo.h"
+#include "platform/SystemUtils.h"
+#include "run/BatchQueue.h"
+#include "run/BatchRunner.h"
+#include "settings/FastDecode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <utility>
+
+namespace vd {
+
+Workbench::Workbench(Session& session, QObject* parent) : QObject(parent), session_(session) {
+    playerStart_ = [this](const PlayerCommand& command) {
+        return startPlayer(command, session_.TempRep);
+    };
+    previewDraw = [](qint32 bound) { return QRandomGenerator::global()->bounded(bound); };
+}
+
+Workbench::~Workbench() = default;
+
+EncoderContext Workbench::encoderContext() const {
+    EncoderContext ctx;
+    ctx.device = session_.device;
+    ctx.orientation = session_.orientation;
+    ctx.framerate = session_.Framerate;
+    ctx.fontFile = session_.FontFile;
+    ctx.encoding = session_.encoding;
+    ctx.subSize = session_.SubSize;
+    ctx.audioFormatTag = session_.audioFormatTag;
+    ctx.audioFormatSource = session_.audioFormatSource;
+    ctx.fastDecode = fastDecodeChoice(session_.store());
+    return ctx;
+}
+
+// --- Task queue ---------------------------------------------------------------------------
+
+void Workbench::setTaskView(const QStringList& lines) {
+    session_.taskView = lines;
+    emit taskViewChanged(lines);
+}
+
+WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& source,
+                                const QString& destination, const FreeSpaceTexts& spaceTexts) {
+    if (source.isEmpty() || destination.isEmpty())
+        return {WorkRefusal::EmptyField, {}};
+    keepCropAtLeastOutput(session_);
+    const QString free =
+        freeSpaceMessage(session_.estimatedSizeMB, FreeSpaceMB(destination), spaceTexts);
+    if (!free.isEmpty())
+        return {WorkRefusal::NotEnoughSpace, free};
+    if (const QString dest = destinationOntoSource(session_, destination); !dest.isEmpty())
+        return {WorkRefusal::OntoSource, dest};
+    vd::addTasks(session_, options, sound, source, destination);
+    setTaskView(session_.taskView);
+    emit tasksAdded();
+    return {};
+}
+
+WorkOutcome Workbench::encodeNow(const OptionValues& options, const QString& source,
+                                 const QString& destination, const FreeSpaceTexts& spaceTexts) {
+    if (source.isEmpty() || destination.isEmpty())
+        return {WorkRefusal::EmptyField, {}};
+    // The queued tasks wait aside, as they do for a preview, and follow this one's run.
+    encodeNowTasks_ = session_.taskList;
+    encodeNowView_ = session_.taskView;
+    encodeNowHeld_ = true;
+    vd::clearTasks(session_);
+    setTaskView(session_.taskView);
+    const WorkOutcome added = addTasks(options, source, destination, spaceTexts);
+    const WorkOutcome run = encodeAll();
+    if (!runner().isRunning())
+        putBackEncodeNowQueue(); // nothing started: the queue comes back at once
+    return added.ok() ? run : added;
+}
+
+void Workbench::putBackEncodeNowQueue() {
+    if (!std::exchange(encodeNowHeld_, false))
+        return;
+    // A task the run left (stopped, or never started) stays ahead of the queue.
+    session_.taskList += std::exchange(encodeNowTasks_, {});
+    setTaskView(session_.taskView + std::exchange(encodeNowView_, {}));
+}
+
+WorkOutcome Workbench::encodeAll() {
+    session_.batchTaskCount = static_cast<int>(session_.taskList.size());
+    if (prepareBatch(session_.taskList, session_.TempRep) == 0)
+        return {};
+    emit runStarting();
+    if (!runner().start(session_.batchTaskCount))
+        return {WorkRefusal::RunRefused, runner().refusal()};
+    return {};
+}
+
+WorkOutcome Workbench::openTaskList(const QString& path) {
+    try {
+        loadTaskList(session_, path);
+    } catch (const std::exception& e) {
+        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
+    }
+    setTaskView(session_.taskView);
+    return {};
+}
+
+WorkOutcome Workbench::saveTaskList(const QString& path) const {
+    try {
+        writeTaskListFile(session_.taskList, path);
+    } catch (const std::exception& e) {
+        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
+    }
+    return {};
+}
+
+void Workbench::removeTask(qsizetype row) {
+    vd::removeTask(session_, row);
+    setTaskView(session_.taskView);
+}
+
+void Workbench::clearTasks() {
+    vd::clearTasks(session_);
+    setTaskView(session_.taskView);
+}
+
+// --- Preview ------------------------------------------------------------------------------
+
+WorkOutcome Workbench::startPreview(const OptionValues& options, const QString& source,
+                                    const QString& destinationField, bool powerOffChosen) {
+    const bool dvd = session_.modeDVD;
+    const QString destination =
+        dvd ? destinationField : session_.destinations.value(0, destinationField);
+    if (source.isEmpty() || destination.isEmpty())
+        return {WorkRefusal::EmptyField, {}};
+    keepCropAtLeastOutput(session_);
+    spareTaskList_ = session_.taskList;
+    session_.taskList.clear();
+    dvdBeforePreview_ = dvd;
+    QDir::setCurrent(session_.TempRep);
+    session_.sub = escapeSubtitleOptions(session_.sub);
+
+    const qint32 seconds = session_.VidInfo.dsMediaDuration;
+    const qint32 r = seconds > 0 && previewDraw ? previewDraw(seconds) : 0;
+    TaskChoices c = taskChoices(session_, options, sound);
+    c.source = dvd ? session_.vobBase + "_1.vob" : source;
+    // The excerpt has a file of its own in the working folder: the destination, perhaps a
+    // finished encode, stays as it is.
+    const QString excerpt = previewExcerptPath(session_.TempRep);
+    QFile::remove(excerpt); // an old excerpt must not be played for this one
+    c.destination = excerpt;
+    c.subtitleOptions = withSourceOptions(c.subtitleOptions, session_.sourceOptions.value(0));
+    session_.taskList << previewTaskLine(c, previewCutStart(seconds, r, dvd), dvd);
+    if (dvd)
+        session_.modeDVD = false;
+
+    setPreviewMark(true);
+    // Ten seconds of preview never power the computer off, whatever the box says.
+    runner().setPowerOff(false);
+    const WorkOutcome run = encodeAll();
+    if (!runner().isRunning()) {
+        // Nothing was encoded: the user's own list comes back at once.
+        putBackAfterPreview(powerOffChosen);
+    }
+    return run;
+}
+
+void Workbench::setPreviewMark(bool running) {
+    previewRunning_ = running;
+    emit previewRunningChanged(running);
+}
+
+void Workbench::putBackAfterPreview(bool powerOffChosen) {
+    session_.taskList = spareTaskList_;
+    setPreviewMark(false);
+    runner().setPowerOff(powerOffChosen);
+    session_.modeDVD = dvdBeforePreview_;
+    dvdBeforePreview_ = false;
+}
+
+void Workbench::previewEnded(bool powerOffChosen) {
+    if (!previewRunning_)
+        return; // already ended: the excerpt plays once
+    putBackAfterPreview(powerOffChosen);
+    const QString excerpt = previewExcerptPath(session_.TempRep);
+    if (QFileInfo(excerpt).isFile() && playerStart_)
+        playerStart_(playerCommand(session_.TempRep, session_.orientation, excerpt));
+}
+
+// --- Finishing tools ----------------------------------------------------------------------
+
+WorkOutcome Workbench::startRepair(const QString& chosen) {
+    switch (repairRefusal(chosen)) {
+    case RepairRefusal::OntoItself:
+        return {WorkRefusal::RepairOntoItself, chosen};
+    case RepairRefusal::TemporaryName:
+        return {WorkRefusal::RepairTemporaryName, chosen};
+    case RepairRefusal::None:
+        break;
+    }
+    const QString script = session_.TempRep + "/temp.bat";
+    QFile::remove(script);
+    try {
+        SaveToOEMFile(repairScriptLines(chosen, resynchedPath(chosen)), script);
+    } catch (const std::exception& e) {
+        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
+    }
+    QDir::setCurrent(session_.TempRep);
+    repairSource_ = chosen;
+    emit runStarting();
+    if (!runner().start(1)) {
+        repairSource_.clear();
+        repairRunning_ = false;
+        return {WorkRefusal::RunRefused, runner().refusal()};
+    }
+    return {};
+}
+
+void Workbench::playUpright(const QString& file) {
+    if (playerStart_)
+        playerStart_(playerCommand(session_.TempRep, session_.orientation, file));
+}
+
+// --- The run ------------------------------------------------------------------------------
+
+BatchRunner& Workbench::runner() {
+    if (!runner_) {
+        BatchRunner::Tasks tasks;
+        tasks.startHeadTask = [this] { return startHeadTask(); };
+        tasks.taskListEmpty = [this] { return repairRunning_ || session_.taskList.isEmpty(); };
+        tasks.modeDVD = [this] { return session_.modeDVD; };
+        runner_ = std::make_unique<BatchRunner>(session_.TempRep, std::move(tasks));
+        // A repair is a batch of its own: the tasks queued meanwhile wait for encode-all.
+        connect(runner_.get(), &BatchRunner::finished, this, [this] {
+            repairRunning_ = false;
+            repairSource_.clear();
+            putBackEncodeNowQueue();
+        });
+    }
+    return *runner_;
+}
+
+BuildOutcome Workbench::startHeadTask() {
+    if (repairRunning_)
+        return {};
+    if (repairSource_.isEmpty())
+        return buildHeadTask();
+    const QString chosen = std::exchange(repairSource_, QString());
+    const QString repaired = resynchedPath(chosen);
+    BuildOutcome out;
+    QDir::setCurrent(session_.TempRep);
+    out.launcherPid = launcherStart_(session_.TempRep, repairLauncherArgs(chosen));
+    out.started = true;
+    out.fichier = fileNameOf(repaired);
+    out.outputPath = repaired;
+    out.source = chosen;
+    out.expected = repairExpectation();
+    session_.lastOutputName = out.fichier;
+    repairRunning_ = true;
+    return out;
+}
+
+BuildOutcome Workbench::buildHeadTask() {
+    MainState st;
+    st.taskList = session_.taskList;
+    st.taskView = session_.taskView;
+    st.ctx = encoderContext();
+    if (currentOptions)
+        st.options = currentOptions();
+    st.modeDVD = session_.modeDVD;
+    st.fourCC = session_.FourCC;
+    st.preview = previewRunning_;
+    Compressor compressor(session_.TempRep, launcherStart_);
+    const BuildOutcome out = compressor.toutCompresser(st);
+    session_.taskList = st.taskList;
+    if (st.taskView != session_.taskView)
+        setTaskView(st.taskView);
+    session_.Framerate = st.ctx.framerate;
+    session_.modeDVD = st.modeDVD;
+    session_.FourCC = st.fourCC;
+    emit taskOptionsShown(st.options);
+    if (out.started)
+        session_.lastOutputName = out.fichier;
+    else if (!out.error.isEmpty())
+        emit taskRefused(out.error);
+    return out;
+}
+
+} // namespace vd

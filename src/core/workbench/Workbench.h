@@ -1,0 +1,139 @@
+#pragma once
+// The main window's work without the window: the choices the session does not hold (sound,
+// preview run, the list kept aside), the queue's workflows (add, encode now, encode all,
+// preview, sync repair, upright playback, task-list files) and the one encoder context of a
+// run. The window maps its controls to this state and draws it; the headless run takes the
+// same encoder context.
+
+#include "jobs/Compressor.h"
+#include "jobs/QualitySettings.h"
+#include "preview/Playback.h"
+#include "session/Session.h"
+#include "session/TaskQueue.h"
+#include "settings/OptionValues.h"
+
+#include <functional>
+#include <memory>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace vd {
+
+class BatchRunner;
+
+// Why a workflow did nothing; the front end words it.
+enum class WorkRefusal {
+    None,
+    EmptyField,     // no source or no destination
+    NotEnoughSpace, // detail: the free-space message
+    OntoSource,     // detail: the destination that is its source
+    RunRefused,     // detail: the runner's refusal, may be empty
+    RepairOntoItself,
+    RepairTemporaryName,
+    FileError, // detail: what the file system said
+};
+
+struct WorkOutcome {
+    WorkRefusal refusal = WorkRefusal::None;
+    QString detail;
+    bool ok() const { return refusal == WorkRefusal::None; }
+};
+
+class Workbench : public QObject {
+    Q_OBJECT
+public:
+    using PlayerStart = std::function<qint64(const PlayerCommand& command)>;
+
+    explicit Workbench(Session& session, QObject* parent = nullptr);
+    ~Workbench() override;
+
+    Session& session() { return session_; }
+    const Session& session() const { return session_; }
+
+    // --- Choices of the next task -------------------------------------------------------
+    // The sound sliders' values, written into the task as they are.
+    SoundTexts sound{"44100", "96", "Stereo"};
+    // The option controls' values when a task is built; the window supplies them.
+    std::function<OptionValues()> currentOptions;
+
+    // The context every task of a run is encoded with, from the window or the headless run.
+    EncoderContext encoderContext() const;
+
+    // --- Task queue ---------------------------------------------------------------------
+    // The current choices as tasks at the end of the list.
+    WorkOutcome addTasks(const OptionValues& options, const QString& source,
+                         const QString& destination, const FreeSpaceTexts& spaceTexts);
+    // The current choices as one task run at once; the queue waits aside and comes back
+    // after the run (at once when nothing started).
+    WorkOutcome encodeNow(const OptionValues& options, const QString& source,
+                          const QString& destination, const FreeSpaceTexts& spaceTexts);
+    // Runs the task list; RunRefused when nothing runs.
+    WorkOutcome encodeAll();
+    // Task-list files: a file that cannot be read or written leaves the list as it was.
+    WorkOutcome openTaskList(const QString& path);
+    WorkOutcome saveTaskList(const QString& path) const;
+    void removeTask(qsizetype row);
+    void clearTasks();
+    // The window shows this view of the task list; it follows every change.
+    void setTaskView(const QStringList& lines);
+
+    // --- Preview ------------------------------------------------------------------------
+    // Ten seconds of the current choices into the working folder's excerpt; the task list
+    // and the DVD flag wait aside until previewEnded().
+    WorkOutcome startPreview(const OptionValues& options, const QString& source,
+                             const QString& destination, bool powerOffChosen);
+    bool previewRunning() const { return previewRunning_; }
+    // The mark alone, as a preview's start sets it, for a run started by other means.
+    void setPreviewMark(bool running);
+    // The list kept aside while a preview runs.
+    const QStringList& spareTaskList() const { return spareTaskList_; }
+    // Puts the list and DVD flag back, restores the power-off choice and plays the excerpt.
+    void previewEnded(bool powerOffChosen);
+    // The preview's random draw from 0 to bound - 1; tests fix it.
+    std::function<qint32(qint32 bound)> previewDraw;
+
+    // --- Finishing tools ----------------------------------------------------------------
+    // A batch of its own that copies `chosen` into a resynchronised file.
+    WorkOutcome startRepair(const QString& chosen);
+    // Plays `file` in its own window, turned like the device.
+    void playUpright(const QString& file);
+
+    // --- The run ------------------------------------------------------------------------
+    BatchRunner& runner();
+    // Builds and starts the head task (toutCompresser); a started task's boxes and frame
+    // rate are reported by taskOptionsShown.
+    BuildOutcome buildHeadTask();
+    void setLauncherStart(Compressor::LauncherStart start) { launcherStart_ = std::move(start); }
+    void setPlayerStart(PlayerStart start) { playerStart_ = std::move(start); }
+
+signals:
+    void taskViewChanged(const QStringList& lines);
+    void tasksAdded();  // the choices went into the list: the window empties its fields
+    void runStarting(); // a batch is about to start: the window waits for its end
+    void previewRunningChanged(bool running);
+    void taskRefused(const QString& why); // the head task could not start
+    // The check boxes and frame-rate text of the task that started, for the window.
+    void taskOptionsShown(const vd::OptionValues& options);
+
+private:
+    BuildOutcome startHeadTask(); // the pending repair, or the head task
+    void putBackEncodeNowQueue();
+    void putBackAfterPreview(bool powerOffChosen);
+
+    Session& session_;
+    std::unique_ptr<BatchRunner> runner_;
+    Compressor::LauncherStart launcherStart_ = Compressor::startLauncherDetached;
+    PlayerStart playerStart_;
+    // The queue set aside while "Encode Now" runs its one task.
+    QStringList encodeNowTasks_, encodeNowView_;
+    bool encodeNowHeld_ = false;
+    // A preview run: the list and DVD flag kept aside.
+    bool previewRunning_ = false;
+    bool dvdBeforePreview_ = false;
+    QStringList spareTaskList_;
+    QString repairSource_;       // the file to repair, until its job starts
+    bool repairRunning_ = false; // a repair job is the running batch: no task follows it
+};
+
+} // namespace vd
