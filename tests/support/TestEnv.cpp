@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 
+#include <csignal>
 #include <QProcess>
 
 namespace vdtest {
@@ -10,6 +11,10 @@ QString binDir() {
 
 QString dataFile(const QString& name) {
     return QStringLiteral(VD_TEST_DATA) + "/" + name;
+}
+
+bool processAlive(qint64 pid) {
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
 }
 
 RunResult run(const QString& program, const QStringList& args, const QString& workDir,

@@ -20,6 +20,9 @@ struct RunResult {
 RunResult run(const QString& program, const QStringList& args, const QString& workDir = {},
               int timeoutMs = 120000, const QByteArray& input = {});
 
+// Whether the process `pid` still exists (a zombie counts until it is reaped).
+bool processAlive(qint64 pid);
+
 // A file name that holds blanks, quotes, "$(...)", backquotes, "%", ",", ";" and accents.
 QString hostileName(const QString& stem, const QString& ext);
 

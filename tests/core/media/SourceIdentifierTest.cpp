@@ -3,12 +3,12 @@
 #include "media/SourceIdentifier.h"
 #include "media/DvdTitle.h"
 #include "session/ToolDeployer.h"
+#include "support/CoreApplicationEnv.h"
 #include "support/Media.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
-#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,16 +21,6 @@
 using namespace vd;
 
 namespace {
-
-struct CoreAppEnv : ::testing::Environment {
-    int argc = 1;
-    char arg0[8] = "vd-test";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    void SetUp() override { app = std::make_unique<QCoreApplication>(argc, argv); }
-    void TearDown() override { app.reset(); }
-};
-::testing::Environment* const coreAppEnv = ::testing::AddGlobalTestEnvironment(new CoreAppEnv);
 
 // The longest pause of a 10 ms timer while it runs.
 class GapMeter {

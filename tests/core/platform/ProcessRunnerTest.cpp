@@ -1,8 +1,8 @@
 #include "platform/ProcessRunner.h"
+#include "support/CoreApplicationEnv.h"
+#include "support/TestEnv.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,24 +13,6 @@
 
 using namespace vd;
 using Status = ProcessRunner::Result::Status;
-
-namespace {
-
-struct CoreAppEnv : ::testing::Environment {
-    int argc = 1;
-    char arg0[8] = "vd-test";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    void SetUp() override { app = std::make_unique<QCoreApplication>(argc, argv); }
-    void TearDown() override { app.reset(); }
-};
-::testing::Environment* const coreAppEnv = ::testing::AddGlobalTestEnvironment(new CoreAppEnv);
-
-bool alive(qint64 pid) {
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
-}
-
-} // namespace
 
 TEST(ProcessRunner, ExitCodeOutputAndMissingProgramBlocking) {
     QTemporaryDir dir;
@@ -146,7 +128,7 @@ TEST(ProcessRunner, TimeLimitEndsTheProgramAndItsChildren) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const qint64 child = f.readAll().trimmed().toLongLong();
             EXPECT_GT(child, 0);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !alive(child); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !vdtest::processAlive(child); }, 5000));
         }
     }
 }
@@ -166,7 +148,7 @@ TEST(ProcessRunner, CancelEndsTheRunSilently) {
     p.cancel();
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(p.isRunning());
-    EXPECT_FALSE(alive(pid));
+    EXPECT_FALSE(vdtest::processAlive(pid));
     QTest::qWait(50);
     EXPECT_EQ(finished.size() + timedOut.size(), 0);
     // The runner is free for the next program.

@@ -1,10 +1,10 @@
 // The player process control with stand-in players (shell scripts in the test's folder):
 // start, lines, commands, the polite and the forced stop, and a player that cannot start.
 #include "player/Player.h"
+#include "support/CoreApplicationEnv.h"
+#include "support/TestEnv.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
-#include <memory>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,20 +17,6 @@
 using namespace vd;
 
 namespace {
-
-struct CoreAppEnv : ::testing::Environment {
-    int argc = 1;
-    char arg0[8] = "vd-test";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    void SetUp() override { app = std::make_unique<QCoreApplication>(argc, argv); }
-    void TearDown() override { app.reset(); }
-};
-::testing::Environment* const coreAppEnv = ::testing::AddGlobalTestEnvironment(new CoreAppEnv);
-
-bool alive(qint64 pid) {
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
-}
 
 // Writes the stand-in "mplayer" into `folder`. It records its arguments and every command
 // it reads, says "Starting playback...", answers the percent query with an answer cut in
@@ -126,7 +112,7 @@ TEST_F(PlayerControl, StartsOnceAndHandsLinesOverWhole) {
     EXPECT_LT(t.elapsed(), 900);
     ASSERT_TRUE(QTest::qWaitFor([&] { return stops == 1; }, 5000));
     EXPECT_FALSE(player.running());
-    EXPECT_FALSE(alive(pid));
+    EXPECT_FALSE(vdtest::processAlive(pid));
     EXPECT_EQ(readLines(dir.filePath("commands.txt")), (QStringList{"get_percent_pos", "quit"}));
 
     // Nothing reaches a player that has ended.
@@ -150,7 +136,7 @@ TEST_F(PlayerControl, StubbornPlayerIsEndedAfterOneSecond) {
     player.forceStop();
     EXPECT_LT(t.elapsed(), 200);
     ASSERT_TRUE(QTest::qWaitFor([&] { return stops == 1; }, 5000));
-    EXPECT_FALSE(alive(pid));
+    EXPECT_FALSE(vdtest::processAlive(pid));
     EXPECT_EQ(readLines(dir.filePath("commands.txt")), QStringList{"quit"});
     // With no player left a stop has nothing to ask and nothing to end.
     t.restart();
@@ -184,7 +170,7 @@ TEST_F(PlayerControl, DestroyingThePlayerEndsItsProcess) {
         Player p;
         ASSERT_TRUE(p.start(request()));
         pid = p.processId();
-        ASSERT_TRUE(alive(pid));
+        ASSERT_TRUE(vdtest::processAlive(pid));
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(pid); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !vdtest::processAlive(pid); }, 3000));
 }

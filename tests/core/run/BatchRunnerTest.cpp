@@ -5,6 +5,7 @@
 #include "platform/Store.h"
 #include "run/BatchLock.h"
 #include "run/StepState.h"
+#include "support/CoreApplicationEnv.h"
 
 #include <deque>
 #include <functional>
@@ -22,16 +23,6 @@
 using namespace vd;
 
 namespace {
-
-struct CoreAppEnv : ::testing::Environment {
-    int argc = 1;
-    char arg0[8] = "vd-test";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    void SetUp() override { app = std::make_unique<QCoreApplication>(argc, argv); }
-    void TearDown() override { app.reset(); }
-};
-const auto* const coreAppEnv = ::testing::AddGlobalTestEnvironment(new CoreAppEnv);
 
 StepSnapshot step(const char* etat, const char* numEtape, const char* caption = nullptr) {
     StepSnapshot s;

@@ -1,8 +1,6 @@
 // The English language file: every key the windows read is there, with the texts the
 // program's messages are known by, and each caption or hint reaches a real control.
 
-#include "StartupTestUtil.h"
-
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/dialogs/ReportWindow.h"
 #include "gui/lang/LanguagePass.h"
@@ -11,6 +9,8 @@
 #include "gui/run/ProgressWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "lang/LanguageFile.h"
+#include "support/IniKeys.h"
+#include "support/QtApplicationEnv.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ TEST(EnglishFile, HoldsEveryKeyOfTheMainAndProgressWindows) {
                                                             {"Form2", progressWindowKeys()}};
     for (const auto& [section, wanted] : sections) {
         QSet<QString> present;
-        for (const QString& k : startuptest::sectionKeys(kEnglish, section))
+        for (const QString& k : vdtest::sectionKeys(kEnglish, section))
             present.insert(k.toLower());
         ASSERT_FALSE(present.isEmpty()) << section;
         for (const QString& key : wanted)
@@ -162,7 +162,6 @@ TEST(EnglishFile, KnownEnglishTexts) {
 // Every caption and hint of the file lands on a control of the real window: a misnamed
 // control would silently keep its built-in French text.
 TEST(EnglishFile, CaptionsAndHintsReachTheWindows) {
-    startuptest::ensureApplication();
     const auto file = vd::LanguageFile::load(VD_LANG_DIR, "en");
     const struct {
         const char* section;
@@ -181,7 +180,7 @@ TEST(EnglishFile, CaptionsAndHintsReachTheWindows) {
         auto window = w.make();
         QHash<QString, QString> texts;
         vd::applyLanguage(window.get(), file, w.section, texts);
-        for (const QString& key : startuptest::sectionKeys(kEnglish, w.section)) {
+        for (const QString& key : vdtest::sectionKeys(kEnglish, w.section)) {
             const bool caption = key.endsWith(".Caption"), hint = key.endsWith(".Hint");
             if ((!caption && !hint) || w.elsewhere.contains(key))
                 continue;

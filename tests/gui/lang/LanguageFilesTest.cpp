@@ -1,9 +1,8 @@
 // Every language file carried in resources/lang holds every key of every section that the
 // English file has, reads as text in its language, and keeps the two names untranslated.
 
-#include "StartupTestUtil.h"
-
 #include "lang/LanguageFile.h"
+#include "support/IniKeys.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -37,10 +36,9 @@ TEST(LanguageFiles, EveryFileHasEveryKeyOfTheEnglishFile) {
         const vd::LanguageFile lang = vd::LanguageFile::load(VD_LANG_DIR, code);
         for (const QString& section : sections(en)) {
             QSet<QString> present;
-            for (const QString& k :
-                 startuptest::sectionKeys(QString(VD_LANG_DIR "/") + file, section))
+            for (const QString& k : vdtest::sectionKeys(QString(VD_LANG_DIR "/") + file, section))
                 present.insert(k.toLower());
-            for (const QString& key : startuptest::sectionKeys(en, section)) {
+            for (const QString& key : vdtest::sectionKeys(en, section)) {
                 EXPECT_TRUE(present.contains(key.toLower()))
                     << "[" << section.toStdString() << "] lacks " << key.toStdString();
                 // A decoded text never holds the replacement character of a bad byte.

@@ -1,14 +1,13 @@
 // The language pass on small fixtures: names without case, hints, fallbacks, line breaks,
 // and the keys that land somewhere other than their own control.
 
-#include "StartupTestUtil.h"
-
-#include "gui/dialogs/ReportWindow.h"
 #include "gui/lang/LanguagePass.h"
+#include "gui/dialogs/ReportWindow.h"
 #include "gui/media/FileInfoWindow.h"
 #include "gui/preview/PictureWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "lang/LanguageFile.h"
+#include "support/QtApplicationEnv.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,7 +30,6 @@ template <class T> T* child(QWidget* parent, const QString& name, const QString&
 }
 
 TEST(LanguagePass, MainSectionRules) {
-    startuptest::ensureApplication();
     QWidget window;
     window.setWindowTitle("Velmora Dazivedi");
     auto* label3 = child<QLabel>(&window, "Label3", "1  -  Fichier a compresser :");
@@ -91,7 +89,6 @@ TEST(LanguagePass, MainSectionRules) {
 }
 
 TEST(LanguagePass, VhqHintFallsBackEvenWhenTwoPassHintIsAbsent) {
-    startuptest::ensureApplication();
     QWidget window;
     auto* vhq = child<QCheckBox>(&window, "dxCheckbox9", "VHQ");
     QHash<QString, QString> texts;
@@ -130,7 +127,6 @@ QString observed(SecondaryWindow& w, const Expect& e) {
 }
 
 TEST(LanguagePass, SectionSpecificTargets) {
-    startuptest::ensureApplication();
     const std::vector<SectionCase> cases = {
         {"stream title falls back to its audio caption",
          [] { return std::make_unique<TForm5>(); },

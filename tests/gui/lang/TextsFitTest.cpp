@@ -12,6 +12,7 @@
 #include "gui/preview/PictureWindow.h"
 #include "gui/run/ProgressWindow.h"
 #include "gui/subtitles/StreamWindow.h"
+#include "support/IniKeys.h"
 #include "support/QtApplicationEnv.h"
 
 #include <gtest/gtest.h>
@@ -37,27 +38,10 @@
 
 namespace {
 
-// The keys of one section of the English file, as written.
-QStringList englishKeys(const QString& section) {
-    QFile f(QStringLiteral(VD_LANG_DIR "/en.ini"));
-    QStringList keys;
-    if (!f.open(QIODevice::ReadOnly))
-        return keys;
-    bool inside = false;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith('['))
-            inside = line.compare("[" + section + "]", Qt::CaseInsensitive) == 0;
-        else if (inside && line.indexOf('=') > 0)
-            keys << line.left(line.indexOf('=')).trimmed();
-    }
-    return keys;
-}
-
 // The controls whose caption a section sets.
 QStringList captionControls(const QString& section) {
     QStringList names;
-    for (const QString& key : englishKeys(section))
+    for (const QString& key : vdtest::sectionKeys(VD_LANG_DIR "/en.ini", section))
         if (key.endsWith(".Caption", Qt::CaseInsensitive))
             names << key.chopped(8);
     return names;
