@@ -55,7 +55,7 @@ public:
     bool start();
     // Ends the running program (and its group when it has its own); emits nothing more.
     void cancel();
-    // Ends the running program (and its group) at once; its end still comes through
+    // Ends the running program (and its own group) at once; its end still comes through
     // finished(), as a crash.
     void kill();
     bool isRunning() const;
