@@ -41,23 +41,32 @@ bool ProcessRunner::start() {
         p->setWorkingDirectory(folder_);
     if (!env_.isEmpty())
         p->setProcessEnvironment(env_);
-    p->setStandardInputFile(QProcess::nullDevice());
-    if (forward_) {
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-    } else if (capture_) {
+    const bool read = capture_ || pipe_;
+    if (!pipe_)
+        p->setStandardInputFile(QProcess::nullDevice());
+    if (forward_)
+        p->setProcessChannelMode(dropErrors_ ? QProcess::ForwardedOutputChannel
+                                             : QProcess::ForwardedChannels);
+    else if (read && !dropErrors_)
         p->setProcessChannelMode(QProcess::MergedChannels);
-    } else {
+    else if (!read)
         p->setStandardOutputFile(QProcess::nullDevice());
+    if (dropErrors_ || (!forward_ && !read))
         p->setStandardErrorFile(QProcess::nullDevice());
-    }
+    if (pipe_)
+        connect(p, &QProcess::readyReadStandardOutput, this, [this, p] {
+            if (process_ == p)
+                emit outputRead(p->readAllStandardOutput());
+        });
     if (ownGroup_ || endWithUs_) {
         const bool group = ownGroup_, endWithUs = endWithUs_;
+        const int endSignal = endSignal_;
         const pid_t parent = ::getpid();
-        p->setChildProcessModifier([group, endWithUs, parent] {
+        p->setChildProcessModifier([group, endWithUs, endSignal, parent] {
             if (group)
                 ::setpgid(0, 0);
             if (endWithUs) {
-                ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+                ::prctl(PR_SET_PDEATHSIG, endSignal);
                 // We may have died before the signal was armed.
                 if (::getppid() != parent)
                     ::_exit(1);
@@ -84,9 +93,14 @@ void ProcessRunner::onFinished(int exitCode, QProcess::ExitStatus status) {
     if (!p)
         return;
     timer_->stop();
+    if (pipe_ && p->bytesAvailable() > 0) {
+        emit outputRead(p->readAllStandardOutput());
+        if (process_ != p)
+            return;
+    }
     lastExitCode_ = exitCode;
     lastStatus_ = status;
-    lastOutput_ = capture_ ? p->readAll() : QByteArray();
+    lastOutput_ = capture_ && !pipe_ ? p->readAllStandardOutput() : QByteArray();
     process_ = nullptr;
     p->deleteLater();
     emit finished(exitCode, status, lastOutput_);
@@ -100,19 +114,63 @@ void ProcessRunner::killRunning() {
     process_ = nullptr;
     p->disconnect(this);
     if (p->state() != QProcess::NotRunning) {
-        const qint64 pid = p->processId();
-        // Only the group we made ourselves: never a group this program belongs to.
-        if (ownGroup_ && pid > 0)
-            ::kill(-pid_t(pid), SIGKILL);
-        else
-            p->kill();
+        signalRunning(p);
         p->waitForFinished(5000);
     }
-    delete p;
+    // Later: a cancel may come from a handler of this very process's output.
+    p->deleteLater();
+}
+
+void ProcessRunner::signalRunning(QProcess* p) {
+    const qint64 pid = p->processId();
+    // Only the group we made ourselves: never a group this program belongs to.
+    if (ownGroup_ && pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+    else
+        p->kill();
 }
 
 void ProcessRunner::cancel() {
     killRunning();
+}
+
+void ProcessRunner::kill() {
+    if (!process_ || process_->state() == QProcess::NotRunning)
+        return;
+    // The end is reported as it comes, not as a passed limit.
+    timer_->stop();
+    signalRunning(process_);
+}
+
+bool ProcessRunner::setCommandLine(const QString& line) {
+    QStringList words = QProcess::splitCommand(line);
+    if (words.isEmpty())
+        return false;
+    program_ = words.takeFirst();
+    args_ = words;
+    return true;
+}
+
+bool ProcessRunner::write(const QByteArray& data) {
+    if (!pipe_ || !process_ || process_->state() != QProcess::Running)
+        return false;
+    return process_->write(data) == data.size();
+}
+
+bool ProcessRunner::waitForStarted(int ms) {
+    QProcess* p = process_;
+    if (!p)
+        return false;
+    p->waitForStarted(ms);
+    return process_ == p && p->state() == QProcess::Running;
+}
+
+bool ProcessRunner::waitForFinished(int ms) {
+    QProcess* p = process_;
+    if (!p)
+        return true;
+    p->waitForFinished(ms);
+    return process_ != p;
 }
 
 ProcessRunner::Result ProcessRunner::runAndWait(int limitMs) {

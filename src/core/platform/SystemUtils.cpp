@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStorageInfo>
 #include <QTimer>
 
@@ -79,26 +78,20 @@ QString powerOffCommand() {
 }
 
 bool MyExitWindows() {
-    QStringList words = QProcess::splitCommand(powerOffCommand());
-    if (words.isEmpty())
-        return false;
-    const QString program = words.takeFirst();
     ProcessRunner p;
-    p.setProgram(program);
-    p.setArguments(words);
+    if (!p.setCommandLine(powerOffCommand()))
+        return false;
     p.setForwardOutput(true);
     return p.runAndWait(kPowerOffLimitMs).ok();
 }
 
 void startPowerOff(QObject* context, std::function<void(bool accepted)> done) {
-    QStringList words = QProcess::splitCommand(powerOffCommand());
-    if (words.isEmpty()) {
+    auto* p = new ProcessRunner(context);
+    if (!p->setCommandLine(powerOffCommand())) {
+        p->deleteLater();
         QTimer::singleShot(0, context, [done] { done(false); });
         return;
     }
-    auto* p = new ProcessRunner(context);
-    p->setProgram(words.takeFirst());
-    p->setArguments(words);
     p->setForwardOutput(true);
     p->setTimeLimit(kPowerOffLimitMs);
     const auto answer = [p, done](bool accepted) {

@@ -1,21 +1,21 @@
 #pragma once
-// The embedded player: at most one slave-mode player process at a time, fed commands on its
-// standard input; its output is read by a thread of its own and handed to the owner's
-// thread as lines. The player dies with this program, even when the program is killed.
+// The embedded player: at most one slave-mode player process at a time, run by the process
+// runner in pipe mode: commands go to its standard input, its output comes back as lines.
+// The player dies with this program, even when the program is killed.
 //
 // All members are called from the thread that owns the Player (the window thread); the
 // signals arrive there too.
 
 #include "player/PlayerProtocol.h"
 
-#include <memory>
+#include <QByteArray>
 #include <QObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 namespace vd {
+
+class ProcessRunner;
 
 class Player : public QObject {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     // stopped state as if it had ended at once: started() and then stopped() are emitted
     // before this returns.
     bool start(const PlayerStart& s);
-    bool running() const { return process_ != nullptr; }
+    bool running() const { return running_; }
     // One command line to the player; dropped when none runs.
     void sendCommand(const QString& command);
     // Asks the player to quit and waits up to one second, then ends it; a second call
@@ -48,17 +48,14 @@ signals:
     void stopped();
 
 private:
-    struct Reader;
-    void onChunk(quint64 generation, const QByteArray& chunk);
-    void onFinished(QProcess* process);
-    void reapReaders(bool stopAll);
+    void onOutput(const QByteArray& chunk);
+    void onEnded();
 
-    QProcess* process_ = nullptr;
+    ProcessRunner* runner_ = nullptr;
+    bool running_ = false; // from the start until its end is handled
     bool firstChance_ = false;
-    quint64 generation_ = 0;
     LineSplitter splitter_;
     QStringList lastArgs_;
-    std::vector<std::unique_ptr<Reader>> readers_;
 };
 
 } // namespace vd

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -191,19 +190,52 @@ void removeFileManagerVerbs(const QString& encodeName, const QString& playName, 
         refreshDatabase("update-desktop-database", dataHome() + "/applications");
 }
 
-QString desktopFolder() {
-    QProcess p;
-    p.start("xdg-user-dir", {"DESKTOP"});
-    QString folder;
-    if (p.waitForStarted(3000) && p.waitForFinished(5000) && p.exitCode() == 0)
-        folder = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-    else if (p.state() != QProcess::NotRunning)
-        p.kill();
+namespace {
+
+// The desktop folder program may take this long; then the usual folder is taken.
+constexpr int kDesktopLookupLimitMs = 5000;
+
+void setUpDesktopLookup(ProcessRunner& p) {
+    p.setProgram("xdg-user-dir");
+    p.setArguments({"DESKTOP"});
+    p.setCaptureOutput(true);
+    p.setDropErrorOutput(true);
+}
+
+QString desktopFolderFrom(bool answered, const QByteArray& answer) {
+    QString folder = answered ? QString::fromLocal8Bit(answer).trimmed() : QString();
     if (!folder.startsWith('/'))
         folder = QDir::homePath() + "/Desktop";
     while (folder.size() > 1 && folder.endsWith('/'))
         folder.chop(1);
     return folder;
+}
+
+} // namespace
+
+QString desktopFolder() {
+    ProcessRunner p;
+    setUpDesktopLookup(p);
+    const ProcessRunner::Result r = p.runAndWait(kDesktopLookupLimitMs);
+    return desktopFolderFrom(r.status == ProcessRunner::Result::Status::Finished && r.exitCode == 0,
+                             r.output);
+}
+
+void findDesktopFolder(QObject* context, std::function<void(const QString& folder)> done) {
+    auto* p = new ProcessRunner(context);
+    setUpDesktopLookup(*p);
+    p->setTimeLimit(kDesktopLookupLimitMs);
+    const auto answer = [p, done](bool answered, const QByteArray& output) {
+        p->deleteLater();
+        done(desktopFolderFrom(answered, output));
+    };
+    QObject::connect(p, &ProcessRunner::finished, p,
+                     [answer](int code, QProcess::ExitStatus status, const QByteArray& output) {
+                         answer(status == QProcess::NormalExit && code == 0, output);
+                     });
+    QObject::connect(p, &ProcessRunner::timedOut, p, [answer] { answer(false, {}); });
+    QObject::connect(p, &ProcessRunner::failedToStart, p, [answer] { answer(false, {}); });
+    p->start();
 }
 
 void removeOldDesktopFiles(const QString& desktop) {

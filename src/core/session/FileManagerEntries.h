@@ -4,8 +4,11 @@
 // clean-up of what the program stored. All files go under $XDG_DATA_HOME (~/.local/share
 // when unset or relative); nothing outside the user's own folders is touched.
 
+#include <functional>
 #include <QString>
 #include <QStringList>
+
+class QObject;
 
 namespace vd {
 
@@ -49,8 +52,12 @@ bool addFileManagerVerbs(const QString& encodeName, const QString& playName, con
 void removeFileManagerVerbs(const QString& encodeName, const QString& playName,
                             bool refresh = true);
 
-// The desktop folder: what `xdg-user-dir DESKTOP` answers, else ~/Desktop. No trailing "/".
+// The desktop folder: what `xdg-user-dir DESKTOP` answers within five seconds, else
+// ~/Desktop. No trailing "/". Blocking: for callers off the window thread.
 QString desktopFolder();
+// The same without waiting, for the windows: `done` gets the folder from the event loop of
+// `context`'s thread (never once `context` is gone).
+void findDesktopFolder(QObject* context, std::function<void(const QString& folder)> done);
 
 // The clean-up's last traces: the two old desktop files "KorbexEncoder.desktop" and
 // "KorbexEncoder" in `desktop` (failures ignored; the shortcut the help window makes has

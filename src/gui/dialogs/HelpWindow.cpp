@@ -179,16 +179,19 @@ void TForm6::dxButton3Click() {
     if (links_.session)
         vd::deleteProgramKeys(links_.session->store());
     showMessage("Velmora Dazivedi", text("OperationDoneSuccessfully"));
-    vd::removeOldDesktopFiles(vd::desktopFolder());
-    if (links_.endProgram)
-        links_.endProgram();
+    vd::findDesktopFolder(this, [this](const QString& desktop) {
+        vd::removeOldDesktopFiles(desktop);
+        if (links_.endProgram)
+            links_.endProgram();
+    });
 }
 
 void TForm6::dxButton5Click() {
-    const QString desktop = vd::desktopFolder();
-    QDir().mkpath(desktop);
-    vd::CreateShortcut(vd::programPath(), "", desktop + "/Velmora Dazivedi", "Velmora Dazivedi", "",
-                       "", 0);
+    vd::findDesktopFolder(this, [](const QString& desktop) {
+        QDir().mkpath(desktop);
+        vd::CreateShortcut(vd::programPath(), "", desktop + "/Velmora Dazivedi", "Velmora Dazivedi",
+                           "", "", 0);
+    });
 }
 
 void TForm6::dxButton6Click() {

@@ -68,6 +68,116 @@ TEST(ProcessRunner, EnvironmentAndArgumentsReachTheProgramAsIs) {
     p.setEnvironment(env);
     res = p.runAndWait(10000);
     EXPECT_EQ(res.output, "a b");
+
+    // A command line is cut into words at blanks outside double quotes; no shell reads it.
+    ProcessRunner line;
+    ASSERT_TRUE(line.setCommandLine("/usr/bin/printf %s| \"two words\" $(touch pwned4)"));
+    line.setWorkingDirectory(dir.path());
+    line.setCaptureOutput(true);
+    EXPECT_EQ(line.runAndWait(10000).output, "two words|$(touch|pwned4)|");
+    EXPECT_FALSE(line.setCommandLine("  "));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+}
+
+TEST(ProcessRunner, ErrorOutputIsDroppedOnRequest) {
+    for (bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe);
+        ProcessRunner p;
+        QByteArray out;
+        QObject::connect(&p, &ProcessRunner::outputRead, [&](const QByteArray& c) { out += c; });
+        QSignalSpy finished(&p, &ProcessRunner::finished);
+        p.setProgram("/bin/sh");
+        p.setArguments({"-c", "echo out; echo err >&2"});
+        p.setCaptureOutput(true);
+        p.setDropErrorOutput(true);
+        p.setPipeMode(pipe);
+        if (pipe) {
+            ASSERT_TRUE(p.start());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+        } else {
+            out = p.runAndWait(10000).output;
+        }
+        EXPECT_EQ(out, "out\n");
+    }
+}
+
+// Pipe mode: commands go in while the program runs, its output (errors merged) comes out as
+// it is written, and what it writes last comes before its end.
+TEST(ProcessRunner, PipeModeFeedsTheProgramAndReadsItWhileItRuns) {
+    ProcessRunner p;
+    QByteArray out;
+    QObject::connect(&p, &ProcessRunner::outputRead, [&](const QByteArray& c) { out += c; });
+    QSignalSpy finished(&p, &ProcessRunner::finished);
+    p.setProgram("/bin/sh");
+    p.setArguments({"-c", "while read -r c; do\n"
+                          "  [ \"$c\" = quit ] && { printf bye; exit 5; }\n"
+                          "  echo \"got $c\"; echo \"err $c\" >&2\n"
+                          "done"});
+    p.setPipeMode(true);
+    EXPECT_FALSE(p.write("early\n")); // nothing runs yet
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitForStarted(5000));
+    EXPECT_TRUE(p.write("one\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return out == "got one\nerr one\n"; }, 10000)) << out.data();
+    EXPECT_TRUE(p.write("two\nquit\n"));
+    // The end is handled before the wait returns.
+    ASSERT_TRUE(p.waitForFinished(10000));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished[0][0].toInt(), 5);
+    EXPECT_EQ(finished[0][2].toByteArray(), "");
+    EXPECT_EQ(out, "got one\nerr one\ngot two\nerr two\nbye");
+    EXPECT_FALSE(p.isRunning());
+    EXPECT_FALSE(p.write("late\n"));
+    EXPECT_TRUE(p.waitForFinished(0));
+
+    // A program that cannot run is known before the start wait returns.
+    QSignalSpy failed(&p, &ProcessRunner::failedToStart);
+    p.setProgram("/nonexistent/program");
+    ASSERT_TRUE(p.start());
+    EXPECT_FALSE(p.waitForStarted(5000));
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_FALSE(p.isRunning());
+}
+
+// A program that does not end when asked is ended at once (with its group); its end is still
+// reported, and nothing of it is left.
+TEST(ProcessRunner, KillEndsAPipedProgramAndReportsItsEnd) {
+    struct Row {
+        const char* script;
+        bool ownGroup;
+    } rows[] = {{"exec cat", false}, {"sleep 30 & echo $!; cat", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.script);
+        ProcessRunner p;
+        QByteArray out;
+        QObject::connect(&p, &ProcessRunner::outputRead, [&](const QByteArray& c) { out += c; });
+        QSignalSpy finished(&p, &ProcessRunner::finished);
+        QSignalSpy timedOut(&p, &ProcessRunner::timedOut);
+        p.setProgram("/bin/sh");
+        p.setArguments({"-c", r.script});
+        p.setPipeMode(true);
+        p.setOwnProcessGroup(r.ownGroup);
+        p.setTimeLimit(60000);
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.waitForStarted(5000));
+        const qint64 pid = p.processId();
+        qint64 child = 0;
+        if (r.ownGroup) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return out.endsWith('\n'); }, 10000));
+            child = out.trimmed().toLongLong();
+            ASSERT_TRUE(alive(child));
+        }
+        EXPECT_FALSE(p.waitForFinished(50)); // still reading its input
+        p.kill();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 10000));
+        EXPECT_EQ(finished[0][1].value<QProcess::ExitStatus>(), QProcess::CrashExit);
+        EXPECT_EQ(timedOut.size(), 0);
+        EXPECT_FALSE(p.isRunning());
+        EXPECT_FALSE(alive(pid));
+        if (child) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(child); }, 5000));
+        }
+    }
 }
 
 // Asynchronous: the window's thread keeps serving events while the program runs.

@@ -136,6 +136,32 @@ TEST_F(XdgFolders, DesktopFolderFromTheUserDirsElseHomeDesktop) {
     }
 }
 
+// Only a full path that the program wrote on its standard output, ending well, is taken.
+TEST_F(XdgFolders, DesktopFolderTakesOnlyAWholeAnswer) {
+    QTemporaryDir bin;
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + savedPath);
+    const QString usual = root.filePath("home/Desktop");
+    const struct {
+        const char* script;
+        QString folder;
+    } rows[] = {
+        {"echo 'warning: /x' >&2; echo /srv/Desk//", "/srv/Desk"},
+        {"echo /srv/Desk; exit 1", usual},
+        {"echo Desk", usual},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.script);
+        QFile f(bin.filePath("xdg-user-dir"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + r.script + "\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+        EXPECT_EQ(vd::desktopFolder(), r.folder);
+    }
+    qputenv("PATH", savedPath);
+}
+
 TEST_F(XdgFolders, CleanUpRemovesTheProgramKeysAndTheOldDesktopFiles) {
     vd::Store store(root.filePath("registry.sqlite3").toStdString());
     ASSERT_TRUE(store.writeString(vd::kProgramKey, "Locale", "fr"));

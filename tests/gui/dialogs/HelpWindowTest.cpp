@@ -261,7 +261,8 @@ TEST_F(HelpTest, PicturesOnFirstOpeningFollowTheStoredSwitch) {
 TEST_F(HelpTest, ShortcutAndGuide) {
     QTest::mouseClick(help->dxButton5, Qt::LeftButton);
     const QString shortcut = root.filePath("home/Desktop/Velmora Dazivedi.desktop");
-    ASSERT_TRUE(QFileInfo::exists(shortcut));
+    // Made once the desktop folder is known; the window does not wait for the look-up.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(shortcut); }, 10000));
     EXPECT_TRUE(QFileInfo(shortcut).isExecutable());
     QFile f(shortcut);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -302,7 +303,9 @@ TEST_F(HelpTest, CleanUpRemovesTheCurrentLanguageActionsAndEndsWithoutSaving) {
     EXPECT_FALSE(QFileInfo::exists(french));
     EXPECT_FALSE(QFileInfo::exists(vd::verbEntryPath("Lire avec Velmora Dazivedi")));
     EXPECT_TRUE(QFileInfo::exists(english));
-    EXPECT_TRUE(QDir(desktop).entryList(QDir::Files).isEmpty());
+    // The old files go, and the program ends, once the desktop folder is known.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QDir(desktop).entryList(QDir::Files).isEmpty(); }, 10000));
     EXPECT_EQ(main->windowTitle(), "Fermer");
     EXPECT_FALSE(help->isVisible());
 
