@@ -14,7 +14,7 @@ namespace vd {
 struct EncoderContext {
     QString device = "Vorlin";
     QString orientation = "Normal"; // "Normal", "Droite", "Gauche"
-    QString framerate = "25.000";   // holds F5.14 once the script builder put it into Edit3
+    QString framerate = "25.000";   // the script builder puts F5.14 in when it fits
     QString fontFile;               // subtitle font file
     QString encoding;               // subtitle text encoding
     QString subSize = "auto";

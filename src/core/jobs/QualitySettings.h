@@ -15,8 +15,8 @@ int videoBitrate(int position);
 // One row of the audio quality slider (positions 1..7).
 struct AudioPreset {
     QString hint;      // hint of the slider and of its caption
-    int sampleRatePos; // ScrollBar9
-    int bitratePos;    // ScrollBar8
+    int sampleRatePos; // the sample-rate position (sampleRateText)
+    int bitratePos;    // the audio bitrate position (audioBitrateText)
     QString channels;  // "Mono" or "Stereo"
 };
 std::optional<AudioPreset> audioPreset(int position);
@@ -44,17 +44,17 @@ QString toggledChannels(const QString& channels);
 struct SizeInput {
     qint64 vidsize = 1;     // source duration in ms
     QString coup2 = " ";    // cut length in whole seconds, " " for none
-    int videoQuality = 12;  // ScrollBar1 position
-    QString audioBitrate;   // StaticText2
+    int videoQuality = 12;  // video quality position (videoBitrate)
+    QString audioBitrate;   // kbit/s as audioBitrateText gives it
     int vidL = 160;         // final width
     QString langue = "en";  // "fr" shows "Mo"
     QString finalsize;      // Lang_Finalsize
-    bool videoCopy = false; // sCheckBox1
+    bool videoCopy = false; // the video stream is copied, not encoded
     int sourceSizeMB = 0;   // dsMediaFileSize
 };
 struct SizeEstimate {
     std::optional<double> taille; // empty: duration unknown, keep the last estimate
-    QString label;                // Label8
+    QString label;                // the estimate as the window shows it (finalSizeLabel)
 };
 SizeEstimate estimateSize(const SizeInput& in);
 
@@ -66,13 +66,13 @@ struct StatusInput {
     QString dimensions = "Size : "; // Lang_Dimensions
     QString vidL, vidH;
     int videoQuality = 12;
-    bool fixedFramerate = false; // dxCheckbox2
+    bool fixedFramerate = false; // the frame rate is set, not the source's
     QString framerate;
-    QString frequencyCaption = "Frequency :";   // file-information window, Label11
-    QString sampleRate, sampleRateUnit;         // StaticText1, Label32
-    QString channels;                           // StaticText3
-    QString audioBitrate, kbpsCaption = "kbps"; // StaticText2, Label33
-    QString compressorCaption = "Compressor :"; // file-information window, Label10
+    QString frequencyCaption = "Frequency :";   // the file-information window's caption
+    QString sampleRate, sampleRateUnit;         // sampleRateText, sampleRateUnit
+    QString channels;                           // "Stereo" or "Mono"
+    QString audioBitrate, kbpsCaption = "kbps"; // audioBitrateText and its unit
+    QString compressorCaption = "Compressor :"; // the file-information window's caption
     bool videoCopy = false, audioCopy = false, noAudio = false;
     QString videoCopyCaption, audioCopyCaption, noAudioCaption;
 };

@@ -49,21 +49,21 @@ QString firstVobOf(const QString& chosen) {
     return found.isEmpty() ? chosen : found;
 }
 
-QString ifoFileOf(const QString& Edit1) {
-    const QString ifo = replacedAnyCase(Edit1, "_1.vob", "_0.ifo");
+QString ifoFileOf(const QString& source) {
+    const QString ifo = replacedAnyCase(source, "_1.vob", "_0.ifo");
     const QString found = existingAnyCase(ifo);
     return found.isEmpty() ? ifo : found;
 }
 
-bool isDvdTitle(const QString& Edit1) {
-    const QString lower = Edit1.toLower();
+bool isDvdTitle(const QString& source) {
+    const QString lower = source.toLower();
     return lower.contains("_1.vob") && lower.contains("vts_") &&
-           !existingAnyCase(replacedAnyCase(Edit1, "1.vob", "0.ifo")).isEmpty();
+           !existingAnyCase(replacedAnyCase(source, "1.vob", "0.ifo")).isEmpty();
 }
 
-QString vobBaseOf(const QString& Edit1) {
-    QString base = replacedAnyCase(Edit1, "_1.vob", "");
-    const QString folder = ReducePath(Edit1);
+QString vobBaseOf(const QString& source) {
+    QString base = replacedAnyCase(source, "_1.vob", "");
+    const QString folder = ReducePath(source);
     for (int n = 0; n <= 36; ++n) {
         const QString set = folder + QString("/vts_%1").arg(n, 2, 10, QChar('0'));
         if (!existingAnyCase(set + "_INFO.txt").isEmpty())
@@ -129,18 +129,18 @@ std::optional<QString> readDvdListing(const QString& workFolder) {
     return QString::fromLocal8Bit(f.readAll());
 }
 
-DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, SourceDescription& d,
+DvdTitle prepareDvdTitle(const QString& source, const QString& workFolder, SourceDescription& d,
                          int timeoutMs) {
     QFile::remove(workFolder + "/Temp.txt");
-    runToolScript(workFolder, {vstripCommand(ifoFileOf(Edit1))}, timeoutMs);
-    return prepareDvdTitle(Edit1, workFolder, d, readDvdListing(workFolder));
+    runToolScript(workFolder, {vstripCommand(ifoFileOf(source))}, timeoutMs);
+    return prepareDvdTitle(source, workFolder, d, readDvdListing(workFolder));
 }
 
-DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, SourceDescription& d,
+DvdTitle prepareDvdTitle(const QString& source, const QString& workFolder, SourceDescription& d,
                          const std::optional<QString>& listing) {
     DvdTitle t;
-    const QString folder = ReducePath(Edit1);
-    t.fich_vob = vobBaseOf(Edit1);
+    const QString folder = ReducePath(source);
+    t.fich_vob = vobBaseOf(source);
     t.nbVobs = countVobs(t.fich_vob);
 
     RipInfo rip;

@@ -18,14 +18,14 @@ QString firstVobOf(const QString& chosen);
 
 // The title's information file: "_1.vob" replaced by "_0.ifo" (every occurrence, any case),
 // given with the case it has on disk when it exists.
-QString ifoFileOf(const QString& Edit1);
+QString ifoFileOf(const QString& source);
 // A DVD title: the path holds "_1.vob" and "vts_" (any case) and its information file
 // exists.
-bool isDvdTitle(const QString& Edit1);
+bool isDvdTitle(const QString& source);
 
-// The VOB base path (fich_vob): Edit1 without "_1.vob"; replaced by the folder's last title
-// set that has a ripper's information file "vts_NN_INFO.txt" (NN 00 to 36).
-QString vobBaseOf(const QString& Edit1);
+// The VOB base path (fich_vob): the source path without "_1.vob"; replaced by the folder's
+// last title set that has a ripper's information file "vts_NN_INFO.txt" (NN 00 to 36).
+QString vobBaseOf(const QString& source);
 
 // Counts the VOB files base_1 and those numbered 2 to kLastVobPart, in any letter case and
 // with gaps (1, 2, 4, 6 count 4), renaming nothing. Returns nbVobs.
@@ -62,11 +62,11 @@ struct DvdTitle {
 // Vidsize, compression and audio entries of `d`. The window itself sets the volume slider
 // and disables the cut button. Throws MediaError when the listing is missing or bad.
 // Blocking: the listing runs here (the headless run, tests).
-DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, SourceDescription& d,
+DvdTitle prepareDvdTitle(const QString& source, const QString& workFolder, SourceDescription& d,
                          int timeoutMs = kToolTimeoutMs);
 // The same with a listing already made (SourceIdentifier makes it); nullopt when it is
 // missing, which throws as above.
-DvdTitle prepareDvdTitle(const QString& Edit1, const QString& workFolder, SourceDescription& d,
+DvdTitle prepareDvdTitle(const QString& source, const QString& workFolder, SourceDescription& d,
                          const std::optional<QString>& listing);
 // "Temp.txt" of the working folder; nullopt when it cannot be opened.
 std::optional<QString> readDvdListing(const QString& workFolder);

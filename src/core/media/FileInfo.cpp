@@ -31,45 +31,45 @@ QString pixelRateText(const QString& width, const QString& height, double fps) {
 FileInfoFields fillFileInfo(const EnumVid& v, const QString& graphics, const QString& system,
                             const FileInfoFields& previous) {
     FileInfoFields f = previous;
-    f.Edit2 = v.dsMediaVideoMajorType;
-    f.Edit9 = v.dsMediaVideoComp;
-    f.Edit5 = v.dsMediaVideoFourCC;
-    f.Edit6 = v.dsMediaVideoWidth;
-    f.Edit7 = v.dsMediaVideoHeight;
-    f.Edit4 = durationText(v.dsMediaDuration);
-    f.Edit12 = roundedFixed(v.FPS, 3);
-    f.Edit14 = QString::number(v.dsMediaBitrate);
-    f.Edit16 = pixelRateText(v.dsMediaVideoWidth, v.dsMediaVideoHeight, v.FPS);
-    f.Edit17 = roundedFixed(v.dsMediaVideoAspect, 4);
-    f.Edit23 = v.dsMediaAudioMajorType;
-    f.Edit10 = v.dsMediaAudioFormatTag == "MPEGLAYER3" ? "MP3" : v.dsMediaAudioFormatTag;
-    if (!f.Edit10.isEmpty())
-        f.Edit15 =
+    f.videoType = v.dsMediaVideoMajorType;
+    f.videoCodec = v.dsMediaVideoComp;
+    f.fourCC = v.dsMediaVideoFourCC;
+    f.width = v.dsMediaVideoWidth;
+    f.height = v.dsMediaVideoHeight;
+    f.duration = durationText(v.dsMediaDuration);
+    f.frameRate = roundedFixed(v.FPS, 3);
+    f.videoBitrate = QString::number(v.dsMediaBitrate);
+    f.pixelRate = pixelRateText(v.dsMediaVideoWidth, v.dsMediaVideoHeight, v.FPS);
+    f.aspectRatio = roundedFixed(v.dsMediaVideoAspect, 4);
+    f.audioType = v.dsMediaAudioMajorType;
+    f.audioFormat = v.dsMediaAudioFormatTag == "MPEGLAYER3" ? "MP3" : v.dsMediaAudioFormatTag;
+    if (!f.audioFormat.isEmpty())
+        f.audioBitrate =
             QString::number(v.dsMediaAudioBitrate) + (v.dsMediaAudioVBR ? " (VBR)" : " (CBR)");
-    f.Edit13 = v.dsMediaAudioChannels;
-    f.Edit8 = QString::number(v.dsMediaAudioStreams);
-    f.Edit11 = v.dsMediaAudioHertz;
+    f.channels = v.dsMediaAudioChannels;
+    f.audioStreams = QString::number(v.dsMediaAudioStreams);
+    f.sampleRate = v.dsMediaAudioHertz;
 
-    cleanUp(f.Edit9, "Unknown");
-    cleanUp(f.Edit6, "0");
-    cleanUp(f.Edit7, "0");
-    cleanUp(f.Edit17, "Unknown");
-    cleanUp(f.Edit12, "Unknown");
-    cleanUp(f.Edit14, "0");
-    cleanUp(f.Edit16, "0");
-    cleanUp(f.Edit10, "Unknown");
-    cleanUp(f.Edit15, "0");
-    cleanUp(f.Edit13, "0");
-    cleanUp(f.Edit8, "0");
-    cleanUp(f.Edit11, "0");
-    if (f.Edit13 == "1")
-        f.Edit13 = "Mono";
-    else if (f.Edit13 == "2")
-        f.Edit13 = "Stereo";
+    cleanUp(f.videoCodec, "Unknown");
+    cleanUp(f.width, "0");
+    cleanUp(f.height, "0");
+    cleanUp(f.aspectRatio, "Unknown");
+    cleanUp(f.frameRate, "Unknown");
+    cleanUp(f.videoBitrate, "0");
+    cleanUp(f.pixelRate, "0");
+    cleanUp(f.audioFormat, "Unknown");
+    cleanUp(f.audioBitrate, "0");
+    cleanUp(f.channels, "0");
+    cleanUp(f.audioStreams, "0");
+    cleanUp(f.sampleRate, "0");
+    if (f.channels == "1")
+        f.channels = "Mono";
+    else if (f.channels == "2")
+        f.channels = "Stereo";
 
     if (!graphics.isEmpty())
-        f.Edit1 = graphics;
-    f.Edit3 = system;
+        f.graphicsStack = graphics;
+    f.systemVersion = system;
     return f;
 }
 

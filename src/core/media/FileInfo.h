@@ -8,29 +8,29 @@
 
 namespace vd {
 
-// The window's fields by their names.
+// The description as the file-information window shows it, one text per fact.
 struct FileInfoFields {
     // video
-    QString Edit2;  // major type
-    QString Edit9;  // compressor
-    QString Edit5;  // FourCC
-    QString Edit6;  // width
-    QString Edit7;  // height
-    QString Edit4;  // duration
-    QString Edit12; // frame rate
-    QString Edit14; // bit rate
-    QString Edit16; // pixels per second
-    QString Edit17; // aspect ratio
+    QString videoType;  // major type
+    QString videoCodec; // compressor
+    QString fourCC;
+    QString width;        // pixels
+    QString height;       // pixels
+    QString duration;     // durationText
+    QString frameRate;    // three decimals
+    QString videoBitrate; // bit rate
+    QString pixelRate;    // pixels per second
+    QString aspectRatio;  // four decimals
     // audio
-    QString Edit23; // major type
-    QString Edit10; // format
-    QString Edit15; // bit rate with (VBR) or (CBR)
-    QString Edit13; // channels
-    QString Edit8;  // streams
-    QString Edit11; // sample rate
+    QString audioType;    // major type
+    QString audioFormat;  // "MP3" for layer 3
+    QString audioBitrate; // with " (VBR)" or " (CBR)"
+    QString channels;     // "Mono", "Stereo" or the count
+    QString audioStreams; // how many
+    QString sampleRate;   // Hz
     // system
-    QString Edit1; // graphics stack
-    QString Edit3; // distribution and kernel
+    QString graphicsStack; // graphicsStackText
+    QString systemVersion; // distribution and kernel
     bool operator==(const FileInfoFields&) const = default;
 };
 
@@ -43,8 +43,8 @@ QString pixelRateText(const QString& width, const QString& height, double fps);
 // Fills every field from the description. A field that ends empty, "0" or "UNKNOWN" (any
 // case) reads "Unknown" for names and measures, "0" for counts and sizes; channels 1 and 2
 // read "Mono" and "Stereo". The audio bit rate is only written when there is an audio
-// format, so without one it keeps `previous.Edit15`; an empty graphics text keeps
-// `previous.Edit1`.
+// format, so without one it keeps `previous.audioBitrate`; an empty graphics text keeps
+// `previous.graphicsStack`.
 FileInfoFields fillFileInfo(const EnumVid& v, const QString& graphics, const QString& system,
                             const FileInfoFields& previous = {});
 

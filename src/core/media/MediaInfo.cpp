@@ -453,19 +453,19 @@ QString lengthCommand(const QString& source) {
 QList<SliderMove> audioSliderMoves(const EnumVid& v) {
     QList<SliderMove> moves;
     if (v.dsMediaAudioChannels == "1")
-        moves.append({"ScrollBar4", 2});
+        moves.append({AudioSetting::Quality, 2});
     bool ok = false;
     const int rate = v.dsMediaAudioHertz.toInt(&ok);
     if (!ok)
         return moves;
     if (rate <= 32100)
-        moves.append({"ScrollBar4", 1});
+        moves.append({AudioSetting::Quality, 1});
     if (rate <= 22100)
-        moves.append({"ScrollBar4", 0});
+        moves.append({AudioSetting::Quality, 0});
     if (rate <= 18000)
-        moves.append({"ScrollBar9", 6});
+        moves.append({AudioSetting::SampleRate, 6});
     if (rate <= 12000)
-        moves.append({"ScrollBar9", 7});
+        moves.append({AudioSetting::SampleRate, 7});
     return moves;
 }
 

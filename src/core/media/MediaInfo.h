@@ -104,11 +104,12 @@ QString withSourceOptions(const QString& extra, const QString& words);
 QString identifyCommand(const QString& source);
 QString lengthCommand(const QString& source); // writes "loglength.txt"
 
-// The audio sliders the identification moves, in order, each later move overriding:
-// "ScrollBar4" (audio quality) and "ScrollBar9" (sample rate). The window keeps each
-// position within the slider's range and runs its change rule.
+// The audio settings the identification moves, in order, each later move overriding: the
+// audio quality (the position of audioPreset) and the sample rate (that of sampleRateText).
+// The window keeps each position within its slider's range and runs its change rule.
+enum class AudioSetting { Quality, SampleRate };
 struct SliderMove {
-    QString slider;
+    AudioSetting setting = AudioSetting::Quality;
     int position = 0;
     bool operator==(const SliderMove&) const = default;
 };

@@ -21,9 +21,9 @@ BatchRunner::BatchRunner(const QString& workFolder, Tasks tasks, QObject* parent
     : QObject(parent), workFolder_(workFolder), tasks_(std::move(tasks)), lock_(workFolder) {
     readSnapshot = [this] { return readStepSnapshot(store_); };
     launcherAlive = [](qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; };
-    poll_.setObjectName("Timer1");
+    poll_.setObjectName("pollTimer");
     poll_.setInterval(1200);
-    remaining_.setObjectName("Timer3");
+    remaining_.setObjectName("remainingTimer");
     remaining_.setInterval(3600);
     connect(&poll_, &QTimer::timeout, this, &BatchRunner::pollTick);
     connect(&remaining_, &QTimer::timeout, this, &BatchRunner::remainingTick);

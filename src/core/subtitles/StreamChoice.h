@@ -1,38 +1,19 @@
 #pragma once
-// The rules of the stream window and of the subtitles command: which layout shows, what the
+// The rules of the stream window and of the subtitles command: which choice shows, what the
 // subtitle option text becomes, which apply buttons are on. The windows only show them.
 
-#include <QList>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
 namespace vd {
 
+// What the stream window offers; the window lays its controls out for each.
 enum class StreamLayout {
     Audio,         // the audio chooser of a source with several audio streams
     DvdSubtitles,  // the subtitle entries of a DVD title
     FileSubtitles, // the subtitle streams inside the source, with the font choices
     ExternalFile,  // only the font choices, after a subtitle file was chosen
 };
-
-// Where one control of a layout stands; its left edge never changes.
-struct ControlTop {
-    QString name;
-    int top;
-};
-
-struct LayoutSpec {
-    QStringList visible; // every other control (the background excepted) is hidden
-    QSize size;          // client size
-    QList<ControlTop> tops;
-    enum class Caption { AudioTitle, SubtitleTitle, Subtitles } caption;
-};
-
-// The controls that the layouts show or hide: every control of the window but the
-// background and the timer.
-QStringList streamWindowControls();
-LayoutSpec streamLayout(StreamLayout layout);
 
 // What the subtitles command does.
 struct SubtitleSituation {
@@ -64,8 +45,8 @@ QString appliedSubtitle(int dvdRow, int fileRow, const QString& source);
 
 // The timer's rule for the two apply buttons.
 struct ApplyButtons {
-    bool audio = false;    // dxButton1
-    bool subtitle = false; // dxButton2
+    bool audio = false;    // apply the chosen audio stream
+    bool subtitle = false; // apply the chosen subtitle entry or stream
     bool operator==(const ApplyButtons&) const = default;
 };
 ApplyButtons applyButtons(bool audioSelected, bool dvdSelected, bool fileSelected);

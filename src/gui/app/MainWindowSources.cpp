@@ -343,7 +343,7 @@ void TForm1::describeSource(const QString& source) {
         streams->ListBox3->addItems(d.subtitleStreams);
     }
     for (const vd::SliderMove& m : vd::audioSliderMoves(session_.VidInfo)) {
-        QScrollBar* s = m.slider == "ScrollBar4" ? ScrollBar4 : ScrollBar9;
+        QScrollBar* s = m.setting == vd::AudioSetting::Quality ? ScrollBar4 : ScrollBar9;
         s->setValue(qBound(s->minimum(), m.position, s->maximum()));
     }
     session_.Vidsize = d.Vidsize;

@@ -165,11 +165,13 @@ void TForm7::FormActivate() {
 }
 
 void TForm7::showFields(const vd::FileInfoFields& f) {
+    // Each fact in its field: the number of the field's control (Edit<number>).
     const std::pair<int, const QString*> texts[] = {
-        {2, &f.Edit2},   {9, &f.Edit9},   {5, &f.Edit5},   {6, &f.Edit6},   {7, &f.Edit7},
-        {4, &f.Edit4},   {12, &f.Edit12}, {14, &f.Edit14}, {16, &f.Edit16}, {17, &f.Edit17},
-        {23, &f.Edit23}, {10, &f.Edit10}, {15, &f.Edit15}, {13, &f.Edit13}, {8, &f.Edit8},
-        {11, &f.Edit11}, {1, &f.Edit1},   {3, &f.Edit3},
+        {2, &f.videoType},     {9, &f.videoCodec},    {5, &f.fourCC},       {6, &f.width},
+        {7, &f.height},        {4, &f.duration},      {12, &f.frameRate},   {14, &f.videoBitrate},
+        {16, &f.pixelRate},    {17, &f.aspectRatio},  {23, &f.audioType},   {10, &f.audioFormat},
+        {15, &f.audioBitrate}, {13, &f.channels},     {8, &f.audioStreams}, {11, &f.sampleRate},
+        {1, &f.graphicsStack}, {3, &f.systemVersion},
     };
     for (const auto& [number, text] : texts) {
         QLineEdit* e = edits_.value(number);

@@ -1,10 +1,11 @@
 #pragma once
 // The stream window: chooses the audio stream to encode, a subtitle entry or stream, and
 // the font, size and code page of text subtitles. Four layouts share one window; which one
-// shows and what each choice becomes are the rules of subtitles/StreamChoice.h.
+// shows and what each choice becomes are the rules of subtitles/StreamChoice.h; where its
+// controls stand is gui/subtitles/StreamChoiceLayout.h.
 
 #include "gui/dialogs/SecondaryWindow.h"
-#include "subtitles/StreamChoice.h"
+#include "gui/subtitles/StreamChoiceLayout.h"
 
 #include <functional>
 

@@ -12,24 +12,24 @@ namespace {
 // A source described with no audio stream: the defaults, cleaned up.
 TEST(FileInfo, DefaultsOfASilentSource) {
     const FileInfoFields f = fillFileInfo(EnumVid{}, "X11", "Debian");
-    EXPECT_EQ(f.Edit2, "Video");
-    EXPECT_EQ(f.Edit9, "Unknown"); // "UNKNOWN" cleaned up
-    EXPECT_EQ(f.Edit5, "UNKNOWN"); // the FourCC has no clean-up
-    EXPECT_EQ(f.Edit6, "720");
-    EXPECT_EQ(f.Edit7, "576");
-    EXPECT_EQ(f.Edit4, "01:00");
-    EXPECT_EQ(f.Edit12, "25.000");
-    EXPECT_EQ(f.Edit14, "9999");
-    EXPECT_EQ(f.Edit16, "10368000");
-    EXPECT_EQ(f.Edit17, "0.0000"); // not the text "0": stays
-    EXPECT_EQ(f.Edit23, "Audio");
-    EXPECT_EQ(f.Edit10, "Unknown");
-    EXPECT_EQ(f.Edit15, "320 (VBR)");
-    EXPECT_EQ(f.Edit13, "Stereo");
-    EXPECT_EQ(f.Edit8, "0");
-    EXPECT_EQ(f.Edit11, "48000");
-    EXPECT_EQ(f.Edit1, "X11");
-    EXPECT_EQ(f.Edit3, "Debian");
+    EXPECT_EQ(f.videoType, "Video");
+    EXPECT_EQ(f.videoCodec, "Unknown"); // "UNKNOWN" cleaned up
+    EXPECT_EQ(f.fourCC, "UNKNOWN");     // the FourCC has no clean-up
+    EXPECT_EQ(f.width, "720");
+    EXPECT_EQ(f.height, "576");
+    EXPECT_EQ(f.duration, "01:00");
+    EXPECT_EQ(f.frameRate, "25.000");
+    EXPECT_EQ(f.videoBitrate, "9999");
+    EXPECT_EQ(f.pixelRate, "10368000");
+    EXPECT_EQ(f.aspectRatio, "0.0000"); // not the text "0": stays
+    EXPECT_EQ(f.audioType, "Audio");
+    EXPECT_EQ(f.audioFormat, "Unknown");
+    EXPECT_EQ(f.audioBitrate, "320 (VBR)");
+    EXPECT_EQ(f.channels, "Stereo");
+    EXPECT_EQ(f.audioStreams, "0");
+    EXPECT_EQ(f.sampleRate, "48000");
+    EXPECT_EQ(f.graphicsStack, "X11");
+    EXPECT_EQ(f.systemVersion, "Debian");
 }
 
 TEST(FileInfo, FieldRuleTable) {
@@ -41,7 +41,7 @@ TEST(FileInfo, FieldRuleTable) {
         Check check;
     } rows[] = {
         {"codec missing from the table", [](EnumVid& v) { v.dsMediaVideoComp = "Unknown Codec"; },
-         [](const FileInfoFields& f) { EXPECT_EQ(f.Edit9, "Unknown Codec"); }},
+         [](const FileInfoFields& f) { EXPECT_EQ(f.videoCodec, "Unknown Codec"); }},
         {"pixel rate written without decimals",
          [](EnumVid& v) {
              v.dsMediaVideoWidth = "640";
@@ -49,8 +49,8 @@ TEST(FileInfo, FieldRuleTable) {
              v.FPS = 23.976;
          },
          [](const FileInfoFields& f) {
-             EXPECT_EQ(f.Edit16, "4173742");
-             EXPECT_EQ(f.Edit12, "23.976");
+             EXPECT_EQ(f.pixelRate, "4173742");
+             EXPECT_EQ(f.frameRate, "23.976");
          }},
         {"sizes that are not numbers",
          [](EnumVid& v) {
@@ -58,9 +58,9 @@ TEST(FileInfo, FieldRuleTable) {
              v.dsMediaVideoHeight = "wide";
          },
          [](const FileInfoFields& f) {
-             EXPECT_EQ(f.Edit6, "0");
-             EXPECT_EQ(f.Edit7, "wide");
-             EXPECT_EQ(f.Edit16, "0");
+             EXPECT_EQ(f.width, "0");
+             EXPECT_EQ(f.height, "wide");
+             EXPECT_EQ(f.pixelRate, "0");
          }},
         {"names in any case",
          [](EnumVid& v) {
@@ -68,8 +68,8 @@ TEST(FileInfo, FieldRuleTable) {
              v.dsMediaAudioFormatTag = "Unknown";
          },
          [](const FileInfoFields& f) {
-             EXPECT_EQ(f.Edit9, "Unknown");
-             EXPECT_EQ(f.Edit10, "Unknown");
+             EXPECT_EQ(f.videoCodec, "Unknown");
+             EXPECT_EQ(f.audioFormat, "Unknown");
          }},
         {"MP3 and CBR",
          [](EnumVid& v) {
@@ -78,26 +78,26 @@ TEST(FileInfo, FieldRuleTable) {
              v.dsMediaAudioVBR = false;
          },
          [](const FileInfoFields& f) {
-             EXPECT_EQ(f.Edit10, "MP3");
-             EXPECT_EQ(f.Edit15, "128 (CBR)");
+             EXPECT_EQ(f.audioFormat, "MP3");
+             EXPECT_EQ(f.audioBitrate, "128 (CBR)");
          }},
         {"channels", [](EnumVid& v) { v.dsMediaAudioChannels = "1"; },
-         [](const FileInfoFields& f) { EXPECT_EQ(f.Edit13, "Mono"); }},
+         [](const FileInfoFields& f) { EXPECT_EQ(f.channels, "Mono"); }},
         {"six channels stay a number", [](EnumVid& v) { v.dsMediaAudioChannels = "6"; },
-         [](const FileInfoFields& f) { EXPECT_EQ(f.Edit13, "6"); }},
+         [](const FileInfoFields& f) { EXPECT_EQ(f.channels, "6"); }},
         {"zero channels and rate",
          [](EnumVid& v) {
              v.dsMediaAudioChannels = "0";
              v.dsMediaAudioHertz = "";
          },
          [](const FileInfoFields& f) {
-             EXPECT_EQ(f.Edit13, "0");
-             EXPECT_EQ(f.Edit11, "0");
+             EXPECT_EQ(f.channels, "0");
+             EXPECT_EQ(f.sampleRate, "0");
          }},
         {"frame rate 0 is written, not cleaned up", [](EnumVid& v) { v.FPS = 0; },
-         [](const FileInfoFields& f) { EXPECT_EQ(f.Edit12, "0.000"); }},
+         [](const FileInfoFields& f) { EXPECT_EQ(f.frameRate, "0.000"); }},
         {"aspect four decimals", [](EnumVid& v) { v.dsMediaVideoAspect = 2.352941; },
-         [](const FileInfoFields& f) { EXPECT_EQ(f.Edit17, "2.3529"); }},
+         [](const FileInfoFields& f) { EXPECT_EQ(f.aspectRatio, "2.3529"); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -112,13 +112,13 @@ TEST(FileInfo, EmptyAudioFormatKeepsTheLastBitRate) {
     EnumVid v;
     v.dsMediaAudioFormatTag = "";
     FileInfoFields previous;
-    previous.Edit15 = "192 (CBR)";
-    previous.Edit1 = "Wayland";
+    previous.audioBitrate = "192 (CBR)";
+    previous.graphicsStack = "Wayland";
     const FileInfoFields f = fillFileInfo(v, "", "Debian", previous);
-    EXPECT_EQ(f.Edit10, "Unknown");
-    EXPECT_EQ(f.Edit15, "192 (CBR)");
-    EXPECT_EQ(f.Edit1, "Wayland"); // no graphics text: the last one stays
-    EXPECT_EQ(fillFileInfo(v, "", "").Edit15, "0");
+    EXPECT_EQ(f.audioFormat, "Unknown");
+    EXPECT_EQ(f.audioBitrate, "192 (CBR)");
+    EXPECT_EQ(f.graphicsStack, "Wayland"); // no graphics text: the last one stays
+    EXPECT_EQ(fillFileInfo(v, "", "").audioBitrate, "0");
 }
 
 TEST(FileInfo, DurationText) {

@@ -323,12 +323,12 @@ TEST(IdentifyLog, AudioSliderMoves) {
         return audioSliderMoves(v);
     };
     using M = QList<SliderMove>;
-    EXPECT_EQ(moves("1", "22050"), (M{{"ScrollBar4", 2}, {"ScrollBar4", 1}, {"ScrollBar4", 0}}));
-    EXPECT_EQ(moves("2", "11025"),
-              (M{{"ScrollBar4", 1}, {"ScrollBar4", 0}, {"ScrollBar9", 6}, {"ScrollBar9", 7}}));
-    EXPECT_EQ(moves("2", "32000"), (M{{"ScrollBar4", 1}}));
+    constexpr auto Q = AudioSetting::Quality, R = AudioSetting::SampleRate;
+    EXPECT_EQ(moves("1", "22050"), (M{{Q, 2}, {Q, 1}, {Q, 0}}));
+    EXPECT_EQ(moves("2", "11025"), (M{{Q, 1}, {Q, 0}, {R, 6}, {R, 7}}));
+    EXPECT_EQ(moves("2", "32000"), (M{{Q, 1}}));
     EXPECT_EQ(moves("2", "44100"), M{});
-    EXPECT_EQ(moves("1", "unknown"), (M{{"ScrollBar4", 2}})); // later tests skipped
+    EXPECT_EQ(moves("1", "unknown"), (M{{Q, 2}})); // later tests skipped
 }
 
 } // namespace

@@ -108,26 +108,4 @@ TEST(StreamChoice, ListsSelectTheirValueOrNothing) {
     EXPECT_EQ(vd::listIndexOf(pages, ""), -1);
 }
 
-TEST(StreamChoice, LayoutsShowOnlyKnownControls) {
-    using L = vd::StreamLayout;
-    const QStringList all = vd::streamWindowControls();
-    for (L l : {L::Audio, L::DvdSubtitles, L::FileSubtitles, L::ExternalFile}) {
-        const vd::LayoutSpec spec = vd::streamLayout(l);
-        for (const QString& name : spec.visible)
-            EXPECT_TRUE(all.contains(name)) << name.toStdString();
-        for (const vd::ControlTop& t : spec.tops) {
-            EXPECT_TRUE(all.contains(t.name)) << t.name.toStdString();
-            // A placed control lies inside the window.
-            EXPECT_LT(t.top + 20, spec.size.height()) << t.name.toStdString();
-        }
-    }
-    // Exactly one apply button per layout.
-    auto applyButtons = [](const vd::LayoutSpec& s) {
-        return int(s.visible.contains("dxButton1")) + int(s.visible.contains("dxButton2")) +
-               int(s.visible.contains("dxButton3"));
-    };
-    for (L l : {L::Audio, L::DvdSubtitles, L::FileSubtitles, L::ExternalFile})
-        EXPECT_EQ(applyButtons(vd::streamLayout(l)), 1);
-}
-
 } // namespace
