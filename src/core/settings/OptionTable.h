@@ -3,7 +3,7 @@
 // shows it, a slider's range and positions, how the stored choices, the settings file
 // (".kbxe") and the task line carry it, and which check boxes turn it off. Every mapping of
 // an option walks this table, and its numbers are written nowhere else: a new check-box
-// option is one row here plus its control in the window (gui/app/OptionControls.h).
+// option is one row here plus its control in the window, which maps names to controls.
 
 #include "settings/OptionValues.h"
 
