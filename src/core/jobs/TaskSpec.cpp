@@ -14,9 +14,9 @@
 namespace vd {
 namespace {
 
-// The ranges of the controls that give these values, and sane limits where no control
-// bounds them (MPlayer's stream ids stay below
-// 8192; no source lasts four months; no picture is wider than 4096 for this device).
+// Sane limits where no control bounds a value (a slider's range is its option row's):
+// MPlayer's stream ids stay below 8192; no source lasts four months; no picture is wider
+// than 4096 for this device.
 constexpr int kMaxStream = 8191;
 constexpr int kMaxSubtitleStream = 255;
 constexpr int kMaxSeconds = 10000000;
@@ -52,6 +52,11 @@ public:
                         .arg(shown(text))
                         .arg(min)
                         .arg(max));
+    }
+
+    // A slider's position: the range of its option.
+    int number(const QString& text, const QString& field, const OptionRow& slider) const {
+        return number(text, field, slider.minimum, slider.maximum);
     }
 
     // " " for none, else a number.
@@ -297,7 +302,8 @@ std::optional<QString> checkedFrameRate(const QString& text) {
         !decimal.match(text).hasMatch())
         return std::nullopt;
     const double v = text.toDouble();
-    if (!(v >= 1 && v <= 120))
+    const OptionRow& rate = optionRow(&OptionValues::fps);
+    if (!(v >= rate.minimum && v <= rate.maximum))
         return std::nullopt;
     return text;
 }
@@ -347,7 +353,7 @@ TaskSpec parseTaskLine(const QString& line, int lineNo) {
                                          .arg(want));
     const auto sub = [&](int s) { return f3[s - 1]; };
     const auto name = [](int s) { return QStringLiteral("F3.%1").arg(s); };
-    t.videoStep = r.number(sub(1), name(1), 0, 16);
+    t.videoStep = r.number(sub(1), name(1), optionRow(&OptionValues::videoQuality));
     if (!sampleRates().contains(sub(2)))
         r.fail(name(2), shown(sub(2)) + " is not a sample rate of the list (or \"Original\")");
     t.sampleRate = sub(2);
@@ -374,18 +380,19 @@ TaskSpec parseTaskLine(const QString& line, int lineNo) {
         t.cutStart = r.optionalNumber(sub(13), name(13), kMaxSeconds);
         t.cutLength = r.optionalNumber(sub(14), name(14), kMaxSeconds);
     }
-    t.volume = r.number(sub(volumeAt), name(volumeAt), 0, 360);
-    t.saturation = r.number(sub(saturationAt), name(saturationAt), 0, 72);
+    t.volume = r.number(sub(volumeAt), name(volumeAt), optionRow(&OptionValues::volume));
+    t.saturation =
+        r.number(sub(saturationAt), name(saturationAt), optionRow(&OptionValues::saturation));
     if (sub(finalAt) != QLatin1String(" "))
         t.finalSize = r.size(sub(finalAt), name(finalAt), ':', Qt::CaseSensitive);
-    t.contrast = r.number(sub(contrastAt), name(contrastAt), 0, 60);
+    t.contrast = r.number(sub(contrastAt), name(contrastAt), optionRow(&OptionValues::contrast));
 
     t.scaledSize = r.size(f[3], QStringLiteral("F4"), 'x', Qt::CaseInsensitive);
 
     const QStringList f5 = f[4].split(';');
     if (f5.size() != 14)
         r.fail(QStringLiteral("F5"), QStringLiteral("%1 sub-fields instead of 14").arg(f5.size()));
-    t.brightness = r.number(f5[0], QStringLiteral("F5.1"), 0, 80);
+    t.brightness = r.number(f5[0], QStringLiteral("F5.1"), optionRow(&OptionValues::brightness));
     for (int s = 2; s <= 13; ++s)
         r.flag(f5[s - 1], QStringLiteral("F5.%1").arg(s));
     for (const OptionRow& row : optionTable())
@@ -393,9 +400,14 @@ TaskSpec parseTaskLine(const QString& line, int lineNo) {
             t.boxes.*row.flag = f5[row.taskSubField - 1] == QLatin1String("-1");
     if (f5[13] != QLatin1String(" ")) {
         const std::optional<QString> fps = checkedFrameRate(f5[13]);
-        if (!fps)
+        if (!fps) {
+            const OptionRow& rate = optionRow(&OptionValues::fps);
             r.fail(QStringLiteral("F5.14"),
-                   shown(f5[13]) + " is not a frame rate from 1 to 120 (at most 8 characters)");
+                   shown(f5[13]) + QStringLiteral(" is not a frame rate from %1 to %2 (at most 8 "
+                                                  "characters)")
+                                       .arg(rate.minimum)
+                                       .arg(rate.maximum));
+        }
         t.frameRate = *fps;
     }
     if (f.size() == 6)

@@ -1,5 +1,7 @@
 #include "settings/OptionTable.h"
 
+#include <stdexcept>
+
 namespace vd {
 
 namespace {
@@ -8,12 +10,13 @@ using V = OptionValues;
 constexpr LockedBy kNone = LockedBy::Nothing;
 constexpr LockedBy kVideo = LockedBy::VideoCopy;
 constexpr LockedBy kAudio = LockedBy::NoOwnAudio;
+constexpr ShownBy kHeld = ShownBy::Window;
 
-OptionRow slider(const char* name, int V::*m, const char* widget, int minimum, int maximum,
+OptionRow slider(const char* name, int V::*m, int minimum, int maximum, int start,
                  const char* fileKey, int fileDefault, const char* storeName, LockedBy lock) {
     OptionRow r{};
     r.name = name;
-    r.widget = widget;
+    r.shownBy = ShownBy::Slider;
     r.number = m;
     r.storeName = storeName;
     r.stored = storeName ? StoredAs::Number : StoredAs::None;
@@ -22,16 +25,16 @@ OptionRow slider(const char* name, int V::*m, const char* widget, int minimum, i
     r.fileDefault = fileDefault;
     r.minimum = minimum;
     r.maximum = maximum;
+    r.start = start;
     r.lockedBy = lock;
     return r;
 }
 
-OptionRow box(const char* name, bool V::*m, const char* widget, int taskSubField,
-              const char* fileKey, bool fileDefault, const char* storeName, bool restoreDefault,
-              LockedBy lock) {
+OptionRow box(const char* name, bool V::*m, int taskSubField, const char* fileKey, bool fileDefault,
+              const char* storeName, bool restoreDefault, LockedBy lock) {
     OptionRow r{};
     r.name = name;
-    r.widget = widget;
+    r.shownBy = ShownBy::CheckBox;
     r.flag = m;
     r.storeName = storeName;
     r.stored = storeName ? StoredAs::YesNo : StoredAs::None;
@@ -46,12 +49,12 @@ OptionRow box(const char* name, bool V::*m, const char* widget, int taskSubField
 }
 
 // Values of the device profile and the frame-rate text.
-OptionRow advanced(const char* name, const char* widget, QString V::*text, int V::*number,
+OptionRow advanced(const char* name, ShownBy shownBy, QString V::*text, int V::*number,
                    const char* fileKey, QVariant fileDefault, const char* storeName,
                    OnRestore restore, QVariant restoreDefault, LockedBy lock) {
     OptionRow r{};
     r.name = name;
-    r.widget = widget;
+    r.shownBy = shownBy;
     r.number = number;
     r.text = text;
     r.storeName = storeName;
@@ -77,63 +80,59 @@ OptionRow withRange(OptionRow r, int minimum, int maximum) {
 // The rows in the settings file's key order, which the written files keep.
 const std::vector<OptionRow>& rows() {
     static const std::vector<OptionRow> table = {
-        // name/member, control, range, file key and default, stored name, locked by
-        slider(VD_MEMBER(videoQuality), "ScrollBar1", 0, 16, "VideoQuality", 12, "QualVid", kVideo),
-        slider(VD_MEMBER(audioQuality), "ScrollBar4", 1, 7, "AudioQuality", 1, "QualAud", kAudio),
-        slider(VD_MEMBER(audioFrequency), "ScrollBar9", 0, 7, "AudioFrequency", 5, nullptr, kNone),
-        slider(VD_MEMBER(audioBitrate), "ScrollBar8", 0, 60, "AudioBitrate", 58, nullptr, kNone),
-        slider(VD_MEMBER(audioChannels), "ScrollBar3", 0, 10000, "AudioChannels", 100, nullptr,
-               kNone),
-        slider(VD_MEMBER(brightness), "ScrollBar2", 0, 80, "Brightness", 16, "Brightness", kVideo),
-        slider(VD_MEMBER(saturation), "ScrollBar6", 0, 72, "Saturation", 42, "Colors", kVideo),
-        slider(VD_MEMBER(contrast), "ScrollBar7", 0, 60, "Contrast", 0, nullptr, kVideo),
-        slider(VD_MEMBER(volume), "ScrollBar5", 0, 360, "Sound", 0, "Volume", kAudio),
+        // name/member, range, window's start position, file key and the position a file
+        // without it gives, stored name, locked by
+        slider(VD_MEMBER(videoQuality), 0, 16, 12, "VideoQuality", 12, "QualVid", kVideo),
+        slider(VD_MEMBER(audioQuality), 1, 7, 6, "AudioQuality", 1, "QualAud", kAudio),
+        slider(VD_MEMBER(audioFrequency), 0, 7, 2, "AudioFrequency", 5, nullptr, kNone),
+        slider(VD_MEMBER(audioBitrate), 0, 60, 40, "AudioBitrate", 58, nullptr, kNone),
+        slider(VD_MEMBER(audioChannels), 0, 10000, 100, "AudioChannels", 100, nullptr, kNone),
+        slider(VD_MEMBER(brightness), 0, 80, 6, "Brightness", 16, "Brightness", kVideo),
+        slider(VD_MEMBER(saturation), 0, 72, 36, "Saturation", 42, "Colors", kVideo),
+        slider(VD_MEMBER(contrast), 0, 60, 0, "Contrast", 0, nullptr, kVideo),
+        slider(VD_MEMBER(volume), 0, 360, 0, "Sound", 0, "Volume", kAudio),
         // name/member, control, file key and default, stored name, restore rule
-        advanced("device", "", &V::device, nullptr, "Device", "Vorlin", "Device", OnRestore::Reset,
-                 "Vorlin", kNone),
-        advanced("orientation", "", &V::orientation, nullptr, "Orientation", "Normal",
+        advanced("device", kHeld, &V::device, nullptr, "Device", "Vorlin", "Device",
+                 OnRestore::Reset, "Vorlin", kNone),
+        advanced("orientation", kHeld, &V::orientation, nullptr, "Orientation", "Normal",
                  "Orientation", OnRestore::Stored, "Normal", kNone),
-        withRange(advanced("archosScreen", "", nullptr, &V::archosScreen, "ArchosScreen", 0,
+        withRange(advanced("archosScreen", kHeld, nullptr, &V::archosScreen, "ArchosScreen", 0,
                            "ArchosScreen", OnRestore::Stored, 0, kNone),
                   0, 2),
-        // name/member, control, task-line F5 sub-field, file key and default, stored name,
-        // restore default, locked by
-        box(VD_MEMBER(twoPass), "dxCheckbox1", 4, "2pass", false, "2pass", false, kVideo),
-        box(VD_MEMBER(deinterlace), "dxCheckbox8", 5, "Deinterlace", false, "deinterlace", false,
-            kVideo),
-        box(VD_MEMBER(vhq), "dxCheckbox9", 6, "VHQ", true, "vhq", false, kVideo),
-        box(VD_MEMBER(audioCopy), "dxCheckbox6", 10, "DirectAudioStreamCopy", false,
-            "audiodirectstreamcopy", false, kNone),
-        box(VD_MEMBER(videoCopy), "sCheckBox1", 2, "DirectVideoStreamCopy", false, nullptr, false,
-            kNone),
-        box(VD_MEMBER(noAudio), "dxCheckbox3", 11, "NoAudio", false, "noaudio", false, kNone),
-        box(VD_MEMBER(forceFramerate), "dxCheckbox2", 7, "Framerate", false, nullptr, false,
-            kVideo),
+        // name/member, task-line F5 sub-field, file key and default, stored name, restore
+        // default, locked by
+        box(VD_MEMBER(twoPass), 4, "2pass", false, "2pass", false, kVideo),
+        box(VD_MEMBER(deinterlace), 5, "Deinterlace", false, "deinterlace", false, kVideo),
+        box(VD_MEMBER(vhq), 6, "VHQ", true, "vhq", false, kVideo),
+        box(VD_MEMBER(audioCopy), 10, "DirectAudioStreamCopy", false, "audiodirectstreamcopy",
+            false, kNone),
+        box(VD_MEMBER(videoCopy), 2, "DirectVideoStreamCopy", false, nullptr, false, kNone),
+        box(VD_MEMBER(noAudio), 11, "NoAudio", false, "noaudio", false, kNone),
+        box(VD_MEMBER(forceFramerate), 7, "Framerate", false, nullptr, false, kVideo),
         // Frames per second.
-        withRange(advanced("fps", "Edit3", &V::fps, nullptr, "FPS", "25.000", nullptr,
+        withRange(advanced("fps", ShownBy::Edit, &V::fps, nullptr, "FPS", "25.000", nullptr,
                            OnRestore::Keep, {}, kVideo),
                   1, 120),
-        box(VD_MEMBER(ivtc), "dxCheckbox7", 8, "IVTC", false, "ivtc", false, kVideo),
-        box(VD_MEMBER(bFrames), "dxCheckbox12", 3, "BFrames", false, nullptr, false, kVideo),
-        box(VD_MEMBER(xvid), "dxCheckbox10", 9, "XviD", false, "xvid", false, kVideo),
-        box(VD_MEMBER(normalize), "sCheckBox3", 13, "volnorm", false, nullptr, true, kAudio),
-        box(VD_MEMBER(liveEffect), "sCheckBox2", 12, "live", false, nullptr, false, kAudio),
+        box(VD_MEMBER(ivtc), 8, "IVTC", false, "ivtc", false, kVideo),
+        box(VD_MEMBER(bFrames), 3, "BFrames", false, nullptr, false, kVideo),
+        box(VD_MEMBER(xvid), 9, "XviD", false, "xvid", false, kVideo),
+        box(VD_MEMBER(normalize), 13, "volnorm", false, nullptr, true, kAudio),
+        box(VD_MEMBER(liveEffect), 12, "live", false, nullptr, false, kAudio),
     };
     return table;
 }
 
 #undef VD_MEMBER
 
-// Controls outside the table that the same boxes lock: the video size button and the
-// advanced audio panel's handle.
-const char* const kVideoLockedExtras[] = {"dxButton6"};
-const char* const kAudioLockedExtras[] = {"Label30"};
+// Controls outside the table that the same boxes lock.
+const char* const kVideoLockedExtras[] = {kVideoSizeControl};
+const char* const kAudioLockedExtras[] = {kAudioPanelControl};
 
-QString widgetOf(bool V::*flag) {
+template <typename Member> const OptionRow& rowOf(Member m, Member OptionRow::*column) {
     for (const OptionRow& r : rows())
-        if (r.flag == flag)
-            return r.widget;
-    return {};
+        if (r.*column == m)
+            return r;
+    throw std::logic_error("no option row for this member");
 }
 
 } // namespace
@@ -159,11 +158,27 @@ std::span<const OptionRow> optionTable() {
     return rows();
 }
 
-const OptionRow* optionRowForWidget(const QString& objectName) {
+const OptionRow& optionRow(int OptionValues::*number) {
+    return rowOf(number, &OptionRow::number);
+}
+
+const OptionRow& optionRow(bool OptionValues::*flag) {
+    return rowOf(flag, &OptionRow::flag);
+}
+
+const OptionRow& optionRow(QString OptionValues::*text) {
+    return rowOf(text, &OptionRow::text);
+}
+
+const OptionRow& optionRow(QAnyStringView name) {
     for (const OptionRow& r : rows())
-        if (r.widget[0] != '\0' && objectName == QLatin1String(r.widget))
-            return &r;
-    return nullptr;
+        if (QAnyStringView::compare(name, QLatin1String(r.name)) == 0)
+            return r;
+    throw std::logic_error("no option row named " + name.toString().toStdString());
+}
+
+int sliderStart(int OptionValues::*slider) {
+    return optionRow(slider).start;
 }
 
 OptionInterlock optionInterlock(const OptionValues& v) {
@@ -174,7 +189,7 @@ OptionInterlock optionInterlock(const OptionValues& v) {
         const bool enabled = lock == LockedBy::VideoCopy ? !v.videoCopy : !noOwnAudio;
         for (const OptionRow& r : rows())
             if (r.lockedBy == lock)
-                out.controls.push_back({r.widget, enabled});
+                out.controls.push_back({r.name, enabled});
         const std::span<const char* const> extras =
             lock == LockedBy::VideoCopy ? std::span<const char* const>(kVideoLockedExtras)
                                         : std::span<const char* const>(kAudioLockedExtras);
@@ -184,10 +199,10 @@ OptionInterlock optionInterlock(const OptionValues& v) {
     // "No Audio" and "Audio Direct Stream Copy" exclude each other; "No Audio" wins.
     if (out.values.noAudio)
         out.values.audioCopy = false;
-    out.controls.push_back({widgetOf(&V::audioCopy), !out.values.noAudio});
+    out.controls.push_back({optionRow(&V::audioCopy).name, !out.values.noAudio});
     if (out.values.audioCopy)
         out.values.noAudio = false;
-    out.controls.push_back({widgetOf(&V::noAudio), !out.values.audioCopy});
+    out.controls.push_back({optionRow(&V::noAudio).name, !out.values.audioCopy});
     out.frameRateShown = v.forceFramerate;
     out.audioPanelClosed = noOwnAudio;
     return out;

@@ -1,12 +1,16 @@
 #pragma once
 // The main window's option choices as plain values: what the stored choices, the settings
 // file, the task line and the window exchange. Slider fields hold slider positions. Each
-// field is one row of the option table (settings/OptionTable.h), which names its control,
-// its stored value and its settings-file key.
+// field is one row of the option table (settings/OptionTable.h), which gives its control's
+// kind, a slider's range and start position, its stored value and its settings-file key.
 
 #include <QString>
 
 namespace vd {
+
+struct OptionValues;
+// A slider's position when the window opens, from the option table.
+int sliderStart(int OptionValues::*slider);
 
 struct OptionValues {
     // Device profile: held by the window, not by a control.
@@ -15,15 +19,15 @@ struct OptionValues {
     int archosScreen = 0;
 
     // Sliders.
-    int videoQuality = 12;   // 0..16
-    int audioQuality = 6;    // 1..7
-    int audioFrequency = 2;  // 0..7
-    int audioBitrate = 40;   // 0..60
-    int audioChannels = 100; // 0..10000
-    int brightness = 6;      // 0..80
-    int saturation = 36;     // 0..72
-    int contrast = 0;        // 0..60
-    int volume = 0;          // 0..360
+    int videoQuality = sliderStart(&OptionValues::videoQuality);
+    int audioQuality = sliderStart(&OptionValues::audioQuality);
+    int audioFrequency = sliderStart(&OptionValues::audioFrequency);
+    int audioBitrate = sliderStart(&OptionValues::audioBitrate);
+    int audioChannels = sliderStart(&OptionValues::audioChannels);
+    int brightness = sliderStart(&OptionValues::brightness);
+    int saturation = sliderStart(&OptionValues::saturation);
+    int contrast = sliderStart(&OptionValues::contrast);
+    int volume = sliderStart(&OptionValues::volume);
 
     // Check boxes.
     bool twoPass = false;

@@ -15,13 +15,6 @@ namespace {
 constexpr int kMaxFrameRateLength = 8;
 constexpr int kMaxDeviceNameLength = 64;
 
-const OptionRow& rowOf(QString OptionValues::*member) {
-    for (const OptionRow& r : optionTable())
-        if (r.text == member)
-            return r;
-    throw std::logic_error("no option row");
-}
-
 // A value as the message shows it: short, on one line.
 QString shown(const QString& value) {
     QString s = value.left(40);
@@ -99,7 +92,7 @@ QString valueProblem(const OptionRow& row, const QString& value) {
 
 QString frameRateProblem(const QString& fps, bool used) {
     static const QRegularExpression form(QStringLiteral("\\A[0-9]+([.,][0-9]*)?\\z"));
-    const OptionRow& row = rowOf(&OptionValues::fps);
+    const OptionRow& row = optionRow(&OptionValues::fps);
     bool ok = false;
     const double rate = QString(fps).replace(',', '.').toDouble(&ok);
     const bool number = fps.size() <= kMaxFrameRateLength && form.match(fps).hasMatch() && ok;

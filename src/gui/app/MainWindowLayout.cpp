@@ -1,6 +1,7 @@
 // The main window's controls: geometry, built-in (French) captions and connections.
 #include "gui/app/DeferredIcon.h"
 #include "gui/app/MainWindow.h"
+#include "gui/app/OptionControls.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QTimer>
 
 namespace {
+
+using V = vd::OptionValues;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
               int h = 16) {
@@ -48,13 +51,15 @@ QPushButton* iconButton(QWidget* parent, const char* name, QStyle::StandardPixma
     return b;
 }
 
-QScrollBar* slider(QWidget* parent, const char* name, Qt::Orientation o, int min, int max, int pos,
-                   int x, int y, int w, int h) {
+// The slider of an option: its name, range and start position are the option's.
+QScrollBar* slider(QWidget* parent, int vd::OptionValues::*option, Qt::Orientation o, int x, int y,
+                   int w, int h) {
+    const vd::OptionRow& row = vd::optionRow(option);
     auto* s = new QScrollBar(o, parent);
-    s->setObjectName(name);
-    s->setRange(min, max);
-    s->setValue(pos);
-    s->setPageStep(o == Qt::Horizontal ? qMax(1, (max - min) / 8) : 1);
+    s->setObjectName(vd::optionControlName(row.name));
+    s->setRange(row.minimum, row.maximum);
+    s->setValue(row.start);
+    s->setPageStep(o == Qt::Horizontal ? qMax(1, (row.maximum - row.minimum) / 8) : 1);
     s->setGeometry(x, y, w, h);
     return s;
 }
@@ -137,11 +142,11 @@ void TForm1::buildControls() {
     // 3 - output options
     Label16 = title(this, "Label16", "3  -  Options du format de sortie  (\"AVI\")", 14, 105, 360);
     Label4 = label(this, "Label4", "Qualite video :", 16, 126, 104);
-    ScrollBar1 = slider(this, "ScrollBar1", Qt::Horizontal, 0, 16, 12, 122, 126, 214, 16);
-    Label5 = value(this, "Label5", "12", 340, 126, 30);
+    ScrollBar1 = slider(this, &V::videoQuality, Qt::Horizontal, 122, 126, 214, 16);
+    Label5 = value(this, "Label5", QString::number(ScrollBar1->value()), 340, 126, 30);
     Label12 = label(this, "Label12", "Qualite audio :", 16, 148, 104);
-    ScrollBar4 = slider(this, "ScrollBar4", Qt::Horizontal, 1, 7, 6, 122, 148, 214, 16);
-    Label13 = value(this, "Label13", "6", 340, 148, 30);
+    ScrollBar4 = slider(this, &V::audioQuality, Qt::Horizontal, 122, 148, 214, 16);
+    Label13 = value(this, "Label13", QString::number(ScrollBar4->value()), 340, 148, 30);
     Label7 = label(this, "Label7", "Taille de la video : 320x240", 16, 169, 236);
     dxButton6 = button(this, "dxButton6", "Changer", QString(), 262, 166, 112, 22);
 
@@ -152,36 +157,36 @@ void TForm1::buildControls() {
     // Picture adjustment rows; the advanced audio panel slides over them.
     const int sx = 122, sw = 180, vx = 304; // within the 357 pixels of the audio panel
     Label10 = label(this, "Label10", "Lumiere : +", 16, 214, 104);
-    ScrollBar2 = slider(this, "ScrollBar2", Qt::Horizontal, 0, 80, 6, sx, 214, sw, 16);
-    Label9 = value(this, "Label9", "6", vx + 8, 214, 28);
+    ScrollBar2 = slider(this, &V::brightness, Qt::Horizontal, sx, 214, sw, 16);
+    Label9 = value(this, "Label9", QString::number(ScrollBar2->value()), vx + 8, 214, 28);
     Label11 = label(this, "Label11", "%", vx + 38, 214, 14);
     Label19 = label(this, "Label19", "Volume : +", 16, 238, 104);
     label19Left_ = Label19->x();
-    ScrollBar5 = slider(this, "ScrollBar5", Qt::Horizontal, 0, 360, 0, sx, 238, sw, 16);
-    Label18 = value(this, "Label18", "0", vx + 8, 238, 28);
+    ScrollBar5 = slider(this, &V::volume, Qt::Horizontal, sx, 238, sw, 16);
+    Label18 = value(this, "Label18", QString::number(ScrollBar5->value()), vx + 8, 238, 28);
     Label20 = label(this, "Label20", "%", vx + 38, 238, 14);
     Label22 = label(this, "Label22", "Couleurs :", 16, 262, 104);
-    ScrollBar6 = slider(this, "ScrollBar6", Qt::Horizontal, 0, 72, 36, sx, 262, sw, 16);
+    ScrollBar6 = slider(this, &V::saturation, Qt::Horizontal, sx, 262, sw, 16);
     Label29 = value(this, "Label29", "+", vx, 262, 10);
     Label21 = value(this, "Label21", "0", vx + 8, 262, 28);
     Label23 = label(this, "Label23", "%", vx + 38, 262, 14);
     Label24 = label(this, "Label24", "Contrast :", 16, 286, 104);
-    ScrollBar7 = slider(this, "ScrollBar7", Qt::Horizontal, 0, 60, 0, sx, 286, sw, 16);
+    ScrollBar7 = slider(this, &V::contrast, Qt::Horizontal, sx, 286, sw, 16);
     Label31 = value(this, "Label31", "+", vx, 286, 10);
-    Label25 = value(this, "Label25", "0", vx + 8, 286, 28);
+    Label25 = value(this, "Label25", QString::number(ScrollBar7->value()), vx + 8, 286, 28);
     Label26 = label(this, "Label26", "%", vx + 38, 286, 14);
 
     Panel8 = new QFrame(this);
     Panel8->setObjectName("Panel8");
     Panel8->setGeometry(-346, 207, 357, 100);
     Panel8->setStyleSheet("QFrame#Panel8 { background: #e6ecf6; border: 1px solid #7f93b8; }");
-    ScrollBar9 = slider(Panel8, "ScrollBar9", Qt::Vertical, 0, 7, 2, 16, 8, 16, 84);
+    ScrollBar9 = slider(Panel8, &V::audioFrequency, Qt::Vertical, 16, 8, 16, 84);
     StaticText1 = value(Panel8, "StaticText1", "44100", 36, 42, 50);
     Label32 = label(Panel8, "Label32", "Hz", 90, 42, 24);
-    ScrollBar8 = slider(Panel8, "ScrollBar8", Qt::Vertical, 0, 60, 40, 126, 8, 16, 84);
+    ScrollBar8 = slider(Panel8, &V::audioBitrate, Qt::Vertical, 126, 8, 16, 84);
     StaticText2 = value(Panel8, "StaticText2", "96", 146, 42, 34);
     Label33 = label(Panel8, "Label33", "kbps", 184, 42, 34);
-    ScrollBar3 = slider(Panel8, "ScrollBar3", Qt::Vertical, 0, 10000, 100, 238, 8, 16, 84);
+    ScrollBar3 = slider(Panel8, &V::audioChannels, Qt::Vertical, 238, 8, 16, 84);
     StaticText3 = value(Panel8, "StaticText3", "Stereo", 258, 42, 56);
     StaticText3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label30 = clickLabel(Panel8, "Label30", ">", 346, 0, 11, 100);
@@ -356,8 +361,9 @@ void TForm1::connectControls() {
     Edit3->installEventFilter(this);
 
     for (const vd::OptionRow& row : vd::optionTable())
-        if (auto* box =
-                row.isCheckBox() ? qobject_cast<QCheckBox*>(namedControl(row.widget)) : nullptr)
+        if (auto* box = row.isCheckBox() ? qobject_cast<QCheckBox*>(
+                                               namedControl(vd::optionControlName(row.name)))
+                                         : nullptr)
             connect(box, &QCheckBox::clicked, this, [this, box] { checkBoxClicked(box); });
 
     connect(Label30, &vd::ClickLabel::clicked, this, [this] { Label30Click(); });

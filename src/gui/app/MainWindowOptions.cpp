@@ -1,6 +1,7 @@
 // The main window's option logic: sliders, check-box interlocks, size estimate, status bar,
 // device profile and the two sliding panels.
 #include "gui/app/MainWindow.h"
+#include "gui/app/OptionControls.h"
 
 #include "jobs/DeviceProfile.h"
 #include "jobs/QualitySettings.h"
@@ -41,12 +42,15 @@ void TForm1::MAJDevice(bool) {
     session_.Crop2 = s.vidH;
     Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
     {
-        // The rules run once each below, whether or not the positions moved.
+        // The rules run once each below, whether or not the positions moved. This edition's
+        // one profile gives both sliders their ranges and start positions.
         const QSignalBlocker b1(ScrollBar1), b4(ScrollBar4);
-        ScrollBar1->setMaximum(16);
-        ScrollBar1->setValue(12);
-        ScrollBar4->setMaximum(7);
-        ScrollBar4->setValue(6);
+        for (auto [slider, option] : {std::pair{ScrollBar1, &vd::OptionValues::videoQuality},
+                                      std::pair{ScrollBar4, &vd::OptionValues::audioQuality}}) {
+            const vd::OptionRow& row = vd::optionRow(option);
+            slider->setMaximum(row.maximum);
+            slider->setValue(row.start);
+        }
     }
     ScrollBar1Change();
     ScrollBar4Change();
@@ -256,14 +260,14 @@ QWidget* TForm1::namedControl(const QString& objectName) const {
 void TForm1::setOptionControls(const vd::OptionValues& v, bool (*pick)(const vd::OptionRow&)) {
     for (const vd::OptionRow& row : vd::optionTable())
         if (pick(row))
-            if (QWidget* w = namedControl(row.widget))
+            if (QWidget* w = namedControl(vd::optionControlName(row.name)))
                 setControlValue(w, row.get(v));
 }
 
 vd::OptionValues TForm1::optionValues() const {
     vd::OptionValues v;
     for (const vd::OptionRow& row : vd::optionTable())
-        if (const QWidget* w = namedControl(row.widget))
+        if (const QWidget* w = namedControl(vd::optionControlName(row.name)))
             row.set(v, controlValue(w));
     v.device = session_.device;
     v.orientation = session_.orientation;
@@ -294,7 +298,7 @@ void TForm1::MAJCheckboxes() {
     const vd::OptionValues before = optionValues();
     const vd::OptionInterlock lock = vd::optionInterlock(before);
     for (const vd::ControlState& c : lock.controls)
-        if (QWidget* w = namedControl(c.widget))
+        if (QWidget* w = namedControl(vd::optionControlName(c.option)))
             w->setEnabled(c.enabled);
     if (before.videoCopy) {
         dxButton21->setEnabled(false);

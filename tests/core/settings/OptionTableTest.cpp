@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QSet>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 using vd::OptionRow;
 using vd::OptionValues;
@@ -93,17 +94,23 @@ TEST(OptionTable, EveryRowRoundTrips) {
 }
 
 TEST(OptionTable, NamesAndPlacesAreUnique) {
-    QSet<QString> widgets, storeNames, fileKeys;
+    QSet<QString> names, storeNames, fileKeys;
     QSet<int> subFields;
     for (const OptionRow& row : vd::optionTable()) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(int(row.flag != nullptr) + int(row.number != nullptr) + int(row.text != nullptr),
                   1);
-        if (row.widget[0] != '\0') {
-            EXPECT_FALSE(widgets.contains(row.widget));
-            widgets << row.widget;
-            EXPECT_EQ(vd::optionRowForWidget(row.widget), &row);
+        EXPECT_FALSE(names.contains(row.name));
+        names << row.name;
+        EXPECT_EQ(&vd::optionRow(QString(row.name)), &row);
+        if (row.flag) {
+            EXPECT_EQ(&vd::optionRow(row.flag), &row);
+        } else if (row.number) {
+            EXPECT_EQ(&vd::optionRow(row.number), &row);
+        } else {
+            EXPECT_EQ(&vd::optionRow(row.text), &row);
         }
+        EXPECT_EQ(row.isCheckBox(), row.shownBy == vd::ShownBy::CheckBox);
         if (row.storeName) {
             EXPECT_FALSE(storeNames.contains(row.storeName));
             storeNames << row.storeName;
@@ -115,13 +122,31 @@ TEST(OptionTable, NamesAndPlacesAreUnique) {
             EXPECT_TRUE(row.isCheckBox());
             subFields << row.taskSubField;
         }
-        if (row.isSlider()) {
-            EXPECT_LT(row.minimum, row.maximum);
-        }
     }
     EXPECT_EQ(subFields, QSet<int>({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
-    EXPECT_EQ(vd::optionRowForWidget(""), nullptr);
-    EXPECT_EQ(vd::optionRowForWidget("dxButton6"), nullptr);
+    EXPECT_THROW(vd::optionRow(QString("ScrollBar1")), std::logic_error);
+    EXPECT_THROW(vd::optionRow(QString(vd::kVideoSizeControl)), std::logic_error);
+}
+
+// A slider's two positions, the window's start and a settings file's missing-key default,
+// lie in its range; OptionValues starts where the window does.
+TEST(OptionTable, SliderPositionsLieInTheirRanges) {
+    const OptionValues start;
+    int sliders = 0;
+    for (const OptionRow& row : vd::optionTable()) {
+        if (!row.isSlider())
+            continue;
+        SCOPED_TRACE(row.name);
+        ++sliders;
+        ASSERT_NE(row.number, nullptr);
+        EXPECT_LT(row.minimum, row.maximum);
+        EXPECT_GE(row.start, row.minimum);
+        EXPECT_LE(row.start, row.maximum);
+        EXPECT_GE(row.fileDefault.toInt(), row.minimum);
+        EXPECT_LE(row.fileDefault.toInt(), row.maximum);
+        EXPECT_EQ(start.*row.number, row.start);
+    }
+    EXPECT_EQ(sliders, 9);
 }
 
 // The task line's check-box sub-fields are a file format: each box has its own place.
@@ -157,11 +182,12 @@ struct InterlockCase {
     bool frameRateShown, audioPanelClosed;
 };
 
-const QStringList kVideo = {"ScrollBar1",  "ScrollBar2",  "ScrollBar6",   "ScrollBar7",
-                            "dxCheckbox1", "dxCheckbox8", "dxCheckbox9",  "dxCheckbox2",
-                            "Edit3",       "dxCheckbox7", "dxCheckbox12", "dxCheckbox10",
-                            "dxButton6"};
-const QStringList kAudio = {"ScrollBar4", "ScrollBar5", "sCheckBox3", "sCheckBox2", "Label30"};
+const QStringList kVideo = {
+    "videoQuality", "brightness", "saturation",         "contrast", "twoPass",
+    "deinterlace",  "vhq",        "forceFramerate",     "fps",      "ivtc",
+    "bFrames",      "xvid",       vd::kVideoSizeControl};
+const QStringList kAudio = {"audioQuality", "volume", "normalize", "liveEffect",
+                            vd::kAudioPanelControl};
 
 } // namespace
 
@@ -170,12 +196,12 @@ TEST(OptionTable, Interlocks) {
         {"nothing", [](OptionValues&) {}, {}, false, false, false, false},
         {"video copy", [](OptionValues& v) { v.videoCopy = true; }, kVideo, false, false, false,
          false},
-        {"no audio", [](OptionValues& v) { v.noAudio = true; }, kAudio + QStringList{"dxCheckbox6"},
+        {"no audio", [](OptionValues& v) { v.noAudio = true; }, kAudio + QStringList{"audioCopy"},
          false, true, false, true},
-        {"audio copy", [](OptionValues& v) { v.audioCopy = true; },
-         kAudio + QStringList{"dxCheckbox3"}, true, false, false, true},
+        {"audio copy", [](OptionValues& v) { v.audioCopy = true; }, kAudio + QStringList{"noAudio"},
+         true, false, false, true},
         {"no audio wins over audio copy", [](OptionValues& v) { v.noAudio = v.audioCopy = true; },
-         kAudio + QStringList{"dxCheckbox6"}, false, true, false, true},
+         kAudio + QStringList{"audioCopy"}, false, true, false, true},
         {"frame rate",
          [](OptionValues& v) { v.forceFramerate = true; },
          {},
@@ -184,11 +210,11 @@ TEST(OptionTable, Interlocks) {
          true,
          false},
         {"everything", [](OptionValues& v) { v.videoCopy = v.noAudio = v.forceFramerate = true; },
-         kVideo + kAudio + QStringList{"dxCheckbox6"}, false, true, true, true},
+         kVideo + kAudio + QStringList{"audioCopy"}, false, true, true, true},
     };
     QSet<QString> governed(kVideo.begin(), kVideo.end());
-    governed.unite(QSet<QString>(kAudio.begin(), kAudio.end())) << "dxCheckbox3"
-                                                                << "dxCheckbox6";
+    governed.unite(QSet<QString>(kAudio.begin(), kAudio.end())) << "noAudio"
+                                                                << "audioCopy";
     for (const InterlockCase& c : cases) {
         SCOPED_TRACE(c.what);
         OptionValues in;
@@ -196,9 +222,9 @@ TEST(OptionTable, Interlocks) {
         const vd::OptionInterlock out = vd::optionInterlock(in);
         QSet<QString> names, disabled;
         for (const vd::ControlState& s : out.controls) {
-            names << s.widget;
+            names << s.option;
             if (!s.enabled)
-                disabled << s.widget;
+                disabled << s.option;
         }
         EXPECT_EQ(names, governed);
         EXPECT_EQ(disabled, QSet<QString>(c.disabled.begin(), c.disabled.end()));

@@ -1,6 +1,7 @@
 // The main window offscreen. Each test has its own store and working folder; message
 // boxes, file dialogs and the launcher go through the window's seams.
 #include "gui/app/MainWindow.h"
+#include "gui/app/OptionControls.h"
 #include "gui/app/Windows.h"
 #include "gui/dialogs/HelpWindow.h"
 #include "gui/media/FileInfoWindow.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -687,18 +689,52 @@ TEST_F(WindowTest, SettingsFileRoundTripKeepsEveryValueAndForeignSections) {
     EXPECT_FALSE(control<vd::RollOverPicture>(b, "futureImage5")->isVisibleTo(&b));
 }
 
+// The sliders' ranges and start positions as the window opens, the same in the layout and
+// in the option table.
+TEST_F(WindowTest, SlidersOpenWithTheRangesAndPositionsOfTheirOptions) {
+    struct Slider {
+        const char* objectName;
+        int minimum, maximum, start;
+    };
+    const Slider sliders[] = {
+        {"ScrollBar1", 0, 16, 12}, {"ScrollBar4", 1, 7, 6},       {"ScrollBar9", 0, 7, 2},
+        {"ScrollBar8", 0, 60, 40}, {"ScrollBar3", 0, 10000, 100}, {"ScrollBar2", 0, 80, 6},
+        {"ScrollBar6", 0, 72, 36}, {"ScrollBar7", 0, 60, 0},      {"ScrollBar5", 0, 360, 0},
+    };
+    TForm1& f = open();
+    QMap<QString, const vd::OptionRow*> tableSliders;
+    for (const vd::OptionRow& row : vd::optionTable())
+        if (row.isSlider())
+            tableSliders.insert(vd::optionControlName(row.name), &row);
+    ASSERT_EQ(tableSliders.size(), qsizetype(std::size(sliders)));
+    for (const Slider& s : sliders) {
+        SCOPED_TRACE(s.objectName);
+        ASSERT_TRUE(tableSliders.contains(s.objectName));
+        const vd::OptionRow& row = *tableSliders.value(s.objectName);
+        EXPECT_EQ(row.minimum, s.minimum);
+        EXPECT_EQ(row.maximum, s.maximum);
+        EXPECT_EQ(row.start, s.start);
+        const auto* bar = control<QScrollBar>(f, s.objectName);
+        EXPECT_EQ(bar->minimum(), s.minimum);
+        EXPECT_EQ(bar->maximum(), s.maximum);
+        EXPECT_EQ(bar->value(), s.start);
+    }
+}
+
 // Every option row names one control of this window, of its kind; the window reads the
 // row's value from it and the interlock rules reach every control they name.
 TEST_F(WindowTest, EveryOptionRowIsBoundToOneControl) {
     TForm1& f = open();
     for (const vd::OptionRow& row : vd::optionTable()) {
         SCOPED_TRACE(row.name);
-        if (row.widget[0] == '\0')
+        const QString name = vd::optionControlName(row.name);
+        EXPECT_EQ(name.isEmpty(), row.shownBy == vd::ShownBy::Window);
+        if (name.isEmpty())
             continue; // held by the window itself
-        QWidget* w = f.namedControl(row.widget);
+        QWidget* w = f.namedControl(name);
         ASSERT_NE(w, nullptr);
         int named = 0;
-        for (QWidget* c : f.findChildren<QWidget*>(row.widget))
+        for (QWidget* c : f.findChildren<QWidget*>(name))
             named += c->window() == &f;
         EXPECT_EQ(named, 1);
         QVariant value;
@@ -725,7 +761,8 @@ TEST_F(WindowTest, EveryOptionRowIsBoundToOneControl) {
     vd::OptionValues all;
     all.videoCopy = all.noAudio = all.audioCopy = true;
     for (const vd::ControlState& c : vd::optionInterlock(all).controls)
-        EXPECT_NE(f.namedControl(c.widget), nullptr) << c.widget.toStdString();
+        EXPECT_NE(f.namedControl(vd::optionControlName(c.option)), nullptr)
+            << c.option.toStdString();
 }
 
 // Clicking any option box runs its rules, which store the choices; setting one from code
@@ -744,7 +781,7 @@ TEST_F(WindowTest, EveryOptionBoxClickStoresTheChoices) {
         if (!row.isCheckBox() || !row.storeName)
             continue;
         SCOPED_TRACE(row.name);
-        auto* box = qobject_cast<QCheckBox*>(f.namedControl(row.widget));
+        auto* box = qobject_cast<QCheckBox*>(f.namedControl(vd::optionControlName(row.name)));
         ASSERT_NE(box, nullptr);
         box->click();
         EXPECT_EQ(stored(row.storeName), box->isChecked() ? "yes" : "no");
