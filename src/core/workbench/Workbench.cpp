@@ -5,11 +5,14 @@
 #include "jobs/QualitySettings.h"
 #include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
+#include "media/DvdTitle.h"
 #include "media/MediaInfo.h"
 #include "platform/SystemUtils.h"
 #include "run/BatchQueue.h"
 #include "run/BatchRunner.h"
 #include "settings/FastDecode.h"
+#include "settings/RegistryConfig.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +43,108 @@ EncoderContext Workbench::encoderContext() const {
     ctx.audioFormatSource = session_.audioFormatSource;
     ctx.fastDecode = fastDecodeChoice(session_.store());
     return ctx;
+}
+
+// --- Sources ------------------------------------------------------------------------------
+
+QString Workbench::fileProblem(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        return QString("The file \"%1\" does not exist.").arg(path);
+    if (fi.size() == 0)
+        return QString("The file \"%1\" is empty.").arg(path);
+    return {};
+}
+
+QString Workbench::identifiedProblem(const Identification& id) {
+    // A log the identification cannot read: the source change reports it itself.
+    if (id.failed())
+        return {};
+    // Every stream the player can show has a format; an audio file or garbage has none.
+    if (id.description.VidInfo.dsMediaVideoFourCC == "UNKNOWN")
+        return QString("The file \"%1\" holds no video that can be read.").arg(id.source);
+    return {};
+}
+
+SourceIdentifier& Workbench::identifier() {
+    if (!identifier_) {
+        identifier_ = new SourceIdentifier(session_.TempRep, this);
+        connect(identifier_, &SourceIdentifier::identified, this,
+                [this](const Identification& id) { identified_.insert(id.source, id); });
+        connect(identifier_, &SourceIdentifier::idle, this, [this] {
+            if (auto next = std::exchange(afterIdentified_, {}))
+                next();
+        });
+    }
+    identifier_->setWorkFolder(session_.TempRep);
+    return *identifier_;
+}
+
+void Workbench::identifyThen(const QStringList& files, std::function<void()> then) {
+    if (identifier_)
+        identifier_->cancel();
+    identified_.clear();
+    if (files.isEmpty()) {
+        afterIdentified_ = {};
+        then();
+        return;
+    }
+    afterIdentified_ = [this, then = std::move(then)] {
+        then();
+        identified_.clear();
+    };
+    for (const QString& f : files)
+        identifier().identify(f);
+}
+
+Workbench::DescribedSource
+Workbench::describeSource(const QString& source, const Identification& id, bool frameRateShown) {
+    session_.Crop1 = 0;
+    session_.Crop2 = 0;
+    session_.Coup1 = " ";
+    session_.Coup2 = " ";
+    if (!frameRateShown)
+        session_.Framerate = "25.000";
+    session_.VidH = QString::number(session_.maxHeight);
+    session_.VidL = QString::number(session_.maxWidth);
+    session_.Vidsize = 1;
+    if (id.failed())
+        throw MediaError(id.error.toStdString());
+
+    DescribedSource shown;
+    SourceDescription d = id.description;
+    session_.VidInfo = d.VidInfo;
+    session_.nb_audio = d.nb_audio;
+    streams.audio = d.audioStreams;
+    streams.subtitles = d.subtitleStreams;
+    shown.audioMoves = audioSliderMoves(session_.VidInfo);
+    session_.Vidsize = d.Vidsize;
+    session_.FourCC = d.FourCC;
+    session_.Framerate = d.Framerate;
+    session_.sourceSizeMiB = session_.VidInfo.dsMediaFileSize;
+    session_.audioFormatTag = session_.VidInfo.dsMediaAudioFormatTag;
+    session_.audioFormatSource = source;
+    fitOutputToSource(session_);
+
+    session_.modeDVD = false;
+    if (isDvdTitle(source)) {
+        shown.dvdTitle = true;
+        session_.modeDVD = true;
+        const DvdTitle title = prepareDvdTitle(source, session_.TempRep, d, id.dvdListing);
+        session_.vobBase = title.fich_vob;
+        session_.vobCount = title.nbVobs;
+        session_.VidInfo.dsMediaDuration = d.VidInfo.dsMediaDuration;
+        session_.VidInfo.dsMediaVideoComp = d.VidInfo.dsMediaVideoComp;
+        session_.Vidsize = d.Vidsize;
+        streams.audio = d.audioStreams;
+        streams.dvdSubtitles = title.dvdSubtitles;
+        shown.dvdDestination = title.destination;
+    }
+    if (session_.vobCount < 2)
+        session_.modeDVD = false;
+    session_.sub = " ";
+    session_.sourceOptions = {sourceEncoderOptions(d)};
+    return shown;
 }
 
 // --- Task queue ---------------------------------------------------------------------------
@@ -128,6 +233,40 @@ void Workbench::removeTask(qsizetype row) {
 void Workbench::clearTasks() {
     vd::clearTasks(session_);
     setTaskView(session_.taskView);
+}
+
+// --- Stored choices and settings files ---------------------------------------------------
+
+void Workbench::storeChoices(const OptionValues& options) {
+    SaveConfig(session_.store(), options);
+}
+
+OptionValues Workbench::storedChoices(const OptionValues& current) const {
+    return RestoreConfig(session_.store(), current);
+}
+
+void Workbench::takeProfile(const OptionValues& options) {
+    session_.device = options.device;
+    session_.orientation = options.orientation;
+    session_.screenLevel = options.archosScreen;
+}
+
+WorkOutcome Workbench::readSettingsFile(const QString& path, OptionValues& values) const {
+    try {
+        values = vd::readSettingsFile(path);
+    } catch (const SettingsFileError& e) {
+        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
+    }
+    return {};
+}
+
+WorkOutcome Workbench::writeSettingsFile(const QString& path, const OptionValues& options) const {
+    try {
+        vd::writeSettingsFile(path, options);
+    } catch (const std::exception& e) {
+        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
+    }
+    return {};
 }
 
 // --- Preview ------------------------------------------------------------------------------

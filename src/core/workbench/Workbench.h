@@ -7,6 +7,7 @@
 
 #include "jobs/Compressor.h"
 #include "jobs/QualitySettings.h"
+#include "media/SourceIdentifier.h"
 #include "preview/Playback.h"
 #include "session/Session.h"
 #include "session/TaskQueue.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -60,6 +62,36 @@ public:
     // The context every task of a run is encoded with, from the window or the headless run.
     EncoderContext encoderContext() const;
 
+    // --- Sources ------------------------------------------------------------------------
+    // What can be told of a file without running anything; "" when nothing.
+    static QString fileProblem(const QString& path);
+    // What an identification tells against encoding its file; "" when nothing.
+    static QString identifiedProblem(const Identification& id);
+    // Identifies the files one after another without blocking, then runs `then` with their
+    // answers in identified(); an earlier identification still running is dropped.
+    void identifyThen(const QStringList& files, std::function<void()> then);
+    bool identifying() const { return identifier_ && identifier_->isBusy(); }
+    const QHash<QString, Identification>& identified() const { return identified_; }
+
+    // What the window shows of a source taken into the session.
+    struct DescribedSource {
+        QList<SliderMove> audioMoves; // the audio sliders set for the source's sound
+        bool dvdTitle = false;        // a title of several VOBs
+        QString dvdDestination;       // named by the title's information file, or ""
+    };
+    // Takes the identified source into the session: picture, length, frame rate, audio
+    // format, DVD title and streams; the output size and cut start again. With the frame
+    // rate not shown, a source without an answer keeps 25 frames per second. Throws
+    // MediaError when the identification failed, the session cleared as far as it got.
+    DescribedSource describeSource(const QString& source, const Identification& id,
+                                   bool frameRateShown);
+
+    // The streams of the described source, as the stream window lists them.
+    struct StreamLists {
+        QStringList audio, subtitles, dvdSubtitles;
+    };
+    StreamLists streams;
+
     // --- Task queue ---------------------------------------------------------------------
     // The current choices as tasks at the end of the list.
     WorkOutcome addTasks(const OptionValues& options, const QString& source,
@@ -77,6 +109,16 @@ public:
     void clearTasks();
     // The window shows this view of the task list; it follows every change.
     void setTaskView(const QStringList& lines);
+
+    // --- Stored choices and settings files -----------------------------------------------
+    void storeChoices(const OptionValues& options);
+    // The stored choices over `current` (what the store lacks stays).
+    OptionValues storedChoices(const OptionValues& current) const;
+    // The device profile of `options` becomes the session's.
+    void takeProfile(const OptionValues& options);
+    // A settings file read whole into `values`; a bad file changes nothing.
+    WorkOutcome readSettingsFile(const QString& path, OptionValues& values) const;
+    WorkOutcome writeSettingsFile(const QString& path, const OptionValues& options) const;
 
     // --- Preview ------------------------------------------------------------------------
     // Ten seconds of the current choices into the working folder's excerpt; the task list
@@ -121,7 +163,12 @@ private:
     void putBackEncodeNowQueue();
     void putBackAfterPreview(bool powerOffChosen);
 
+    SourceIdentifier& identifier();
+
     Session& session_;
+    SourceIdentifier* identifier_ = nullptr;
+    QHash<QString, Identification> identified_; // answers of the running identification
+    std::function<void()> afterIdentified_;     // what the running identification goes on with
     std::unique_ptr<BatchRunner> runner_;
     Compressor::LauncherStart launcherStart_ = Compressor::startLauncherDetached;
     PlayerStart playerStart_;

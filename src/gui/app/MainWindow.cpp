@@ -308,30 +308,27 @@ QString TForm1::formCaption(QWidget* form, const char* name, const QString& fall
 // --- Stored choices -------------------------------------------------------------------
 
 void TForm1::SaveConfig() {
-    vd::SaveConfig(session_.store(), optionValues());
+    bench_.storeChoices(optionValues());
 }
 
 void TForm1::RestoreConfig() {
-    applyRestore(vd::RestoreConfig(session_.store(), optionValues()));
+    applyRestore(bench_.storedChoices(optionValues()));
 }
 
 // --- Settings files -------------------------------------------------------------------
 
 void TForm1::ReadConfig(const QString& Fichier) {
     vd::OptionValues v;
-    try {
-        v = vd::readSettingsFile(Fichier);
-    } catch (const vd::SettingsFileError& e) {
-        // Refused as a whole, before any control or stored choice changes.
-        prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+    // Refused as a whole, before any control or stored choice changes.
+    if (const vd::WorkOutcome o = bench_.readSettingsFile(Fichier, v); !o.ok()) {
+        showRefusal(o);
         return;
     }
     session_.device = v.device;
     SaveConfig();
     RestoreConfig();
     MAJDevice(false);
-    session_.orientation = v.orientation;
-    session_.screenLevel = v.archosScreen;
+    bench_.takeProfile(v);
 
     // Boxes and the frame-rate text first: the sliders' rules read them.
     setOptionControls(v, [](const vd::OptionRow& r) { return !r.isSlider(); });
@@ -355,11 +352,7 @@ void TForm1::dxButton20Click() {
     if (name.isEmpty())
         return;
     name = vd::withSettingsExtension(name);
-    try {
-        vd::writeSettingsFile(name, optionValues());
-    } catch (const std::exception& e) {
-        prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
-    }
+    showRefusal(bench_.writeSettingsFile(name, optionValues()));
 }
 
 void TForm1::dxButton19Click() {

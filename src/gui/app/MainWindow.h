@@ -310,11 +310,9 @@ private:
     void checkBoxClicked(QCheckBox* box);
     QString formCaption(QWidget* form, const char* name, const QString& fallback) const;
     // Source selection helpers.
-    static QString fileProblem(const QString& path);
-    static QString identifiedProblem(const vd::Identification& id);
-    vd::SourceIdentifier& identifier();
+    void drawStreamLists();
     // Identifies the files one after another, the source fields locked, then runs `then`
-    // with their answers in checked_.
+    // with their answers in the workbench.
     void identifyThen(const QStringList& files, std::function<void()> then);
     void lockSourceFields(bool lock);
     // Runs `rest` once the source change started by the last Edit1 change has ended.
@@ -350,9 +348,6 @@ private:
     // The identification of a source checked before it was put into Edit1, used once.
     QString probedPath_;
     vd::Identification probed_;
-    vd::SourceIdentifier* identifier_ = nullptr;
-    QHash<QString, vd::Identification> checked_;         // answers of the running check
-    std::function<void()> afterIdentified_;              // what the running check goes on with
     std::function<void()> afterSourceChange_;            // the command line's rest of a change
     QList<QPair<QPointer<QWidget>, bool>> lockedFields_; // with their enabled state
     bool sourceRefused_ = false;                         // the last source change refused its file

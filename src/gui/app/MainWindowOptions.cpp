@@ -277,9 +277,7 @@ vd::OptionValues TForm1::optionValues() const {
 
 void TForm1::applyRestore(const vd::OptionValues& v) {
     setOptionControls(v, [](const vd::OptionRow& r) { return r.restore != vd::OnRestore::Keep; });
-    session_.device = v.device;
-    session_.orientation = v.orientation;
-    session_.screenLevel = v.archosScreen;
+    bench_.takeProfile(v);
 
     for (QWidget* w : {static_cast<QWidget*>(futureImage4), static_cast<QWidget*>(futureImage5),
                        static_cast<QWidget*>(futureImage6), static_cast<QWidget*>(Label28),

@@ -44,62 +44,16 @@ QString dialogFilter(const QString& filter) {
 
 // --- Identification ------------------------------------------------------------------
 
-// What can be told of a file without running anything.
-QString TForm1::fileProblem(const QString& path) {
-    const QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
-        return QString("The file \"%1\" does not exist.").arg(path);
-    if (fi.size() == 0)
-        return QString("The file \"%1\" is empty.").arg(path);
-    return {};
-}
-
-QString TForm1::identifiedProblem(const vd::Identification& id) {
-    // A log the identification cannot read: the source change reports it itself.
-    if (id.failed())
-        return {};
-    // Every stream the player can show has a format; an audio file or garbage has none.
-    if (id.description.VidInfo.dsMediaVideoFourCC == "UNKNOWN")
-        return QString("The file \"%1\" holds no video that can be read.").arg(id.source);
-    return {};
-}
-
-vd::SourceIdentifier& TForm1::identifier() {
-    if (!identifier_) {
-        identifier_ = new vd::SourceIdentifier(session_.TempRep, this);
-        connect(identifier_, &vd::SourceIdentifier::identified, this,
-                [this](const vd::Identification& id) { checked_.insert(id.source, id); });
-        connect(identifier_, &vd::SourceIdentifier::idle, this, [this] {
-            if (auto next = std::exchange(afterIdentified_, {}))
-                next();
-        });
-    }
-    identifier_->setWorkFolder(session_.TempRep);
-    return *identifier_;
-}
-
 bool TForm1::identifying() const {
-    return !lockedFields_.isEmpty() || (identifier_ && identifier_->isBusy());
+    return !lockedFields_.isEmpty() || bench_.identifying();
 }
 
 void TForm1::identifyThen(const QStringList& files, std::function<void()> then) {
-    if (identifier_)
-        identifier_->cancel();
-    checked_.clear();
-    if (files.isEmpty()) {
-        lockSourceFields(false);
-        afterIdentified_ = {};
-        then();
-        return;
-    }
-    lockSourceFields(true);
-    afterIdentified_ = [this, then = std::move(then)] {
+    lockSourceFields(!files.isEmpty());
+    bench_.identifyThen(files, [this, then = std::move(then)] {
         lockSourceFields(false);
         then();
-        checked_.clear();
-    };
-    for (const QString& f : files)
-        identifier().identify(f);
+    });
 }
 
 // While a source is identified, nothing that reads or replaces it can be used.
@@ -151,7 +105,7 @@ void TForm1::Button1Click() {
 
     QStringList readable;
     for (const QString& f : files)
-        if (fileProblem(f).isEmpty())
+        if (vd::Workbench::fileProblem(f).isEmpty())
             readable << f;
     identifyThen(readable, [this, files] { sourcesChosen(files); });
 }
@@ -164,15 +118,15 @@ void TForm1::sourcesChosen(const QStringList& files) {
     vd::Identification first;
     bool haveFirst = false;
     for (const QString& f : files) {
-        QString problem = fileProblem(f);
-        const auto it = checked_.constFind(f);
-        if (problem.isEmpty() && it != checked_.constEnd())
-            problem = identifiedProblem(*it);
+        QString problem = vd::Workbench::fileProblem(f);
+        const auto it = bench_.identified().constFind(f);
+        if (problem.isEmpty() && it != bench_.identified().constEnd())
+            problem = vd::Workbench::identifiedProblem(*it);
         if (!problem.isEmpty()) {
             problems << problem;
             continue;
         }
-        const bool described = it != checked_.constEnd();
+        const bool described = it != bench_.identified().constEnd();
         if (accepted.isEmpty() && described) {
             first = *it;
             haveFirst = true;
@@ -248,15 +202,16 @@ void TForm1::Edit1Change() {
     // A file that cannot be encoded is refused whole. One not identified yet is identified
     // first, without blocking; the change goes on when the answer comes.
     if (source.size() > 2 && probedPath_ != source) {
-        if (const QString problem = fileProblem(source); !problem.isEmpty()) {
+        if (const QString problem = vd::Workbench::fileProblem(source); !problem.isEmpty()) {
             refuseSource(problem);
             return;
         }
         const bool selecting = selectingSources_;
         identifyThen({source}, [this, source, selecting] {
-            const auto it = checked_.constFind(source);
-            if (it != checked_.constEnd() && Edit1->text() == source) {
-                if (const QString problem = identifiedProblem(*it); !problem.isEmpty()) {
+            const auto it = bench_.identified().constFind(source);
+            if (it != bench_.identified().constEnd() && Edit1->text() == source) {
+                if (const QString problem = vd::Workbench::identifiedProblem(*it);
+                    !problem.isEmpty()) {
                     refuseSource(problem);
                 } else {
                     probed_ = *it;
@@ -281,9 +236,8 @@ void TForm1::sourceChanged(const QString& source) {
         session_.sources.clear();
         session_.sourceDurations.clear();
     }
-    auto* streams = qobject_cast<TForm5*>(Form5);
-    if (streams)
-        streams->ListBox2->clear();
+    bench_.streams.dvdSubtitles.clear();
+    drawStreamLists();
     dxButton21->setToolTip(lang("Lang_ChooseSubtitles"));
     session_.nb_audio = "0";
     session_.Vidsize = 0;
@@ -314,83 +268,34 @@ void TForm1::sourceChanged(const QString& source) {
 }
 
 void TForm1::describeSource(const QString& source) {
-    session_.Crop1 = 0;
-    session_.Crop2 = 0;
-    session_.Coup1 = " ";
-    session_.Coup2 = " ";
-    if (Edit3->isHidden())
-        session_.Framerate = "25.000";
-    ScrollBar5->setValue(0);
-    session_.VidH = QString::number(session_.maxHeight);
-    session_.VidL = QString::number(session_.maxWidth);
-    session_.Vidsize = 1;
-
     // The identification made before the change went on.
     const vd::Identification id = probedPath_ == source ? probed_ : vd::Identification{};
     probedPath_.clear();
-    if (id.failed())
-        throw vd::MediaError(id.error.toStdString());
-    vd::SourceDescription d = id.description;
+    ScrollBar5->setValue(0);
+    const vd::Workbench::DescribedSource shown =
+        bench_.describeSource(source, id, !Edit3->isHidden());
     dxButton17->setEnabled(true);
     dxButton21->setEnabled(true);
-    session_.VidInfo = d.VidInfo;
-    session_.nb_audio = d.nb_audio;
-    auto* streams = qobject_cast<TForm5*>(Form5);
-    if (streams) {
-        streams->ListBox1->clear();
-        streams->ListBox1->addItems(d.audioStreams);
-        streams->ListBox3->clear();
-        streams->ListBox3->addItems(d.subtitleStreams);
-    }
-    for (const vd::SliderMove& m : vd::audioSliderMoves(session_.VidInfo)) {
+    drawStreamLists();
+    for (const vd::SliderMove& m : shown.audioMoves) {
         QScrollBar* s = m.setting == vd::AudioSetting::Quality ? ScrollBar4 : ScrollBar9;
         s->setValue(qBound(s->minimum(), m.position, s->maximum()));
     }
-    session_.Vidsize = d.Vidsize;
-    session_.FourCC = d.FourCC;
-    session_.Framerate = d.Framerate;
     if (Edit3->isHidden())
         Edit3->setText(session_.Framerate);
-    session_.sourceSizeMiB = session_.VidInfo.dsMediaFileSize;
-    session_.audioFormatTag = session_.VidInfo.dsMediaAudioFormatTag;
-    session_.audioFormatSource = source;
-
-    vd::fitOutputToSource(session_);
     Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
-
-    session_.modeDVD = false;
-    if (vd::isDvdTitle(source)) {
+    if (shown.dvdTitle) {
         ScrollBar5->setValue(36);
         dxButton11->setEnabled(false);
-        session_.modeDVD = true;
-        const vd::DvdTitle title = vd::prepareDvdTitle(source, session_.TempRep, d, id.dvdListing);
-        session_.vobBase = title.fich_vob;
-        session_.vobCount = title.nbVobs;
-        session_.VidInfo.dsMediaDuration = d.VidInfo.dsMediaDuration;
-        session_.VidInfo.dsMediaVideoComp = d.VidInfo.dsMediaVideoComp;
-        session_.Vidsize = d.Vidsize;
-        if (streams) {
-            streams->ListBox1->clear();
-            streams->ListBox1->addItems(d.audioStreams);
-            streams->ListBox2->clear();
-            streams->ListBox2->addItems(title.dvdSubtitles);
-        }
-        if (!title.destination.isEmpty()) {
-            Edit2->setText(title.destination);
+        if (!shown.dvdDestination.isEmpty()) {
+            Edit2->setText(shown.dvdDestination);
             Edit5->setText(Edit2->text());
         }
     }
-    if (session_.vobCount < 2) {
-        session_.modeDVD = false;
+    if (!session_.modeDVD)
         dxButton11->setEnabled(true);
-    }
-
     ScrollBar5Change();
-    if (Edit3->isHidden())
-        Edit3->setText(session_.Framerate);
     MAJBar();
-    session_.sub = " ";
-    session_.sourceOptions = {vd::sourceEncoderOptions(d)};
 }
 
 // The stream window in its audio layout, modal; the main window waits disabled.
@@ -398,16 +303,25 @@ void TForm1::chooseAudio() {
     if (!audioChoicePending_)
         return;
     audioChoicePending_ = false;
-    QStringList entries;
-    auto* streams = qobject_cast<TForm5*>(Form5);
-    if (streams)
-        for (int i = 0; i < streams->ListBox1->count(); ++i)
-            entries << streams->ListBox1->item(i)->text();
     setEnabled(false);
-    const QString chosen = prompts_.chooseAudioStream(entries);
+    const QString chosen = prompts_.chooseAudioStream(bench_.streams.audio);
     setEnabled(true);
     if (!chosen.isEmpty())
         session_.nb_audio = vd::audioStreamOfEntry(chosen);
+}
+
+// The stream window shows the lists of the described source.
+void TForm1::drawStreamLists() {
+    auto* streams = qobject_cast<TForm5*>(Form5);
+    if (!streams)
+        return;
+    const auto fill = [](QListWidget* list, const QStringList& entries) {
+        list->clear();
+        list->addItems(entries);
+    };
+    fill(streams->ListBox1, bench_.streams.audio);
+    fill(streams->ListBox2, bench_.streams.dvdSubtitles);
+    fill(streams->ListBox3, bench_.streams.subtitles);
 }
 
 QString TForm1::defaultAudioChooser(const QStringList& entries) {

@@ -23,7 +23,7 @@ void TForm1::dxButton21Click() {
     vd::SubtitleSituation s;
     s.modeDVD = session_.modeDVD;
     s.dvdTitle = vd::isDvdTitle(source);
-    s.dvdEntries = streams->ListBox2->count();
+    s.dvdEntries = static_cast<int>(bench_.streams.dvdSubtitles.size());
     s.fileSubStreams = session_.VidInfo.dsMediaSubStreams;
 
     auto show = [&](vd::StreamLayout layout) {

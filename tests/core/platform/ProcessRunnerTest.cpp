@@ -165,7 +165,7 @@ TEST(ProcessRunner, KillEndsAPipedProgramAndReportsItsEnd) {
         if (r.ownGroup) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return out.endsWith('\n'); }, 10000));
             child = out.trimmed().toLongLong();
-            ASSERT_TRUE(alive(child));
+            ASSERT_TRUE(vdtest::processAlive(child));
         }
         EXPECT_FALSE(p.waitForFinished(50)); // still reading its input
         p.kill();
@@ -173,9 +173,9 @@ TEST(ProcessRunner, KillEndsAPipedProgramAndReportsItsEnd) {
         EXPECT_EQ(finished[0][1].value<QProcess::ExitStatus>(), QProcess::CrashExit);
         EXPECT_EQ(timedOut.size(), 0);
         EXPECT_FALSE(p.isRunning());
-        EXPECT_FALSE(alive(pid));
+        EXPECT_FALSE(vdtest::processAlive(pid));
         if (child) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !alive(child); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !vdtest::processAlive(child); }, 5000));
         }
     }
 }
