@@ -316,14 +316,13 @@ void TForm1::RestoreConfig() {
 // --- Settings files -------------------------------------------------------------------
 
 void TForm1::ReadConfig(const QString& Fichier) {
-    vd::OptionValues v;
-    try {
-        v = vd::readSettingsFile(Fichier);
-    } catch (const vd::SettingsFileError& e) {
+    const vd::Checked<vd::OptionValues> read = vd::readSettingsFile(Fichier);
+    if (!read) {
         // Refused as a whole, before any control or stored choice changes.
-        prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
+        prompts_.showMessage("Velmora Dazivedi", read.problem->words);
         return;
     }
+    const vd::OptionValues& v = read.value;
     session_.device = v.device;
     SaveConfig();
     RestoreConfig();
@@ -492,12 +491,10 @@ void TForm1::FormActivate() {
                     ". Its task list is left as it is; open it when that batch has ended.");
         } else if (QFileInfo::exists(resume)) {
             if (prompts_.askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
-                try {
-                    vd::loadTaskList(session_, resume);
+                if (const auto problem = vd::loadTaskList(session_, resume))
+                    prompts_.showMessage("Velmora Dazivedi", problem->words);
+                else
                     setTaskView(session_.taskView);
-                } catch (const std::exception& e) {
-                    prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
-                }
             } else {
                 QFile::remove(resume);
             }
@@ -520,12 +517,10 @@ void TForm1::handleCommandLine() {
     if (request_.kind == Kind::SettingsFile) {
         ReadConfig(arg);
     } else if (request_.kind == Kind::TaskList) {
-        try {
-            vd::loadTaskList(session_, arg);
+        if (const auto problem = vd::loadTaskList(session_, arg))
+            prompts_.showMessage("Velmora Dazivedi", problem->words);
+        else
             setTaskView(session_.taskView);
-        } catch (const std::exception& e) {
-            prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
-        }
     } else if (request_.kind == Kind::Source && !arg.isEmpty()) {
         selectingSources_ = true;
         Edit1->setText(arg);
@@ -641,8 +636,8 @@ vd::BuildOutcome TForm1::toutCompresser() {
     applyMainState(st);
     if (out.started) {
         session_.lastOutputName = out.fichier;
-    } else if (!out.error.isEmpty())
-        prompts_.showMessage("Velmora Dazivedi", out.error);
+    } else if (out.problem)
+        prompts_.showMessage("Velmora Dazivedi", out.problem->words);
     ChangerListBox4();
     return out;
 }

@@ -171,12 +171,10 @@ void TForm1::dxButton7Click() {
             langTexts.value("OpenDialog2.Filter", "Fichiers Velmora Dazivedi Encoder|*.kbe")),
         QString());
     if (!name.isEmpty()) {
-        try {
-            vd::loadTaskList(session_, name);
+        if (const auto problem = vd::loadTaskList(session_, name))
+            prompts_.showMessage("Velmora Dazivedi", problem->words);
+        else
             setTaskView(session_.taskView);
-        } catch (const std::exception& e) {
-            prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
-        }
     }
     ChangerListBox4();
 }

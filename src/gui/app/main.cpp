@@ -88,8 +88,8 @@ int main(int argc, char* argv[]) {
     bool batch = false;
     for (int i = 1; i + 1 < argc; ++i)
         batch = batch || std::strcmp(argv[i], "--batch") == 0;
-    if (const QString problem = vd::privateFoldersProblem(); !problem.isEmpty())
-        return refuseWithoutPrivateFolders(argc, argv, problem, batch);
+    if (const auto problem = vd::privateFoldersProblem())
+        return refuseWithoutPrivateFolders(argc, argv, problem->words, batch);
 
     // The headless run needs no display.
     for (int i = 1; i + 1 < argc; ++i) {

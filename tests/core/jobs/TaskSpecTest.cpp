@@ -259,18 +259,28 @@ TEST(TaskSpec, ListWithOneBadLineIsRefusedWhole) {
     QTemporaryDir dir;
     const QString kbe = dir.filePath("tasks.kbe");
     vd::writeTaskListFile({kMarked, kExampleLine, with(3, 2, "> /tmp/x"), kMarked}, kbe);
-    try {
-        vd::readCheckedTaskList(kbe);
-        FAIL() << "a bad list was read";
-    } catch (const vd::TaskLineError& e) {
-        const QString said = QString::fromUtf8(e.what());
-        EXPECT_TRUE(said.contains(kbe)) << said.toStdString();
-        EXPECT_TRUE(said.contains("line 3, field F3.2:")) << said.toStdString();
-    }
+    const vd::Checked<QStringList> bad = vd::readCheckedTaskList(kbe);
+    ASSERT_TRUE(bad.problem) << "a bad list was read";
+    EXPECT_EQ(bad.problem->kind, vd::ProblemKind::TaskLineRefused);
+    EXPECT_TRUE(bad.problem->words.contains(kbe)) << bad.problem->words.toStdString();
+    EXPECT_TRUE(bad.problem->words.contains("line 3, field F3.2:"))
+        << bad.problem->words.toStdString();
+    // A list that cannot be read says so in the reader's words, with no "line".
+    const vd::Checked<QStringList> missing = vd::readCheckedTaskList(dir.filePath("none.kbe"));
+    ASSERT_TRUE(missing.problem);
+    EXPECT_EQ(missing.problem->kind, vd::ProblemKind::FileUnreadable);
+    EXPECT_TRUE(missing.problem->words.contains(dir.filePath("none.kbe")))
+        << missing.problem->words.toStdString();
     // Trailing blank lines make no task; a blank line inside is refused.
-    EXPECT_EQ(vd::checkedTaskList({kMarked, "", " "}), QStringList{kMarked});
-    EXPECT_THROW(vd::checkedTaskList({kMarked, "", kMarked}), vd::TaskLineError);
-    EXPECT_EQ(vd::checkedTaskList({}), QStringList{});
+    EXPECT_EQ(vd::checkedTaskList({kMarked, "", " "}).value, QStringList{kMarked});
+    const vd::Checked<QStringList> blank = vd::checkedTaskList({kMarked, "", kMarked});
+    ASSERT_TRUE(blank.problem);
+    EXPECT_EQ(blank.problem->kind, vd::ProblemKind::TaskLineRefused);
+    EXPECT_TRUE(blank.problem->words.startsWith("line 2, field "))
+        << blank.problem->words.toStdString();
+    const vd::Checked<QStringList> none = vd::checkedTaskList({});
+    EXPECT_FALSE(none.problem);
+    EXPECT_EQ(none.value, QStringList{});
 }
 
 // The destination: only the extension changes, and only on the file's name.
