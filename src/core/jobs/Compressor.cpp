@@ -58,10 +58,9 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         j = *task.progressMark;
         // The files as they are now: the list was checked when it was read, the disk may
         // have changed since. Nothing is read from a source that is no regular file.
-        if (const QString problem = taskPathProblem(task); !problem.isEmpty()) {
-            out.problem = Problem{ProblemKind::TaskCannotStart, problem};
+        out.problem = taskPathProblem(task);
+        if (out.problem)
             return out;
-        }
         // The speed choice's short-cuts depend on the source's picture.
         if (ctx.fastDecode && !task.dvd)
             ctx.sourcePicture = readSourcePicture(task.source);

@@ -403,7 +403,9 @@ TaskSpec parseTaskLine(const QString& line, int lineNo) {
     return t;
 }
 
-QString taskPathProblem(const TaskSpec& t) {
+namespace {
+
+QString pathWords(const TaskSpec& t) {
     if (t.dvd) {
         for (const QString& vob : vobParts(t.vobBase, t.vobCount))
             if (const QString p = sourceProblem(vob); !p.isEmpty())
@@ -446,6 +448,15 @@ QString taskPathProblem(const TaskSpec& t) {
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
         return QStringLiteral("the destination folder is not writable");
     return {};
+}
+
+} // namespace
+
+std::optional<Problem> taskPathProblem(const TaskSpec& spec) {
+    const QString words = pathWords(spec);
+    if (words.isEmpty())
+        return std::nullopt;
+    return Problem{ProblemKind::TaskCannotStart, words};
 }
 
 Checked<QStringList> checkedTaskList(QStringList lines) {

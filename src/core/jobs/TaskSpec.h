@@ -72,10 +72,10 @@ QString extrasText(const TaskExtras& extras);
 // one ".", at most 8 characters, from 1 to 120 frames per second. Nothing otherwise.
 std::optional<QString> checkedFrameRate(const QString& text);
 
-// What keeps the task from starting now, in words ("" when nothing): the source (each VOB of
-// a DVD title) an existing regular file, the destination an AVI file or a new name in a
-// folder the user can write, the subtitle files existing regular files.
-QString taskPathProblem(const TaskSpec& spec);
+// What keeps the task from starting now (TaskCannotStart; nothing when nothing does): the
+// source (each VOB of a DVD title) an existing regular file, the destination an AVI file or a
+// new name in a folder the user can write, the subtitle files existing regular files.
+std::optional<Problem> taskPathProblem(const TaskSpec& spec);
 
 // Every line of a list checked; a list of task lines with trailing blank lines dropped.
 // The first bad line is a TaskLineRefused problem ("line N, field F...: ...").

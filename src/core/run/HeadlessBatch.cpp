@@ -36,25 +36,21 @@ struct TaskReport {
     bool started = false;
 };
 
-// The task list's problem as this run says it: the reader's words for a file that cannot be
-// read get the list's name in front.
+} // namespace
+
 QString taskListProblemText(const Problem& p, const QString& taskListFile) {
     if (p.kind == ProblemKind::FileUnreadable)
         return "Cannot read the task list " + taskListFile + ": " + p.words;
     return p.words;
 }
 
-// The reason in the results of a task that did not start: a refused line is named by its
-// number in the list, with the field at fault.
 QString notStartedReason(const Problem& p, int taskNo) {
     if (p.kind == ProblemKind::TaskLineRefused) // "Invalid task line: <why>\n<line>"
         return QString("invalid task line %1 (%2)")
             .arg(taskNo)
             .arg(p.words.section('\n', 0, 0).section(": ", 1));
-    return p.words;
+    return p.words.section('\n', 0, 0);
 }
-
-} // namespace
 
 int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream& err) {
     // A list that holds one line the program does not write runs none of its tasks.
@@ -201,7 +197,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     qsizetype judged = 0;
     out << "Results:" << Qt::endl;
     for (const TaskReport& rep : reports) {
-        TaskResult r{rep.output, false, rep.problem.section('\n', 0, 0), false};
+        TaskResult r{rep.output, false, rep.problem, false};
         if (rep.started)
             r = judged < results.size() ? results[judged++]
                                         : TaskResult{rep.output, false, "the task did not end"};

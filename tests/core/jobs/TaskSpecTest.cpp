@@ -27,6 +27,11 @@ QString with(int f, int s, const QString& value, const QString& line = kMarked) 
     return withSubField(line, f, s, value);
 }
 
+// The words of a problem, "" when there is none.
+QString wordsOf(const std::optional<vd::Problem>& problem) {
+    return problem ? problem->words : QString();
+}
+
 // The message of the refusal, "" when the line is read.
 QString refusal(const QString& line, int lineNo = 0) {
     try {
@@ -320,7 +325,7 @@ TEST(TaskSpec, PathsCheckedWhenATaskStarts) {
         QString line = with(1, 0, vd::escapePath(source));
         line = with(2, 0, vd::escapePath(dest), line);
         line = with(3, 4, vd::escapeSubtitleOptions(sub), line);
-        return vd::taskPathProblem(vd::parseTaskLine(line));
+        return wordsOf(vd::taskPathProblem(vd::parseTaskLine(line)));
     };
     const QString out = dir.filePath("out.avi");
     EXPECT_EQ(problem(src, out), "");
@@ -354,9 +359,12 @@ TEST(TaskSpec, PathsCheckedWhenATaskStarts) {
     QString dvd = withSubField(kDvd, 1, 3, vd::escapePath(vts + "/VTS_01"));
     dvd = withSubField(dvd, 2, 0, vd::escapePath(out));
     dvd = withSubField(dvd, 1, 1, "1");
-    EXPECT_EQ(vd::taskPathProblem(vd::parseTaskLine(dvd)), "");
-    EXPECT_EQ(vd::taskPathProblem(vd::parseTaskLine(withSubField(dvd, 1, 1, "2"))),
-              "the source does not exist");
+    EXPECT_FALSE(vd::taskPathProblem(vd::parseTaskLine(dvd)));
+    const std::optional<vd::Problem> noVob =
+        vd::taskPathProblem(vd::parseTaskLine(withSubField(dvd, 1, 1, "2")));
+    ASSERT_TRUE(noVob);
+    EXPECT_EQ(noVob->kind, vd::ProblemKind::TaskCannotStart);
+    EXPECT_EQ(noVob->words, "the source does not exist");
 }
 
 } // namespace
