@@ -58,10 +58,9 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         j = *task.progressMark;
         // The files as they are now: the list was checked when it was read, the disk may
         // have changed since. Nothing is read from a source that is no regular file.
-        if (const QString problem = taskPathProblem(task); !problem.isEmpty()) {
-            out.error = problem;
+        out.problem = taskPathProblem(task);
+        if (out.problem)
             return out;
-        }
         // The speed choice's short-cuts depend on the source's picture.
         if (ctx.fastDecode && !task.dvd)
             ctx.sourcePicture = readSourcePicture(task.source);
@@ -71,7 +70,9 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         opts = buildEncoderOptions(task, ctx);
         out.expected = expectationForTask(line, ctx);
     } catch (const TaskLineError& e) {
-        out.error = QString("Invalid task line: %1\n%2").arg(QString::fromUtf8(e.what()), line);
+        out.problem =
+            Problem{ProblemKind::TaskLineRefused,
+                    QString("Invalid task line: %1\n%2").arg(QString::fromUtf8(e.what()), line)};
         return out;
     }
 
@@ -89,18 +90,21 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
     out.taskLine = line;
     out.source = opts.source;
     if (isSameFile(opts.source, opts.output)) {
-        out.error = "The destination is the source itself: " + opts.output +
-                    "\nThe task was not encoded, and the source is kept.";
+        out.problem = Problem{ProblemKind::TaskCannotStart,
+                              "The destination is the source itself: " + opts.output +
+                                  "\nThe task was not encoded, and the source is kept."};
         return out;
     }
     if (const auto size = taskSizeEstimateMB(line)) {
         const QString dest = QFileInfo(opts.output).absoluteFilePath();
         const qint32 free = freeSpaceMB ? freeSpaceMB(dest) : INT32_MAX;
         if (!freeSpaceMessage(*size, free).isEmpty()) {
-            out.error = QString("The disk is full: %1 MB free for %2, about %3 MB needed.")
+            out.problem =
+                Problem{ProblemKind::TaskCannotStart,
+                        QString("The disk is full: %1 MB free for %2, about %3 MB needed.")
                             .arg(free)
                             .arg(opts.output)
-                            .arg(*size * 1.1, 0, 'f', 0);
+                            .arg(*size * 1.1, 0, 'f', 0)};
             return out;
         }
     }
@@ -116,8 +120,9 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
 
     // A stale script would run the previous task again.
     if (!deleteOldScript()) {
-        out.error =
-            "Unable to delete temporary file " + workFolder_ + "/temp.bat.\nEncoding stopped.";
+        out.problem = Problem{ProblemKind::WorkFileNotWritten, "Unable to delete temporary file " +
+                                                                   workFolder_ +
+                                                                   "/temp.bat.\nEncoding stopped."};
         return out;
     }
 
@@ -131,7 +136,8 @@ BuildOutcome Compressor::toutCompresser(MainState& state) {
         SaveToOEMFile(lines, workFile("temp.bat"));
         writeTaskListFile(buildVcfLines(opts.output), workFile("Script.vcf"));
     } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what()) + "\nEncoding stopped.";
+        out.problem = Problem{ProblemKind::WorkFileNotWritten,
+                              QString::fromUtf8(e.what()) + "\nEncoding stopped."};
         return out;
     }
 

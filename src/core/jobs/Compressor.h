@@ -5,9 +5,11 @@
 
 #include "jobs/EncoderOptions.h"
 #include "media/OutputCheck.h"
+#include "platform/Problem.h"
 #include "settings/OptionValues.h"
 
 #include <functional>
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -31,9 +33,9 @@ struct MainState {
 };
 
 struct BuildOutcome {
-    bool started = false; // the launcher was asked to start
-    QString error;        // message for the user when nothing was started
-    QString fichier;      // output file name for the progress window
+    bool started = false;           // the launcher was asked to start
+    std::optional<Problem> problem; // why nothing was started, when something stopped it
+    QString fichier;                // output file name for the progress window
     QString outputPath;
     // Where the encoder writes: renamed over outputPath once the task succeeded, deleted
     // otherwise. Empty: the job writes outputPath itself.
@@ -52,7 +54,7 @@ public:
 
     explicit Compressor(QString workFolder, LauncherStart start = startLauncherDetached);
 
-    // One task: the head line of state.taskList. On a malformed line (TaskLineError)
+    // One task: the head line of state.taskList. On a malformed line (TaskLineRefused)
     // nothing is deleted or started and the line stays.
     BuildOutcome toutCompresser(MainState& state);
 

@@ -415,7 +415,9 @@ TaskSpec parseTaskLine(const QString& line, int lineNo) {
     return t;
 }
 
-QString taskPathProblem(const TaskSpec& t) {
+namespace {
+
+QString pathWords(const TaskSpec& t) {
     if (t.dvd) {
         for (const QString& vob : vobParts(t.vobBase, t.vobCount))
             if (const QString p = sourceProblem(vob); !p.isEmpty())
@@ -460,26 +462,42 @@ QString taskPathProblem(const TaskSpec& t) {
     return {};
 }
 
-QStringList checkedTaskList(QStringList lines) {
+} // namespace
+
+std::optional<Problem> taskPathProblem(const TaskSpec& spec) {
+    const QString words = pathWords(spec);
+    if (words.isEmpty())
+        return std::nullopt;
+    return Problem{ProblemKind::TaskCannotStart, words};
+}
+
+Checked<QStringList> checkedTaskList(QStringList lines) {
     // A last line break, or a few, make no task.
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        parseTaskLine(lines[i], int(i + 1));
+    try {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            parseTaskLine(lines[i], int(i + 1));
+    } catch (const TaskLineError& e) {
+        return Problem{ProblemKind::TaskLineRefused, QString::fromUtf8(e.what())};
+    }
     return lines;
 }
 
-QStringList readCheckedTaskList(const QString& fileName) {
-    const QStringList lines = readTaskListFile(fileName);
+Checked<QStringList> readCheckedTaskList(const QString& fileName) {
+    QStringList lines;
     try {
-        return checkedTaskList(lines);
-    } catch (const TaskLineError& e) {
-        throw TaskLineError(("The task list " + fileName +
-                             " was not loaded: it holds a line that the program does not write, "
-                             "at " +
-                             QString::fromUtf8(e.what()))
-                                .toStdString());
+        lines = readTaskListFile(fileName);
+    } catch (const std::exception& e) {
+        return Problem{ProblemKind::FileUnreadable, QString::fromUtf8(e.what())};
     }
+    Checked<QStringList> checked = checkedTaskList(std::move(lines));
+    if (checked.problem)
+        checked.problem->words = "The task list " + fileName +
+                                 " was not loaded: it holds a line that the program does not "
+                                 "write, at " +
+                                 checked.problem->words;
+    return checked;
 }
 
 } // namespace vd

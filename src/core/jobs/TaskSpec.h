@@ -5,6 +5,7 @@
 // holds data only: the encoder options are then built from these values, never from the
 // line's text.
 
+#include "platform/Problem.h"
 #include "settings/OptionValues.h"
 
 #include <optional>
@@ -15,7 +16,8 @@
 namespace vd {
 
 // A task line that is not one the program writes; the message names the field
-// ("field F3.4: ...", with "line N, " in front when read from a list).
+// ("field F3.4: ...", with "line N, " in front when read from a list). It stays inside the
+// task-line readers: what they give the rest of the program is a Problem.
 struct TaskLineError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -70,17 +72,18 @@ QString extrasText(const TaskExtras& extras);
 // one ".", at most 8 characters, from 1 to 120 frames per second. Nothing otherwise.
 std::optional<QString> checkedFrameRate(const QString& text);
 
-// What keeps the task from starting now, in words ("" when nothing): the source (each VOB of
-// a DVD title) an existing regular file, the destination an AVI file or a new name in a
-// folder the user can write, the subtitle files existing regular files.
-QString taskPathProblem(const TaskSpec& spec);
+// What keeps the task from starting now (TaskCannotStart; nothing when nothing does): the
+// source (each VOB of a DVD title) an existing regular file, the destination an AVI file or a
+// new name in a folder the user can write, the subtitle files existing regular files.
+std::optional<Problem> taskPathProblem(const TaskSpec& spec);
 
 // Every line of a list checked; a list of task lines with trailing blank lines dropped.
-// Throws TaskLineError for the first bad line ("line N, field F...: ...").
-QStringList checkedTaskList(QStringList lines);
+// The first bad line is a TaskLineRefused problem ("line N, field F...: ...").
+Checked<QStringList> checkedTaskList(QStringList lines);
 
-// A task-list file (".kbe" or the resume file) read and checked as a whole; throws
-// std::runtime_error when it cannot be read and TaskLineError when a line is bad.
-QStringList readCheckedTaskList(const QString& fileName);
+// A task-list file (".kbe" or the resume file) read and checked as a whole: FileUnreadable
+// when it cannot be read (the reader's words), TaskLineRefused when a line is bad ("The task
+// list F was not loaded: ... at line N, field F...: ...").
+Checked<QStringList> readCheckedTaskList(const QString& fileName);
 
 } // namespace vd

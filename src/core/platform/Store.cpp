@@ -109,26 +109,31 @@ void closeOwnFolder(const std::string& dbPath) {
 
 } // namespace
 
-std::string storeFolderProblem(const std::string& dbPath) {
+std::optional<BaseProblem> storeFolderProblem(const std::string& dbPath) {
     if (dbPath.empty())
-        return "there is no private folder for it: neither HOME nor XDG_CONFIG_HOME is set";
+        return BaseProblem{
+            ProblemKind::NoPrivateFolder,
+            "there is no private folder for it: neither HOME nor XDG_CONFIG_HOME is set"};
+    const auto refuse = [](std::string words) {
+        return BaseProblem{ProblemKind::StoreNotPrivate, std::move(words)};
+    };
     const std::string dir = folderOf(dbPath);
     struct stat st {};
     // lstat: a link could be pointed elsewhere after the check.
     if (::lstat(dir.c_str(), &st) != 0)
-        return dir + " cannot be created";
+        return refuse(dir + " cannot be created");
     if (!S_ISDIR(st.st_mode))
-        return dir + " is not a folder";
+        return refuse(dir + " is not a folder");
     if (st.st_uid != ::getuid())
-        return dir + " belongs to another user";
+        return refuse(dir + " belongs to another user");
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return dir + " may be written by other users";
+        return refuse(dir + " may be written by other users");
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const std::string file = dbPath + suffix;
         if (::lstat(file.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != ::getuid()))
-            return file + " is not a file of this user";
+            return refuse(file + " is not a file of this user");
     }
-    return {};
+    return std::nullopt;
 }
 
 Store::Store(const std::string& dbPath) {
@@ -138,7 +143,7 @@ Store::Store(const std::string& dbPath) {
     closeOwnFolder(dbPath);
     // Another user could plant choices (an orientation, a power-off command) in a store
     // they can write: such a store is not opened.
-    if (!storeFolderProblem(dbPath).empty())
+    if (storeFolderProblem(dbPath))
         return;
     if (sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
@@ -343,9 +348,9 @@ StoreCheck checkStore(const std::string& path) {
     if (!path.empty() && path.rfind('/') != std::string::npos && path.rfind('/') > 0)
         makeDirs(path.substr(0, path.rfind('/')));
     closeOwnFolder(path);
-    if (std::string problem = storeFolderProblem(path); !problem.empty()) {
+    if (std::optional<BaseProblem> problem = storeFolderProblem(path)) {
         r.state = StoreCheck::State::Unusable;
-        r.reason = std::move(problem);
+        r.reason = std::move(problem->words);
         return r;
     }
     struct stat st {};

@@ -10,6 +10,8 @@
 // Failures (no database, locked past the timeout) are reported by return values,
 // never by exceptions: the callers skip silently, as their clean-up rules ask.
 
+#include "platform/Problem.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,10 +26,10 @@ namespace vd {
 // file-system root "/" (root and system accounts started without a home).
 std::string userFolder(const char* xdgVariable, const char* underHome);
 
-// Why the store at `dbPath` must not be used, in words, or "" when it may: its folder must
-// exist, be no link, belong to this user and be writable by nobody else; the file, when
-// there, must be a plain file of this user.
-std::string storeFolderProblem(const std::string& dbPath);
+// Why the store at `dbPath` must not be used (NoPrivateFolder for an empty path, else
+// StoreNotPrivate), or nothing when it may: its folder must exist, be no link, belong to this
+// user and be writable by nobody else; the file, when there, must be a plain file of this user.
+std::optional<BaseProblem> storeFolderProblem(const std::string& dbPath);
 
 // The key that holds the program's values.
 inline constexpr const char* kProgramKey = "Software\\Freeware\\KorbexEncoder";

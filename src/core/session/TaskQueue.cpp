@@ -72,11 +72,14 @@ QStringList taskViewOf(const QStringList& taskList) {
     return view;
 }
 
-void loadTaskList(Session& s, const QString& path) {
+std::optional<Problem> loadTaskList(Session& s, const QString& path) {
     // Read and checked whole before the session's list changes.
-    QStringList lines = readCheckedTaskList(path);
-    s.taskView = taskViewOf(lines);
-    s.taskList = std::move(lines);
+    Checked<QStringList> lines = readCheckedTaskList(path);
+    if (!lines)
+        return lines.problem;
+    s.taskView = taskViewOf(lines.value);
+    s.taskList = std::move(lines.value);
+    return std::nullopt;
 }
 
 void removeTask(Session& s, qsizetype row) {

@@ -3,7 +3,9 @@
 // task-list files, deleting and clearing. The window shows `Session::taskView` after each.
 
 #include "jobs/TaskLine.h"
+#include "platform/Problem.h"
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -39,9 +41,9 @@ QString destinationOntoSource(const Session& s, const QString& destination);
 QStringList taskViewOf(const QStringList& taskList);
 
 // Replaces the task list with a task-list file's and rebuilds the view. A file that cannot
-// be read, or that holds a line the program does not write, throws (readCheckedTaskList)
-// and leaves the list and the view as they were.
-void loadTaskList(Session& s, const QString& path);
+// be read, or that holds a line the program does not write, gives its problem
+// (readCheckedTaskList) and leaves the list and the view as they were.
+std::optional<Problem> loadTaskList(Session& s, const QString& path);
 
 // Removes task `row` (nothing when out of range) and rebuilds the view.
 void removeTask(Session& s, qsizetype row);

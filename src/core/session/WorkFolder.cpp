@@ -20,16 +20,19 @@ QString defaultWorkFolder() {
     return base.isEmpty() ? QString() : base + "/velmora-dazivedi";
 }
 
-QString privateFoldersProblem() {
+std::optional<Problem> privateFoldersProblem() {
     if (!Store::defaultPath().empty() && !defaultWorkFolder().isEmpty())
-        return {};
+        return std::nullopt;
     const QString home = qEnvironmentVariable("HOME");
     const QString why = home.isEmpty()          ? QString("HOME is not set")
                         : !home.startsWith('/') ? "HOME (" + home + ") is not an absolute path"
                                                 : "HOME is the root folder " + home;
-    return "Velmora Dazivedi keeps its choices and its tools in folders of your own, but " + why +
-           " and XDG_CONFIG_HOME or XDG_CACHE_HOME is not set. It does not use a folder that "
-           "other users share. Set HOME to your home folder and start it again.";
+    return Problem{ProblemKind::NoPrivateFolder,
+                   "Velmora Dazivedi keeps its choices and its tools in folders of your own, but " +
+                       why +
+                       " and XDG_CONFIG_HOME or XDG_CACHE_HOME is not set. It does not use a "
+                       "folder that other users share. Set HOME to your home folder and start it "
+                       "again."};
 }
 
 bool isSharedTempFolder(const QString& folder) {

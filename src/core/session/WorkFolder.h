@@ -2,6 +2,9 @@
 // The working folder that holds the tools, scripts and logs. It is private to the user:
 // tools are never written to or run from a folder that others can write.
 
+#include "platform/Problem.h"
+
+#include <optional>
 #include <QString>
 
 namespace vd {
@@ -13,8 +16,8 @@ class Store;
 QString defaultWorkFolder();
 
 // Why the program cannot start with private folders for its store and working folder (no
-// usable HOME and no XDG folder in its place), in words for the user; "" when it can.
-QString privateFoldersProblem();
+// usable HOME and no XDG folder in its place): a NoPrivateFolder problem; nothing when it can.
+std::optional<Problem> privateFoldersProblem();
 
 // True for the shared temporary folder ("/tmp" or "/tmp/"), which is never used.
 bool isSharedTempFolder(const QString& folder);

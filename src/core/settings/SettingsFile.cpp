@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <stdexcept>
 
 namespace vd {
 
@@ -24,31 +25,31 @@ QString shown(const QString& value) {
     return "\"" + s + (value.size() > 40 ? "...\"" : "\"");
 }
 
-// The file's bytes when they can be a settings file; throws otherwise.
-QByteArray readSettingsBytes(const QString& path) {
+// The file's bytes when they can be a settings file.
+Checked<QByteArray> readSettingsBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw SettingsFileError(QString("The settings file %1 cannot be read: %2.")
-                                    .arg(path, f.errorString())
-                                    .toStdString());
+        return Problem{
+            ProblemKind::FileUnreadable,
+            QString("The settings file %1 cannot be read: %2.").arg(path, f.errorString())};
     const QByteArray data = f.read(kMaxSettingsFileBytes + 1);
     const auto refuse = [&](const QString& why) {
-        return SettingsFileError(QString("%1 is not a settings file: %2. Nothing was changed.")
-                                     .arg(path, why)
-                                     .toStdString());
+        return Problem{
+            ProblemKind::SettingsRefused,
+            QString("%1 is not a settings file: %2. Nothing was changed.").arg(path, why)};
     };
     if (data.size() > kMaxSettingsFileBytes)
-        throw refuse(QString("it is larger than %1 KB").arg(kMaxSettingsFileBytes / 1024));
+        return refuse(QString("it is larger than %1 KB").arg(kMaxSettingsFileBytes / 1024));
     // UTF-16 text and binary files hold zero bytes; the program writes UTF-8.
     if (data.contains('\0'))
-        throw refuse("it is not text (it holds zero bytes; UTF-16 files are not read)");
+        return refuse("it is not text (it holds zero bytes; UTF-16 files are not read)");
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(data);
     if (utf8.hasError())
-        throw refuse("it is not UTF-8 text");
+        return refuse("it is not UTF-8 text");
     for (QChar c : text)
         if (c.category() == QChar::Other_Control && c != '\n' && c != '\r' && c != '\t')
-            throw refuse("it holds control characters");
+            return refuse("it holds control characters");
     return data;
 }
 
@@ -118,13 +119,16 @@ void writeSettingsFile(const QString& path, const OptionValues& v) {
     f.save();
 }
 
-OptionValues readSettingsFile(const QString& path) {
-    const ProfileFile f(path, readSettingsBytes(path));
+Checked<OptionValues> readSettingsFile(const QString& path) {
+    const Checked<QByteArray> bytes = readSettingsBytes(path);
+    if (!bytes)
+        return *bytes.problem;
+    const ProfileFile f(path, bytes.value);
     if (!f.hasSection("Options") && !f.hasSection("AdvancedOptions"))
-        throw SettingsFileError(QString("%1 is not a settings file: it has no [Options] or "
-                                        "[AdvancedOptions] section. Nothing was changed.")
-                                    .arg(path)
-                                    .toStdString());
+        return Problem{ProblemKind::SettingsRefused,
+                       QString("%1 is not a settings file: it has no [Options] or "
+                               "[AdvancedOptions] section. Nothing was changed.")
+                           .arg(path)};
     // Every key is checked before one is taken: a refused file changes nothing.
     OptionValues v;
     for (const OptionRow& row : optionTable()) {
@@ -134,9 +138,9 @@ OptionValues readSettingsFile(const QString& path) {
             continue;
         }
         if (const QString problem = valueProblem(row, *value); !problem.isEmpty())
-            throw SettingsFileError(QString("%1: %2. The settings file %3 was not loaded.")
-                                        .arg(row.fileKey, problem, path)
-                                        .toStdString());
+            return Problem{ProblemKind::SettingsRefused,
+                           QString("%1: %2. The settings file %3 was not loaded.")
+                               .arg(row.fileKey, problem, path)};
         if (row.flag)
             row.set(v, *value == "1");
         else if (row.number)
@@ -148,9 +152,9 @@ OptionValues readSettingsFile(const QString& path) {
     // which the program writes as it is (1000 for some Matroska files).
     if (v.forceFramerate)
         if (const QString problem = frameRateProblem(v.fps, true); !problem.isEmpty())
-            throw SettingsFileError(QString("FPS: %1. The settings file %2 was not loaded.")
-                                        .arg(problem, path)
-                                        .toStdString());
+            return Problem{
+                ProblemKind::SettingsRefused,
+                QString("FPS: %1. The settings file %2 was not loaded.").arg(problem, path)};
     return v;
 }
 

@@ -3,19 +3,12 @@
 // They come from anyone (a download, a mail), so a file is checked whole before any value
 // of it is used.
 
+#include "platform/Problem.h"
 #include "settings/OptionValues.h"
 
 #include <QString>
-#include <stdexcept>
 
 namespace vd {
-
-// A settings file that was refused; what() says why in words, naming the key when one key
-// is at fault ("FPS: ...").
-class SettingsFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Larger files are no settings file: the program writes about 400 bytes.
 inline constexpr qint64 kMaxSettingsFileBytes = 64 * 1024;
@@ -33,10 +26,11 @@ void writeSettingsFile(const QString& path, const OptionValues& v);
 // the option table's range, booleans "0" or "1", Orientation "Normal", "Droite" or "Gauche",
 // Device a plain name, FPS a number written with "." or ",", in the table's frame-rate
 // range when the Framerate box is ticked.
-// Throws SettingsFileError when one does not, or when the file is no settings file at all
-// (missing, unreadable, larger than kMaxSettingsFileBytes, not UTF-8 text, or without an
-// [Options] or [AdvancedOptions] section); then nothing is returned to apply.
-OptionValues readSettingsFile(const QString& path);
+// A SettingsRefused problem when one does not, naming the key ("FPS: ..."), or when the file
+// is no settings file at all (larger than kMaxSettingsFileBytes, not UTF-8 text, or without
+// an [Options] or [AdvancedOptions] section); FileUnreadable when it cannot be opened. Then
+// nothing is returned to apply.
+Checked<OptionValues> readSettingsFile(const QString& path);
 
 // Why `fps` (the frame-rate text of a settings file) is refused, or "" when it is a number
 // of digits with at most one "." or "," and at most 8 characters; when `used` (the frame-rate

@@ -39,21 +39,31 @@ struct TaskReport {
 
 } // namespace
 
+QString taskListProblemText(const Problem& p, const QString& taskListFile) {
+    if (p.kind == ProblemKind::FileUnreadable)
+        return "Cannot read the task list " + taskListFile + ": " + p.words;
+    return p.words;
+}
+
+QString notStartedReason(const Problem& p, int taskNo) {
+    if (p.kind == ProblemKind::TaskLineRefused) // "Invalid task line: <why>\n<line>"
+        return QString("invalid task line %1 (%2)")
+            .arg(taskNo)
+            .arg(p.words.section('\n', 0, 0).section(": ", 1));
+    return p.words.section('\n', 0, 0);
+}
+
 int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream& err) {
-    QStringList lines;
-    try {
-        lines = readCheckedTaskList(taskListFile);
-    } catch (const TaskLineError& e) {
-        // A list that holds one line the program does not write runs none of its tasks.
-        err << e.what() << Qt::endl;
-        return 2;
-    } catch (const std::exception& e) {
-        err << "Cannot read the task list " << taskListFile << ": " << e.what() << Qt::endl;
+    // A list that holds one line the program does not write runs none of its tasks.
+    const Checked<QStringList> read = readCheckedTaskList(taskListFile);
+    if (!read) {
+        err << taskListProblemText(*read.problem, taskListFile) << Qt::endl;
         return 2;
     }
+    const QStringList& lines = read.value;
 
-    if (const QString problem = privateFoldersProblem(); !problem.isEmpty()) {
-        err << problem << Qt::endl;
+    if (const std::optional<Problem> problem = privateFoldersProblem()) {
+        err << problem->words << Qt::endl;
         return 2;
     }
     const StoreCheck check = checkStore();
@@ -129,13 +139,10 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
                 out << "Task " << taskNo << "/" << nbTaches << ": " << rep.output << Qt::endl;
                 return o;
             }
-            rep.problem = o.error;
-            if (rep.problem.startsWith("Invalid task line"))
-                rep.problem = QString("invalid task line %1 (%2)")
-                                  .arg(taskNo)
-                                  .arg(o.error.section('\n', 0, 0).section(": ", 1));
+            const QString words = o.problem ? o.problem->words : QString();
+            rep.problem = o.problem ? notStartedReason(*o.problem, taskNo) : QString();
             reports << rep;
-            err << "Task " << taskNo << "/" << nbTaches << " not started: " << o.error << Qt::endl;
+            err << "Task " << taskNo << "/" << nbTaches << " not started: " << words << Qt::endl;
             if (!state.taskList.isEmpty() && state.taskList.first() == head)
                 state.taskList.removeFirst(); // the builder keeps a line it could not use
         }
@@ -196,7 +203,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     qsizetype judged = 0;
     out << "Results:" << Qt::endl;
     for (const TaskReport& rep : reports) {
-        TaskResult r{rep.output, false, rep.problem.section('\n', 0, 0), false};
+        TaskResult r{rep.output, false, rep.problem, false};
         if (rep.started)
             r = judged < results.size() ? results[judged++]
                                         : TaskResult{rep.output, false, "the task did not end"};

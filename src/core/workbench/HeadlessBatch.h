@@ -3,10 +3,20 @@
 // another through the same chain as the window (script builder, launcher, interpreter,
 // encoder front), following the run with the same batch logic, without a display.
 
+#include "platform/Problem.h"
+
 #include <QString>
 #include <QTextStream>
 
 namespace vd {
+
+// What the run prints for a task list it cannot use: the reader's words for a file that
+// cannot be read get the list's name in front; a refused line is said as the check said it.
+QString taskListProblemText(const Problem& p, const QString& taskListFile);
+
+// The reason in the results for a task that did not start (one line): a refused line is
+// named by its number in the list with the field at fault, anything else by its first line.
+QString notStartedReason(const Problem& p, int taskNo);
 
 // Prints each step and the overall percentage, then one line per task: "OK" or "FAILED",
 // the output path and, for a failure, the reason in words. A task is OK only when every

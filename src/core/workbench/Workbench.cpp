@@ -157,14 +157,16 @@ void Workbench::setTaskView(const QStringList& lines) {
 WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& source,
                                 const QString& destination, const FreeSpaceTexts& spaceTexts) {
     if (source.isEmpty() || destination.isEmpty())
-        return {WorkRefusal::EmptyField, {}};
+        return Problem{ProblemKind::FieldEmpty, "A needed field is empty !"};
     keepCropAtLeastOutput(session_);
     const QString free =
         freeSpaceMessage(session_.estimatedSizeMB, FreeSpaceMB(destination), spaceTexts);
     if (!free.isEmpty())
-        return {WorkRefusal::NotEnoughSpace, free};
+        return Problem{ProblemKind::TaskCannotStart, free};
     if (const QString dest = destinationOntoSource(session_, destination); !dest.isEmpty())
-        return {WorkRefusal::OntoSource, dest};
+        return Problem{ProblemKind::TaskCannotStart, "The destination is the source itself:\n" +
+                                                         dest +
+                                                         "\nChoose another destination file."};
     vd::addTasks(session_, options, sound, source, destination);
     setTaskView(session_.taskView);
     emit tasksAdded();
@@ -174,7 +176,7 @@ WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& sour
 WorkOutcome Workbench::encodeNow(const OptionValues& options, const QString& source,
                                  const QString& destination, const FreeSpaceTexts& spaceTexts) {
     if (source.isEmpty() || destination.isEmpty())
-        return {WorkRefusal::EmptyField, {}};
+        return Problem{ProblemKind::FieldEmpty, "A needed field is empty !"};
     // The queued tasks wait aside, as they do for a preview, and follow this one's run.
     encodeNowTasks_ = session_.taskList;
     encodeNowView_ = session_.taskView;
@@ -185,7 +187,7 @@ WorkOutcome Workbench::encodeNow(const OptionValues& options, const QString& sou
     const WorkOutcome run = encodeAll();
     if (!runner().isRunning())
         putBackEncodeNowQueue(); // nothing started: the queue comes back at once
-    return added.ok() ? run : added;
+    return added ? added : run;
 }
 
 void Workbench::putBackEncodeNowQueue() {
@@ -202,16 +204,13 @@ WorkOutcome Workbench::encodeAll() {
         return {};
     emit runStarting();
     if (!runner().start(session_.batchTaskCount))
-        return {WorkRefusal::RunRefused, runner().refusal()};
+        return Problem{ProblemKind::RunRefused, runner().refusal()};
     return {};
 }
 
 WorkOutcome Workbench::openTaskList(const QString& path) {
-    try {
-        loadTaskList(session_, path);
-    } catch (const std::exception& e) {
-        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
-    }
+    if (auto problem = loadTaskList(session_, path))
+        return problem;
     setTaskView(session_.taskView);
     return {};
 }
@@ -220,7 +219,7 @@ WorkOutcome Workbench::saveTaskList(const QString& path) const {
     try {
         writeTaskListFile(session_.taskList, path);
     } catch (const std::exception& e) {
-        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
+        return Problem{ProblemKind::FileNotWritten, QString::fromUtf8(e.what())};
     }
     return {};
 }
@@ -252,11 +251,10 @@ void Workbench::takeProfile(const OptionValues& options) {
 }
 
 WorkOutcome Workbench::readSettingsFile(const QString& path, OptionValues& values) const {
-    try {
-        values = vd::readSettingsFile(path);
-    } catch (const SettingsFileError& e) {
-        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
-    }
+    Checked<OptionValues> read = vd::readSettingsFile(path);
+    if (!read)
+        return read.problem;
+    values = std::move(read.value);
     return {};
 }
 
@@ -264,7 +262,7 @@ WorkOutcome Workbench::writeSettingsFile(const QString& path, const OptionValues
     try {
         vd::writeSettingsFile(path, options);
     } catch (const std::exception& e) {
-        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
+        return Problem{ProblemKind::FileNotWritten, QString::fromUtf8(e.what())};
     }
     return {};
 }
@@ -277,7 +275,7 @@ WorkOutcome Workbench::startPreview(const OptionValues& options, const QString& 
     const QString destination =
         dvd ? destinationField : session_.destinations.value(0, destinationField);
     if (source.isEmpty() || destination.isEmpty())
-        return {WorkRefusal::EmptyField, {}};
+        return Problem{ProblemKind::FieldEmpty, "A needed field is empty !"};
     keepCropAtLeastOutput(session_);
     spareTaskList_ = session_.taskList;
     session_.taskList.clear();
@@ -337,9 +335,14 @@ void Workbench::previewEnded(bool powerOffChosen) {
 WorkOutcome Workbench::startRepair(const QString& chosen) {
     switch (repairRefusal(chosen)) {
     case RepairRefusal::OntoItself:
-        return {WorkRefusal::RepairOntoItself, chosen};
+        return Problem{ProblemKind::RepairRefused,
+                       "The repaired file would be written over the file itself:\n" + chosen +
+                           "\nOnly files whose name ends in \".avi\" can be repaired."};
     case RepairRefusal::TemporaryName:
-        return {WorkRefusal::RepairTemporaryName, chosen};
+        return Problem{ProblemKind::RepairRefused,
+                       "This file has the name of a temporary file, which is deleted when the "
+                       "repair ends:\n" +
+                           chosen + "\nRename it, then repair it."};
     case RepairRefusal::None:
         break;
     }
@@ -348,7 +351,7 @@ WorkOutcome Workbench::startRepair(const QString& chosen) {
     try {
         SaveToOEMFile(repairScriptLines(chosen, resynchedPath(chosen)), script);
     } catch (const std::exception& e) {
-        return {WorkRefusal::FileError, QString::fromUtf8(e.what())};
+        return Problem{ProblemKind::WorkFileNotWritten, QString::fromUtf8(e.what())};
     }
     QDir::setCurrent(session_.TempRep);
     repairSource_ = chosen;
@@ -356,7 +359,7 @@ WorkOutcome Workbench::startRepair(const QString& chosen) {
     if (!runner().start(1)) {
         repairSource_.clear();
         repairRunning_ = false;
-        return {WorkRefusal::RunRefused, runner().refusal()};
+        return Problem{ProblemKind::RunRefused, runner().refusal()};
     }
     return {};
 }
@@ -426,8 +429,8 @@ BuildOutcome Workbench::buildHeadTask() {
     emit taskOptionsShown(st.options);
     if (out.started)
         session_.lastOutputName = out.fichier;
-    else if (!out.error.isEmpty())
-        emit taskRefused(out.error);
+    else if (out.problem)
+        emit taskRefused(out.problem->words);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "jobs/Compressor.h"
 #include "jobs/QualitySettings.h"
 #include "media/SourceIdentifier.h"
+#include "platform/Problem.h"
 #include "preview/Playback.h"
 #include "session/Session.h"
 #include "session/TaskQueue.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -24,23 +26,8 @@ namespace vd {
 
 class BatchRunner;
 
-// Why a workflow did nothing; the front end words it.
-enum class WorkRefusal {
-    None,
-    EmptyField,     // no source or no destination
-    NotEnoughSpace, // detail: the free-space message
-    OntoSource,     // detail: the destination that is its source
-    RunRefused,     // detail: the runner's refusal, may be empty
-    RepairOntoItself,
-    RepairTemporaryName,
-    FileError, // detail: what the file system said
-};
-
-struct WorkOutcome {
-    WorkRefusal refusal = WorkRefusal::None;
-    QString detail;
-    bool ok() const { return refusal == WorkRefusal::None; }
-};
+// What a workflow gives back: nothing, or why it did nothing.
+using WorkOutcome = std::optional<Problem>;
 
 class Workbench : public QObject {
     Q_OBJECT

@@ -320,7 +320,7 @@ void TForm1::RestoreConfig() {
 void TForm1::ReadConfig(const QString& Fichier) {
     vd::OptionValues v;
     // Refused as a whole, before any control or stored choice changes.
-    if (const vd::WorkOutcome o = bench_.readSettingsFile(Fichier, v); !o.ok()) {
+    if (const vd::WorkOutcome o = bench_.readSettingsFile(Fichier, v)) {
         showRefusal(o);
         return;
     }
@@ -328,7 +328,9 @@ void TForm1::ReadConfig(const QString& Fichier) {
     SaveConfig();
     RestoreConfig();
     MAJDevice(false);
-    bench_.takeProfile(v);
+    // The device stays the one MAJDevice settled on.
+    session_.orientation = v.orientation;
+    session_.screenLevel = v.archosScreen;
 
     // Boxes and the frame-rate text first: the sliders' rules read them.
     setOptionControls(v, [](const vd::OptionRow& r) { return !r.isSlider(); });
@@ -490,12 +492,10 @@ void TForm1::FormActivate() {
                     ". Its task list is left as it is; open it when that batch has ended.");
         } else if (QFileInfo::exists(resume)) {
             if (prompts_.askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
-                try {
-                    vd::loadTaskList(session_, resume);
+                if (const auto problem = vd::loadTaskList(session_, resume))
+                    prompts_.showMessage("Velmora Dazivedi", problem->words);
+                else
                     setTaskView(session_.taskView);
-                } catch (const std::exception& e) {
-                    prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
-                }
             } else {
                 QFile::remove(resume);
             }
@@ -518,12 +518,10 @@ void TForm1::handleCommandLine() {
     if (request_.kind == Kind::SettingsFile) {
         ReadConfig(arg);
     } else if (request_.kind == Kind::TaskList) {
-        try {
-            vd::loadTaskList(session_, arg);
+        if (const auto problem = vd::loadTaskList(session_, arg))
+            prompts_.showMessage("Velmora Dazivedi", problem->words);
+        else
             setTaskView(session_.taskView);
-        } catch (const std::exception& e) {
-            prompts_.showMessage("Velmora Dazivedi", QString::fromUtf8(e.what()));
-        }
     } else if (request_.kind == Kind::Source && !arg.isEmpty()) {
         selectingSources_ = true;
         Edit1->setText(arg);

@@ -33,42 +33,24 @@ vd::FreeSpaceTexts TForm1::freeSpaceTexts() const {
     return {lang("Lang_notEnoughFreeSpace"), lang("Lang_FreeSpace"), lang("Lang_NeededSpace")};
 }
 
-// The words of a workflow's refusal; a run the runner refused gives the window back.
+// Shows why a workflow did nothing; a run the runner refused gives the window back.
 void TForm1::showRefusal(const vd::WorkOutcome& o) {
-    switch (o.refusal) {
-    case vd::WorkRefusal::None:
+    if (!o)
         return;
-    case vd::WorkRefusal::EmptyField:
+    switch (o->kind) {
+    case vd::ProblemKind::FieldEmpty:
         prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
         return;
-    case vd::WorkRefusal::NotEnoughSpace:
-    case vd::WorkRefusal::FileError:
-        prompts_.showMessage("Velmora Dazivedi", o.detail);
-        return;
-    case vd::WorkRefusal::OntoSource:
-        prompts_.showMessage("Velmora Dazivedi", "The destination is the source itself:\n" +
-                                                     o.detail +
-                                                     "\nChoose another destination file.");
-        return;
-    case vd::WorkRefusal::RunRefused:
+    case vd::ProblemKind::RunRefused:
         // Nothing runs, so nothing would ever enable the window again.
         if (Form2)
             Form2->hide();
         setEnabled(true);
-        if (!o.detail.isEmpty())
-            prompts_.showMessage("Velmora Dazivedi", o.detail);
+        if (!o->words.isEmpty())
+            prompts_.showMessage("Velmora Dazivedi", o->words);
         return;
-    case vd::WorkRefusal::RepairOntoItself:
-        prompts_.showMessage("Velmora Dazivedi",
-                             "The repaired file would be written over the file itself:\n" +
-                                 o.detail +
-                                 "\nOnly files whose name ends in \".avi\" can be repaired.");
-        return;
-    case vd::WorkRefusal::RepairTemporaryName:
-        prompts_.showMessage("Velmora Dazivedi",
-                             "This file has the name of a temporary file, which is deleted when "
-                             "the repair ends:\n" +
-                                 o.detail + "\nRename it, then repair it.");
+    default:
+        prompts_.showMessage("Velmora Dazivedi", o->words);
         return;
     }
 }
@@ -76,7 +58,7 @@ void TForm1::showRefusal(const vd::WorkOutcome& o) {
 void TForm1::dxButton3Click() {
     const vd::WorkOutcome o =
         bench_.addTasks(optionValues(), Edit1->text(), Edit2->text(), freeSpaceTexts());
-    if (o.refusal == vd::WorkRefusal::EmptyField) {
+    if (o && o->kind == vd::ProblemKind::FieldEmpty) {
         showRefusal(o);
         ChangerListBox4();
         return;
@@ -96,7 +78,7 @@ void TForm1::tasksAdded() {
 void TForm1::dxButton1Click() {
     const vd::WorkOutcome o =
         bench_.encodeNow(optionValues(), Edit1->text(), Edit2->text(), freeSpaceTexts());
-    if (o.refusal != vd::WorkRefusal::EmptyField && Panel10->height() < 200)
+    if (!(o && o->kind == vd::ProblemKind::FieldEmpty) && Panel10->height() < 200)
         Timer2->start();
     showRefusal(o);
 }

@@ -1,10 +1,10 @@
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
 #include "player/PlayerProtocol.h"
-#include "workbench/HeadlessBatch.h"
 #include "session/CommandLine.h"
 #include "session/SingleInstance.h"
 #include "session/WorkFolder.h"
+#include "workbench/HeadlessBatch.h"
 
 #include <csignal>
 #include <cstring>
@@ -88,8 +88,8 @@ int main(int argc, char* argv[]) {
     bool batch = false;
     for (int i = 1; i + 1 < argc; ++i)
         batch = batch || std::strcmp(argv[i], "--batch") == 0;
-    if (const QString problem = vd::privateFoldersProblem(); !problem.isEmpty())
-        return refuseWithoutPrivateFolders(argc, argv, problem, batch);
+    if (const auto problem = vd::privateFoldersProblem())
+        return refuseWithoutPrivateFolders(argc, argv, problem->words, batch);
 
     // The headless run needs no display.
     for (int i = 1; i + 1 < argc; ++i) {

@@ -64,7 +64,7 @@ TEST_F(CompressorTest, BuildsScriptStartsLauncherAndDropsTheHeadLine) {
 
     const QStringList before = st.taskList;
     BuildOutcome o = compressor.toutCompresser(st);
-    ASSERT_TRUE(o.started) << o.error.toStdString();
+    ASSERT_TRUE(o.started) << (o.problem ? o.problem->words.toStdString() : "");
     EXPECT_EQ(o.fichier, "one_Vorlin.avi");
     EXPECT_EQ(o.launcherPid, 4242);
     EXPECT_EQ(o.outputPath, videos.filePath("one_Vorlin.avi"));
@@ -127,14 +127,20 @@ TEST_F(CompressorTest, MalformedLineStartsNothingAndDeletesNothing) {
 
     BuildOutcome o = compressor.toutCompresser(st);
     EXPECT_FALSE(o.started);
-    EXPECT_FALSE(o.error.isEmpty());
+    ASSERT_TRUE(o.problem);
+    EXPECT_EQ(o.problem->kind, ProblemKind::TaskLineRefused);
+    EXPECT_TRUE(o.problem->words.startsWith("Invalid task line: field F3.1:"))
+        << o.problem->words.toStdString();
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_EQ(st.taskList.size(), 1);
     EXPECT_TRUE(QFile::exists(videos.filePath("bad_Vorlin.avi")));
 
     // A line without its progress mark is refused the same way.
     st.taskList = {line("nomark")};
-    EXPECT_FALSE(compressor.toutCompresser(st).started);
+    o = compressor.toutCompresser(st);
+    EXPECT_FALSE(o.started);
+    ASSERT_TRUE(o.problem);
+    EXPECT_EQ(o.problem->kind, ProblemKind::TaskLineRefused);
     EXPECT_TRUE(launched.isEmpty());
 }
 
@@ -168,7 +174,9 @@ TEST_F(CompressorTest, SameFileOrFullDiskStartsNothingAndDeletesNothing) {
         compressor.freeSpaceMB = [&](const QString&) { return c.freeMB; };
         const BuildOutcome o = compressor.toutCompresser(st);
         EXPECT_FALSE(o.started);
-        EXPECT_TRUE(o.error.contains(c.error)) << o.error.toStdString();
+        ASSERT_TRUE(o.problem);
+        EXPECT_EQ(o.problem->kind, ProblemKind::TaskCannotStart);
+        EXPECT_TRUE(o.problem->words.contains(c.error)) << o.problem->words.toStdString();
         EXPECT_TRUE(launched.isEmpty());
         EXPECT_EQ(st.taskList.size(), 1);
         QFile kept(videos.filePath("clip.avi"));

@@ -27,6 +27,11 @@ QString with(int f, int s, const QString& value, const QString& line = kMarked) 
     return withSubField(line, f, s, value);
 }
 
+// The words of a problem, "" when there is none.
+QString wordsOf(const std::optional<vd::Problem>& problem) {
+    return problem ? problem->words : QString();
+}
+
 // The message of the refusal, "" when the line is read.
 QString refusal(const QString& line, int lineNo = 0) {
     try {
@@ -259,18 +264,28 @@ TEST(TaskSpec, ListWithOneBadLineIsRefusedWhole) {
     QTemporaryDir dir;
     const QString kbe = dir.filePath("tasks.kbe");
     vd::writeTaskListFile({kMarked, kExampleLine, with(3, 2, "> /tmp/x"), kMarked}, kbe);
-    try {
-        vd::readCheckedTaskList(kbe);
-        FAIL() << "a bad list was read";
-    } catch (const vd::TaskLineError& e) {
-        const QString said = QString::fromUtf8(e.what());
-        EXPECT_TRUE(said.contains(kbe)) << said.toStdString();
-        EXPECT_TRUE(said.contains("line 3, field F3.2:")) << said.toStdString();
-    }
+    const vd::Checked<QStringList> bad = vd::readCheckedTaskList(kbe);
+    ASSERT_TRUE(bad.problem) << "a bad list was read";
+    EXPECT_EQ(bad.problem->kind, vd::ProblemKind::TaskLineRefused);
+    EXPECT_TRUE(bad.problem->words.contains(kbe)) << bad.problem->words.toStdString();
+    EXPECT_TRUE(bad.problem->words.contains("line 3, field F3.2:"))
+        << bad.problem->words.toStdString();
+    // A list that cannot be read says so in the reader's words, with no "line".
+    const vd::Checked<QStringList> missing = vd::readCheckedTaskList(dir.filePath("none.kbe"));
+    ASSERT_TRUE(missing.problem);
+    EXPECT_EQ(missing.problem->kind, vd::ProblemKind::FileUnreadable);
+    EXPECT_TRUE(missing.problem->words.contains(dir.filePath("none.kbe")))
+        << missing.problem->words.toStdString();
     // Trailing blank lines make no task; a blank line inside is refused.
-    EXPECT_EQ(vd::checkedTaskList({kMarked, "", " "}), QStringList{kMarked});
-    EXPECT_THROW(vd::checkedTaskList({kMarked, "", kMarked}), vd::TaskLineError);
-    EXPECT_EQ(vd::checkedTaskList({}), QStringList{});
+    EXPECT_EQ(vd::checkedTaskList({kMarked, "", " "}).value, QStringList{kMarked});
+    const vd::Checked<QStringList> blank = vd::checkedTaskList({kMarked, "", kMarked});
+    ASSERT_TRUE(blank.problem);
+    EXPECT_EQ(blank.problem->kind, vd::ProblemKind::TaskLineRefused);
+    EXPECT_TRUE(blank.problem->words.startsWith("line 2, field "))
+        << blank.problem->words.toStdString();
+    const vd::Checked<QStringList> none = vd::checkedTaskList({});
+    EXPECT_FALSE(none.problem);
+    EXPECT_EQ(none.value, QStringList{});
 }
 
 // The destination: only the extension changes, and only on the file's name.
@@ -310,7 +325,7 @@ TEST(TaskSpec, PathsCheckedWhenATaskStarts) {
         QString line = with(1, 0, vd::escapePath(source));
         line = with(2, 0, vd::escapePath(dest), line);
         line = with(3, 4, vd::escapeSubtitleOptions(sub), line);
-        return vd::taskPathProblem(vd::parseTaskLine(line));
+        return wordsOf(vd::taskPathProblem(vd::parseTaskLine(line)));
     };
     const QString out = dir.filePath("out.avi");
     EXPECT_EQ(problem(src, out), "");
@@ -344,9 +359,12 @@ TEST(TaskSpec, PathsCheckedWhenATaskStarts) {
     QString dvd = withSubField(kDvd, 1, 3, vd::escapePath(vts + "/VTS_01"));
     dvd = withSubField(dvd, 2, 0, vd::escapePath(out));
     dvd = withSubField(dvd, 1, 1, "1");
-    EXPECT_EQ(vd::taskPathProblem(vd::parseTaskLine(dvd)), "");
-    EXPECT_EQ(vd::taskPathProblem(vd::parseTaskLine(withSubField(dvd, 1, 1, "2"))),
-              "the source does not exist");
+    EXPECT_FALSE(vd::taskPathProblem(vd::parseTaskLine(dvd)));
+    const std::optional<vd::Problem> noVob =
+        vd::taskPathProblem(vd::parseTaskLine(withSubField(dvd, 1, 1, "2")));
+    ASSERT_TRUE(noVob);
+    EXPECT_EQ(noVob->kind, vd::ProblemKind::TaskCannotStart);
+    EXPECT_EQ(noVob->words, "the source does not exist");
 }
 
 } // namespace

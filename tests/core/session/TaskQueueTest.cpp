@@ -172,12 +172,16 @@ TEST(TaskQueue, LoadRemoveAndClear) {
     Session s;
     s.taskList = {"kept"};
     s.taskView = {"kept view"};
-    EXPECT_ANY_THROW(loadTaskList(s, dir.filePath("missing.kbe")));
+    const std::optional<Problem> unread = loadTaskList(s, dir.filePath("missing.kbe"));
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->kind, ProblemKind::FileUnreadable);
     EXPECT_EQ(s.taskList, QStringList{"kept"});
     // A list with one line the program does not write is not loaded at all.
     const QString bad = dir.filePath("bad.kbe");
     writeTaskListFile({lines[0], "/v/b.mpg,/o/b.avi,y"}, bad);
-    EXPECT_THROW(loadTaskList(s, bad), TaskLineError);
+    const std::optional<Problem> refused = loadTaskList(s, bad);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind, ProblemKind::TaskLineRefused);
     EXPECT_EQ(s.taskList, QStringList{"kept"});
     EXPECT_EQ(s.taskView, QStringList{"kept view"});
 
@@ -187,7 +191,7 @@ TEST(TaskQueue, LoadRemoveAndClear) {
     } rows[] = {{0, {lines[1], lines[2]}}, {2, {lines[0], lines[1]}}, {3, lines}, {-1, lines}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
-        loadTaskList(s, file);
+        EXPECT_FALSE(loadTaskList(s, file));
         ASSERT_EQ(s.taskList, lines);
         EXPECT_EQ(s.taskView, taskViewOf(lines));
         EXPECT_EQ(s.taskView[1], "/v/b.mpg  ---->  /o/b.avi");

@@ -87,8 +87,10 @@ TEST(PrivateFolders, NoHomeGivesNoFolder) {
         SCOPED_TRACE(c.name);
         const EnvironmentCase env(c.env);
         EXPECT_TRUE(Store::defaultPath().empty() || defaultWorkFolder().isEmpty());
-        EXPECT_TRUE(privateFoldersProblem().contains(c.says))
-            << privateFoldersProblem().toStdString();
+        const std::optional<Problem> problem = privateFoldersProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->kind, ProblemKind::NoPrivateFolder);
+        EXPECT_TRUE(problem->words.contains(c.says)) << problem->words.toStdString();
         if (Store::defaultPath().empty()) {
             EXPECT_FALSE(Store().isOpen());
         }
@@ -104,7 +106,7 @@ TEST(PrivateFolders, NoHomeGivesNoFolder) {
     {
         const EnvironmentCase env(EnvironmentCase::Values{{"XDG_CONFIG_HOME", config.constData()},
                                                           {"XDG_CACHE_HOME", cache.constData()}});
-        EXPECT_EQ(privateFoldersProblem(), "");
+        EXPECT_FALSE(privateFoldersProblem());
         EXPECT_EQ(defaultWorkFolder(), dir.filePath("cache/velmora-dazivedi"));
     }
     {

@@ -73,7 +73,7 @@ TEST(OptionTable, EveryRowRoundTrips) {
 
         const QString file = dir.filePath("s.kbxe");
         vd::writeSettingsFile(file, v);
-        const OptionValues fromFile = vd::readSettingsFile(file);
+        const OptionValues fromFile = vd::readSettingsFile(file).value;
         EXPECT_EQ(fromFile, v);
 
         // The file's values into a task line; its boxes and frame-rate text read back.

@@ -2,6 +2,7 @@
 #include "settings/ProfileFile.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QFile>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -22,6 +23,12 @@ struct SettingsFileTest : ::testing::Test {
     QByteArray get(const QString& name = "s.kbxe") const {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The file's values; a refusal fails the test.
+    OptionValues loaded() const {
+        const vd::Checked<OptionValues> r = vd::readSettingsFile(path());
+        EXPECT_FALSE(r.problem) << (r.problem ? r.problem->words.toStdString() : "");
+        return r.value;
     }
 };
 
@@ -72,7 +79,7 @@ TEST_F(SettingsFileTest, NewFileHasTheKeysInOrderWithCrLf) {
 TEST_F(SettingsFileTest, SavedFileReadsBackWithEveryValue) {
     const OptionValues v = unusualValues();
     vd::writeSettingsFile(path(), v);
-    EXPECT_EQ(vd::readSettingsFile(path()), v);
+    EXPECT_EQ(loaded(), v);
     // Saving again over it changes nothing.
     const QByteArray first = get();
     vd::writeSettingsFile(path(), v);
@@ -108,7 +115,7 @@ TEST_F(SettingsFileTest, SaveKeepsForeignLinesAndReplacesKeysInPlace) {
     EXPECT_EQ(lines[17], "Device=Archos AV500/Gmini500 series");
     EXPECT_EQ(text.count("; trailing note"), 1);
     EXPECT_TRUE(text.endsWith("live=1\n; trailing note\n"));
-    EXPECT_EQ(vd::readSettingsFile(path()), v);
+    EXPECT_EQ(loaded(), v);
     ProfileFile f(path());
     EXPECT_EQ(f.readInt("Mine", "VideoQuality", 0), 1);
     EXPECT_EQ(f.readString("Options", "Other", ""), "kept");
@@ -182,16 +189,16 @@ TEST_F(SettingsFileTest, LoadingDefaults) {
     defaults.xvid = defaults.normalize = defaults.liveEffect = false;
 
     put("[Options]\n");
-    EXPECT_EQ(vd::readSettingsFile(path()), defaults);
+    EXPECT_EQ(loaded(), defaults);
     put("[AdvancedOptions]\nVHQ=0\n");
     OptionValues noVhq = defaults;
     noVhq.vhq = false;
-    EXPECT_EQ(vd::readSettingsFile(path()), noVhq);
+    EXPECT_EQ(loaded(), noVhq);
     // Unknown keys and other sections are no concern of the program.
     put("[Mine]\nFPS=>x\n[Options]\nVideoQuality=3\nColour=pink\n");
     OptionValues three = defaults;
     three.videoQuality = 3;
-    EXPECT_EQ(vd::readSettingsFile(path()), three);
+    EXPECT_EQ(loaded(), three);
 }
 
 // A key that is not in the form the program writes refuses the whole file, naming the key;
@@ -251,14 +258,15 @@ TEST_F(SettingsFileTest, HostileKeysAreRefusedByName) {
         const bool inOptions = QByteArray(c.section) == "Options";
         put("[Options]\n" + (inOptions ? bad : "") + options + "[AdvancedOptions]\n" +
             (inOptions ? "" : bad) + advanced);
-        try {
-            vd::readSettingsFile(path());
+        const std::optional<vd::Problem> refused = vd::readSettingsFile(path()).problem;
+        if (!refused) {
             ADD_FAILURE() << "not refused";
-        } catch (const vd::SettingsFileError& e) {
-            const QString message = QString::fromUtf8(e.what());
-            EXPECT_TRUE(message.startsWith(QString(c.key) + ": ")) << e.what();
-            EXPECT_TRUE(message.contains(path())) << e.what();
+            continue;
         }
+        EXPECT_EQ(refused->kind, vd::ProblemKind::SettingsRefused);
+        EXPECT_TRUE(refused->words.startsWith(QString(c.key) + ": "))
+            << refused->words.toStdString();
+        EXPECT_TRUE(refused->words.contains(path())) << refused->words.toStdString();
     }
 }
 
@@ -296,16 +304,23 @@ TEST_F(SettingsFileTest, UnreadableFilesAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         put(c.bytes);
-        try {
-            vd::readSettingsFile(path());
+        const std::optional<vd::Problem> refused = vd::readSettingsFile(path()).problem;
+        if (!refused) {
             ADD_FAILURE() << "not refused";
-        } catch (const vd::SettingsFileError& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.says)) << e.what();
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path())) << e.what();
+            continue;
         }
+        EXPECT_EQ(refused->kind, vd::ProblemKind::SettingsRefused);
+        EXPECT_TRUE(refused->words.contains(c.says)) << refused->words.toStdString();
+        EXPECT_TRUE(refused->words.contains(path())) << refused->words.toStdString();
     }
-    EXPECT_THROW(vd::readSettingsFile(path("missing.kbxe")), vd::SettingsFileError);
-    EXPECT_THROW(vd::readSettingsFile(dir.path()), vd::SettingsFileError); // a folder
+    // A file that cannot be opened is unreadable rather than refused.
+    for (const QString& file : {path("missing.kbxe"), dir.path()}) {
+        const std::optional<vd::Problem> refused = vd::readSettingsFile(file).problem;
+        ASSERT_TRUE(refused) << file.toStdString();
+        EXPECT_EQ(refused->kind, vd::ProblemKind::FileUnreadable);
+        EXPECT_TRUE(refused->words.startsWith("The settings file " + file + " cannot be read: "))
+            << refused->words.toStdString();
+    }
 }
 
 // The frame-rate forms the program writes and the form's own text load. With the box off
@@ -315,14 +330,16 @@ TEST_F(SettingsFileTest, FrameRatesThatLoad) {
         SCOPED_TRACE(fps);
         EXPECT_EQ(vd::frameRateProblem(fps, true), "");
         put("[AdvancedOptions]\nFramerate=1\nFPS=" + QByteArray(fps) + "\n");
-        EXPECT_EQ(vd::readSettingsFile(path()).fps, fps);
+        EXPECT_EQ(loaded().fps, fps);
     }
     for (const char* fps : {"1000.000", "240.000", "0.000"}) {
         SCOPED_TRACE(fps);
         put("[AdvancedOptions]\nFramerate=0\nFPS=" + QByteArray(fps) + "\n");
-        EXPECT_EQ(vd::readSettingsFile(path()).fps, fps);
+        EXPECT_EQ(loaded().fps, fps);
         put("[AdvancedOptions]\nFramerate=1\nFPS=" + QByteArray(fps) + "\n");
-        EXPECT_THROW(vd::readSettingsFile(path()), vd::SettingsFileError);
+        const std::optional<vd::Problem> refused = vd::readSettingsFile(path()).problem;
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->kind, vd::ProblemKind::SettingsRefused);
     }
 }
 
@@ -331,7 +348,7 @@ TEST_F(SettingsFileTest, ProgramWrittenFilesLoadBack) {
     for (const OptionValues& v : {OptionValues(), unusualValues()}) {
         QFile::remove(path());
         vd::writeSettingsFile(path(), v);
-        EXPECT_EQ(vd::readSettingsFile(path()), v);
+        EXPECT_EQ(loaded(), v);
     }
     put("[Options]\r\nVideoQuality=12\r\nAudioQuality=1\r\nAudioFrequency=5\r\n"
         "AudioBitrate=58\r\nAudioChannels=100\r\nBrightness=6\r\nSaturation=36\r\n"
@@ -344,7 +361,7 @@ TEST_F(SettingsFileTest, ProgramWrittenFilesLoadBack) {
     example.audioFrequency = 5;
     example.audioBitrate = 58;
     example.vhq = true;
-    EXPECT_EQ(vd::readSettingsFile(path()), example);
+    EXPECT_EQ(loaded(), example);
 }
 
 TEST_F(SettingsFileTest, UnwritableFileThrows) {

@@ -804,7 +804,7 @@ TEST_F(WindowTest, ScriptBuilderTakesTheHeadTaskIntoTheWindow) {
     });
 
     const vd::BuildOutcome out = f.toutCompresser();
-    ASSERT_TRUE(out.started) << out.error.toStdString();
+    ASSERT_TRUE(out.started) << (out.problem ? out.problem->words.toStdString() : "");
     EXPECT_EQ(f.session().lastOutputName, "one_Vorlin.avi");
     EXPECT_EQ(launched.value(0), f.session().TempRep);
     EXPECT_EQ(launched.value(1), "-e");

@@ -452,7 +452,7 @@ TEST_F(Subtitles, DvdSubpictureBurnedIn) {
     // Without entries: nothing shows and the choice is cleared.
     chooseSource(vob);
     s.sub = "-sid 0 ";
-    streams->ListBox2->clear();
+    w->workbench().streams.dvdSubtitles.clear();
     clickSubtitles();
     EXPECT_EQ(s.sub, " ");
     EXPECT_FALSE(streams->isVisible());
