@@ -76,7 +76,7 @@ int main(int argc, char* argv[]) {
         picture.setupForm(PictureMode::Resize);
         picture.show();
         picture.openOn(PictureMode::Resize, {clip});
-        const qint64 window = untilDrawn(picture.Panel1, t);
+        const qint64 window = untilDrawn(picture.videoPanel, t);
 
         const qint64 pid = picture.player().processId();
         t.restart();
@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
             QThread::msleep(1);
         }
         const qint64 stop = t.elapsed();
-        picture.SeekTimer->stop();
+        picture.seekTimer->stop();
         picture.hide();
         QTest::qWait(200);
 

@@ -169,10 +169,10 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
     // The device warning of the first run.
     if (!session_.store().valueExists(vd::kProgramKey, "SeenDeviceWarning") &&
         !request_.path.contains(".kbxe"))
-        Timer5->start();
+        deviceWarningTimer->start();
 
     audioPanelOut();
-    ChangerListBox4();
+    fitTaskList();
 }
 
 TForm1::~TForm1() {
@@ -185,11 +185,11 @@ void TForm1::loadPictures() {
     const struct {
         vd::RollOverPicture* pic;
         const char* name;
-    } pictures[] = {{futureImage4, "PDA_Gauche"},
-                    {futureImage5, "PDA_Normal"},
-                    {futureImage6, "PDA_Droite"},
-                    {futureImage18, "ArchosTV"},
-                    {futureImage19, "Projo"}};
+    } pictures[] = {{orientationLeftPicture, "PDA_Gauche"},
+                    {orientationNormalPicture, "PDA_Normal"},
+                    {orientationRightPicture, "PDA_Droite"},
+                    {screenTvPicture, "ArchosTV"},
+                    {screenProjectorPicture, "Projo"}};
     for (const auto& p : pictures)
         p.pic->loadPictures(vd::fileInAnyCase(session_.TempRep, QString(p.name) + ".bmp"),
                             vd::fileInAnyCase(session_.TempRep, QString(p.name) + "_over.bmp"));
@@ -201,27 +201,28 @@ void TForm1::loadPictures() {
 }
 
 void TForm1::showPictures(bool on) {
-    static const QString listStyle = ListBox4->styleSheet();
-    Image1->clear();
-    Image2->clear();
-    ListBox4->setStyleSheet(listStyle);
+    static const QString listStyle = taskList->styleSheet();
+    backgroundPicture->clear();
+    taskListPicture->clear();
+    taskList->setStyleSheet(listStyle);
     if (on) {
         const QPixmap fond(vd::fileInAnyCase(session_.TempRep, "Fond.jpg"));
         if (!fond.isNull())
-            Image1->setPixmap(fond);
+            backgroundPicture->setPixmap(fond);
         const QPixmap glassy(vd::fileInAnyCase(session_.TempRep, "Form1_glassy.jpg"));
         if (!glassy.isNull()) {
-            Image2->setPixmap(glassy);
+            taskListPicture->setPixmap(glassy);
             // The task lines stand on a dark picture.
-            ListBox4->setStyleSheet(listStyle + "QListWidget { color: #f2f5fa; }");
+            taskList->setStyleSheet(listStyle + "QListWidget { color: #f2f5fa; }");
         }
     }
-    Image1->setVisible(on);
-    Image2->setVisible(on);
+    backgroundPicture->setVisible(on);
+    taskListPicture->setVisible(on);
     // White under the pictures, the plain button colour without them.
     const QString face = on ? QStringLiteral("white") : QStringLiteral("palette(button)");
-    StatusBar1->setStyleSheet("QLabel { background: " + face + "; color: #202a3c; }");
-    Panel8->setStyleSheet("QFrame#Panel8 { background: " + face + "; border: 1px solid #7f93b8; }");
+    statusBar->setStyleSheet("QLabel { background: " + face + "; color: #202a3c; }");
+    audioPanel->setStyleSheet("QFrame#Panel8 { background: " + face +
+                              "; border: 1px solid #7f93b8; }");
     update();
 }
 
@@ -284,17 +285,18 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
 }
 
 void TForm1::languageApplied() {
-    Label27->setText(lang("Lang_DeviceType") + " " + session_.device);
+    deviceTitle->setText(lang("Lang_DeviceType") + " " + session_.device);
     const QString level = session_.screenLevel == 1   ? "High"
                           : session_.screenLevel == 2 ? "VeryHigh"
                                                       : "Medium";
-    Label15->setText(lang("Lang_MaximumResolution") + " : " + lang("Lang_" + level + "Resolution"));
+    screenResolutionLabel->setText(lang("Lang_MaximumResolution") + " : " +
+                                   lang("Lang_" + level + "Resolution"));
     QString hint = lang("Lang_" + level + "Resolution_Hint");
     hint.replace("Archos", getShortDevice(), Qt::CaseInsensitive);
-    Label36->setText(hint);
-    Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
+    screenHintLabel->setText(hint);
+    videoSizeLabel->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
     if (session_.Coup2.size() < 2)
-        Label14->setText(formCaption(Form7, "Label4", "Duration :") + " 00:00:00");
+        durationLabel->setText(formCaption(Form7, "Label4", "Duration :") + " 00:00:00");
     refreshStatusBar();
 }
 
@@ -340,14 +342,14 @@ void TForm1::ReadConfig(const QString& Fichier) {
     // Another orientation text leaves the pictures as they are.
     if (session_.orientation == "Gauche" || session_.orientation == "Normal" ||
         session_.orientation == "Droite") {
-        futureImage4->setVisible(session_.orientation == "Gauche");
-        futureImage5->setVisible(session_.orientation == "Normal");
-        futureImage6->setVisible(session_.orientation == "Droite");
+        orientationLeftPicture->setVisible(session_.orientation == "Gauche");
+        orientationNormalPicture->setVisible(session_.orientation == "Normal");
+        orientationRightPicture->setVisible(session_.orientation == "Droite");
     }
     MAJCheckboxes();
 }
 
-void TForm1::dxButton20Click() {
+void TForm1::saveSettings() {
     QString name =
         prompts_.askSaveFile("Save Velmora Dazivedi settings", "Settings Velmora Dazivedi (*.kbxe)",
                              "Settings_VelmoraDazivedi.kbxe");
@@ -357,7 +359,7 @@ void TForm1::dxButton20Click() {
     showRefusal(bench_.writeSettingsFile(name, optionValues()));
 }
 
-void TForm1::dxButton19Click() {
+void TForm1::openSettings() {
     const QString name =
         prompts_.askOpenFile(" Open settings", "Velmora Dazivedi settings (*.kbxe)", "");
     if (!name.isEmpty())
@@ -371,11 +373,11 @@ void TForm1::setTaskView(const QStringList& lines) {
 }
 
 void TForm1::drawTaskView(const QStringList& lines) {
-    ListBox4->clear();
-    ListBox4->addItems(lines);
-    for (int i = 0; i < ListBox4->count(); ++i)
-        ListBox4->item(i)->setSizeHint(QSize(ListBox4->width(), 13));
-    ChangerListBox4();
+    taskList->clear();
+    taskList->addItems(lines);
+    for (int i = 0; i < taskList->count(); ++i)
+        taskList->item(i)->setSizeHint(QSize(taskList->width(), 13));
+    fitTaskList();
 }
 
 QStringList TForm1::taskView() const {
@@ -384,11 +386,11 @@ QStringList TForm1::taskView() const {
 
 // --- Small handlers -----------------------------------------------------------------------
 
-void TForm1::dxButton5Click() {
+void TForm1::quitProgram() {
     close();
 }
 
-void TForm1::dxButton15Click() {
+void TForm1::showHelp() {
     auto* help = qobject_cast<TForm6*>(Form6);
     if (!help)
         return;
@@ -397,20 +399,20 @@ void TForm1::dxButton15Click() {
     setEnabled(false);
 }
 
-void TForm1::dxButton17Click() {
+void TForm1::showFileInfo() {
     if (!Form7)
         return;
     Form7->show();
     setEnabled(false);
 }
 
-void TForm1::Label37Click() {
+void TForm1::openWebPage() {
     const auto page = session_.store().readString(vd::kProgramKey, "WebPage");
     vd::ShellOpen(page && !page->empty() ? QString::fromStdString(*page)
                                          : QString(kDefaultWebPage));
 }
 
-void TForm1::Label6DblClick() {
+void TForm1::exportSources() {
     const vd::ExportResult r = vd::exportSourceBundle();
     if (r.ok)
         prompts_.showMessage("Velmora Dazivedi", lang("Lang_ExtractSources"));
@@ -423,8 +425,8 @@ void TForm1::Label6DblClick() {
 
 void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!Timer1->isActive() && !Timer2->isActive())
-        ChangerListBox4();
+    if (!foldTimer->isActive() && !unfoldTimer->isActive())
+        fitTaskList();
     Tag = 0;
     // Without a window manager the window is never activated; the first showing then
     // stands for the first activation.
@@ -433,9 +435,9 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::paintEvent(QPaintEvent* e) {
-    if (!Timer1->isActive() && !Timer2->isActive())
-        ChangerListBox4();
-    if (!Image1->pixmap().isNull()) {
+    if (!foldTimer->isActive() && !unfoldTimer->isActive())
+        fitTaskList();
+    if (!backgroundPicture->pixmap().isNull()) {
         QWidget::paintEvent(e);
         return;
     }
@@ -465,7 +467,7 @@ bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && Fois != 2)
         QTimer::singleShot(0, this, [this] { FormActivate(); });
     else if (e->type() == QEvent::WindowActivate)
-        ChangerListBox4();
+        fitTaskList();
     return r;
 }
 
@@ -500,7 +502,7 @@ void TForm1::FormActivate() {
                 QFile::remove(resume);
             }
         }
-        dxButton5->setFocus();
+        quitButton->setFocus();
         RestoreConfig();
         MAJDevice(false);
         session_.scratchLines.clear();
@@ -509,7 +511,7 @@ void TForm1::FormActivate() {
         // After the stored choices, which the command line may override.
         handleCommandLine();
     }
-    ChangerListBox4();
+    fitTaskList();
 }
 
 void TForm1::handleCommandLine() {
@@ -524,7 +526,7 @@ void TForm1::handleCommandLine() {
             setTaskView(session_.taskView);
     } else if (request_.kind == Kind::Source && !arg.isEmpty()) {
         selectingSources_ = true;
-        Edit1->setText(arg);
+        sourcePathEdit->setText(arg);
         selectingSources_ = false;
         // The source is identified without blocking: the rest waits for the answer.
         runAfterSourceChange([this, arg] {
@@ -537,17 +539,18 @@ void TForm1::handleCommandLine() {
             }
             session_.sources = QStringList{arg};
             session_.sourceDurations = {session_.Vidsize};
-            Edit4->setText(arg);
-            Edit2->setText(vd::destinationForSource(arg, Edit2->text(), getShortDevice()));
-            if (Edit2->text().size() < 3) {
-                Edit5->clear();
+            sourceShownEdit->setText(arg);
+            destinationPathEdit->setText(
+                vd::destinationForSource(arg, destinationPathEdit->text(), getShortDevice()));
+            if (destinationPathEdit->text().size() < 3) {
+                destinationShownEdit->clear();
             } else {
-                if (QFileInfo::exists(Edit2->text()))
+                if (QFileInfo::exists(destinationPathEdit->text()))
                     prompts_.showMessage("Attention !", lang("Lang_ExistingFile"));
-                const QString entry =
-                    vd::shownDestinationForSource(arg, Edit2->text(), getShortDevice());
+                const QString entry = vd::shownDestinationForSource(
+                    arg, destinationPathEdit->text(), getShortDevice());
                 session_.destinations = QStringList{entry};
-                Edit5->setText(entry);
+                destinationShownEdit->setText(entry);
             }
             chooseAudio();
         });
@@ -607,7 +610,7 @@ void TForm1::connectWorkbench() {
     connect(&bench_, &vd::Workbench::runStarting, this, [this] { setEnabled(false); });
     connect(&bench_, &vd::Workbench::previewRunningChanged, this, [this](bool running) {
         if (auto* progress = qobject_cast<TForm2*>(Form2))
-            progress->dxCheckbox3->setEnabled(!running);
+            progress->powerOffCheck->setEnabled(!running);
     });
     connect(&bench_, &vd::Workbench::taskOptionsShown, this, &TForm1::showTaskOptions);
     connect(&bench_, &vd::Workbench::taskRefused, this,
@@ -617,6 +620,6 @@ void TForm1::connectWorkbench() {
 // The window shows the flags and frame rate of the task that runs.
 void TForm1::showTaskOptions(const vd::OptionValues& options) {
     setOptionControls(options, [](const vd::OptionRow& r) { return r.taskSubField > 0; });
-    Edit3->setText(options.fps);
-    ChangerListBox4();
+    frameRateEdit->setText(options.fps);
+    fitTaskList();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: every choice of an encoding task, in five sections (source,
 // destination, output options, task list or advanced options, finishing tools).
-// Controls carry their historical names as member and object name, because the language
-// files address them by those names.
+// Member names say what a control is; its object name keeps the historical name, which
+// the language files and the tests address it by.
 
 #include "gui/app/MainWindowWidgets.h"
 #include "gui/lang/LanguagePass.h"
@@ -121,31 +121,31 @@ public:
     void MAJTaille();
     void MAJBar();
     void MAJCheckboxes();
-    void ScrollBar1Change();
-    void ScrollBar2Change();
-    void ScrollBar3Change();
-    void ScrollBar4Change();
-    void ScrollBar5Change();
-    void ScrollBar6Change();
-    void ScrollBar7Change();
-    void ScrollBar8Change();
-    void ScrollBar9Change();
-    void Edit3Change();
-    void Edit1Change();
-    void Edit2Change();
+    void videoQualityChanged();
+    void brightnessChanged();
+    void channelsChanged();
+    void audioQualityChanged();
+    void volumeChanged();
+    void saturationChanged();
+    void contrastChanged();
+    void audioBitrateChanged();
+    void sampleRateChanged();
+    void frameRateEdited();
+    void sourcePathChanged();
+    void destinationPathChanged();
 
     // Source selection.
-    void Button1Click();   // browse sources
-    void dxButton2Click(); // browse destination
+    void browseSources();
+    void browseDestination();
 
     // Task queue.
-    void dxButton3Click();  // add the current choices as tasks
-    void dxButton1Click();  // encode the current choices now
-    void dxButton4Click();  // encode all tasks
-    void dxButton7Click();  // open a task-list file
-    void dxButton10Click(); // save the task list
-    void dxButton8Click();  // delete the selected task
-    void dxButton9Click();  // clear the task list
+    void addTasks();           // add the current choices as tasks
+    void encodeNow();          // encode the current choices now
+    void encodeAll();          // encode all tasks
+    void openTaskList();       // open a task-list file
+    void saveTaskList();       // save the task list
+    void deleteSelectedTask(); // delete the selected task
+    void clearTaskList();      // clear the task list
 
     // Stored choices and settings files.
     vd::OptionValues optionValues() const;
@@ -158,35 +158,35 @@ public:
     void SaveConfig();
     void RestoreConfig();
     void ReadConfig(const QString& Fichier);
-    void dxButton19Click(); // open settings
-    void dxButton20Click(); // save settings
+    void openSettings();
+    void saveSettings();
 
     // Panels and timers.
-    void dxButton14Click();
-    void Timer1Timer();
-    void Timer2Timer();
-    void Label30Click();
-    void Timer3Timer();
-    void Timer4Timer();
-    void Timer5Timer();
+    void foldOrUnfoldTaskPanel();
+    void foldTaskPanelStep();
+    void unfoldTaskPanelStep();
+    void slideAudioPanel();
+    void audioPanelInStep();
+    void audioPanelOutStep();
+    void firstRunDeviceWarning();
     void audioPanelOut(); // the advanced audio panel at rest, out
     void audioPanelIn();
-    void ChangerListBox4();
-    void ListBox4MouseDown();
+    void fitTaskList();
+    void widenTaskList();
 
     // Small handlers.
-    void futureImageClick(); // next orientation
-    void dxButton5Click();   // quit
-    void dxButton15Click();  // help
-    void dxButton17Click();  // file information
-    void Label37Click();     // web page
-    void Label6DblClick();   // source bundle
+    void turnOrientation(); // next orientation
+    void quitProgram();
+    void showHelp();
+    void showFileInfo(); // file information
+    void openWebPage();
+    void exportSources(); // source bundle
 
     // Subtitles (MainWindowSubtitles.cpp).
-    void dxButton21Click(); // choose subtitles: DVD entries, streams of the file, or a file
+    void chooseSubtitles(); // choose subtitles: DVD entries, streams of the file, or a file
     // Resize and cut on the live picture (MainWindowPicture.cpp).
-    void dxButton6Click();  // resize
-    void dxButton11Click(); // cut
+    void openResize();
+    void openCut();
     void openPicture(bool cutMode);
     void connectPictureCommands();
 
@@ -201,9 +201,9 @@ public:
     QStringList taskView() const;
 
     // --- Preview excerpt, synchronisation repair, upright playback -------------------------
-    void dxButton16Click(); // encode and play a ten-second excerpt
-    void dxButton12Click(); // repair the sound/picture synchronisation of an encoded file
-    void dxButton13Click(); // play an encoded file turned upright
+    void previewExcerpt(); // encode and play a ten-second excerpt
+    void repairSync();     // repair the sound/picture synchronisation of an encoded file
+    void playUpright();    // play an encoded file turned upright
     // The end of a preview run, once its report window has closed: the task list and DVD
     // flag put back, the excerpt played.
     void previewEnded();
@@ -232,73 +232,82 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    // --- Controls: their names are keys of the language files ---------------------------
-    QLabel* Image1 = nullptr; // background
-    QFrame *Shape1 = nullptr, *Shape2 = nullptr, *Shape3 = nullptr, *Shape4 = nullptr,
-           *Shape5 = nullptr; // section backdrops
+    // --- Controls: their object names are keys of the language files ---------------------
+    QLabel* backgroundPicture = nullptr;
+    QFrame *sourceBackdrop = nullptr, *destinationBackdrop = nullptr, *outputBackdrop = nullptr,
+           *taskBackdrop = nullptr,
+           *finishingBackdrop = nullptr; // section backdrops
     // 1 source
-    QLabel* Label3 = nullptr;
-    QLineEdit *Edit4 = nullptr, *Edit1 = nullptr;
-    QPushButton *Button1 = nullptr, *dxButton21 = nullptr, *dxButton17 = nullptr;
+    QLabel* sourceTitle = nullptr;
+    QLineEdit *sourceShownEdit = nullptr, *sourcePathEdit = nullptr;
+    QPushButton *browseSourceButton = nullptr, *subtitlesButton = nullptr,
+                *fileInfoButton = nullptr;
     // 2 destination
-    QLabel* Label2 = nullptr;
-    QLineEdit *Edit5 = nullptr, *Edit2 = nullptr;
-    QPushButton* dxButton2 = nullptr;
+    QLabel* destinationTitle = nullptr;
+    QLineEdit *destinationShownEdit = nullptr, *destinationPathEdit = nullptr;
+    QPushButton* browseDestinationButton = nullptr;
     // 3 output options
-    QLabel* Label16 = nullptr;
-    QLabel *Label4 = nullptr, *Label5 = nullptr, *Label12 = nullptr, *Label13 = nullptr;
-    QScrollBar *ScrollBar1 = nullptr, *ScrollBar4 = nullptr;
-    QFrame* Panel8 = nullptr;
-    QScrollBar *ScrollBar9 = nullptr, *ScrollBar8 = nullptr, *ScrollBar3 = nullptr;
-    QLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *StaticText3 = nullptr;
-    QLabel *Label32 = nullptr, *Label33 = nullptr;
-    vd::ClickLabel* Label30 = nullptr;
-    QLabel *Label10 = nullptr, *Label9 = nullptr, *Label11 = nullptr;
-    QScrollBar* ScrollBar2 = nullptr;
-    QLabel *Label19 = nullptr, *Label18 = nullptr, *Label20 = nullptr;
-    QScrollBar* ScrollBar5 = nullptr;
-    QLabel *Label22 = nullptr, *Label21 = nullptr, *Label23 = nullptr, *Label29 = nullptr;
-    QScrollBar* ScrollBar6 = nullptr;
-    QLabel *Label24 = nullptr, *Label25 = nullptr, *Label26 = nullptr, *Label31 = nullptr;
-    QScrollBar* ScrollBar7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label7 = nullptr;
-    QPushButton* dxButton6 = nullptr;
-    QLabel* Label14 = nullptr;
-    QPushButton *dxButton11 = nullptr, *dxButton16 = nullptr, *dxButton3 = nullptr,
-                *dxButton1 = nullptr;
+    QLabel* outputTitle = nullptr;
+    QLabel *videoQualityCaption = nullptr, *videoQualityValue = nullptr,
+           *audioQualityCaption = nullptr, *audioQualityValue = nullptr;
+    QScrollBar *videoQualitySlider = nullptr, *audioQualitySlider = nullptr;
+    QFrame* audioPanel = nullptr;
+    QScrollBar *sampleRateSlider = nullptr, *audioBitrateSlider = nullptr,
+               *channelsSlider = nullptr;
+    QLabel *sampleRateValue = nullptr, *audioBitrateValue = nullptr, *channelsValue = nullptr;
+    QLabel *sampleRateUnit = nullptr, *audioBitrateUnit = nullptr;
+    vd::ClickLabel* audioPanelHandle = nullptr;
+    QLabel *brightnessCaption = nullptr, *brightnessValue = nullptr, *brightnessUnit = nullptr;
+    QScrollBar* brightnessSlider = nullptr;
+    QLabel *volumeCaption = nullptr, *volumeValue = nullptr, *volumeUnit = nullptr;
+    QScrollBar* volumeSlider = nullptr;
+    QLabel *saturationCaption = nullptr, *saturationValue = nullptr, *saturationUnit = nullptr,
+           *saturationSign = nullptr;
+    QScrollBar* saturationSlider = nullptr;
+    QLabel *contrastCaption = nullptr, *contrastValue = nullptr, *contrastUnit = nullptr,
+           *contrastSign = nullptr;
+    QScrollBar* contrastSlider = nullptr;
+    QLabel* outputSizeLabel = nullptr;
+    QLabel* videoSizeLabel = nullptr;
+    QPushButton* resizeButton = nullptr;
+    QLabel* durationLabel = nullptr;
+    QPushButton *cutButton = nullptr, *previewButton = nullptr, *addTaskButton = nullptr,
+                *encodeNowButton = nullptr;
     // 4 task list, or folded away: device, orientation, advanced options
-    QLabel* Label17 = nullptr;
-    QPushButton *dxButton7 = nullptr, *dxButton10 = nullptr, *dxButton8 = nullptr,
-                *dxButton9 = nullptr;
-    QScrollArea* Panel10 = nullptr;
-    QLabel* Image2 = nullptr;
-    QListWidget* ListBox4 = nullptr;
-    QPushButton *dxButton4 = nullptr, *dxButton14 = nullptr;
-    QLabel *Label27 = nullptr, *Label28 = nullptr;
-    vd::RollOverPicture *futureImage4 = nullptr, *futureImage5 = nullptr, *futureImage6 = nullptr;
-    vd::RollOverPicture *futureImage18 = nullptr, *futureImage19 = nullptr; // screen choice
-    QLabel *Label15 = nullptr, *Label36 = nullptr; // screen choice, hidden with this device
-    QLabel* Label34 = nullptr;
-    QCheckBox *sCheckBox1 = nullptr, *dxCheckbox12 = nullptr, *dxCheckbox1 = nullptr,
-              *dxCheckbox8 = nullptr, *dxCheckbox9 = nullptr, *dxCheckbox2 = nullptr,
-              *dxCheckbox7 = nullptr, *dxCheckbox10 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QLabel* Label35 = nullptr;
-    QCheckBox *dxCheckbox6 = nullptr, *dxCheckbox3 = nullptr, *sCheckBox2 = nullptr,
-              *sCheckBox3 = nullptr;
-    QPushButton *dxButton20 = nullptr, *dxButton19 = nullptr;
+    QLabel* taskListTitle = nullptr;
+    QPushButton *openTaskListButton = nullptr, *saveTaskListButton = nullptr,
+                *deleteTaskButton = nullptr, *clearTaskListButton = nullptr;
+    QScrollArea* taskPanel = nullptr;
+    QLabel* taskListPicture = nullptr;
+    QListWidget* taskList = nullptr;
+    QPushButton *encodeAllButton = nullptr, *advancedOptionsButton = nullptr;
+    QLabel *deviceTitle = nullptr, *orientationCaption = nullptr;
+    vd::RollOverPicture *orientationLeftPicture = nullptr, *orientationNormalPicture = nullptr,
+                        *orientationRightPicture = nullptr;
+    vd::RollOverPicture *screenTvPicture = nullptr,
+                        *screenProjectorPicture = nullptr; // screen choice
+    QLabel *screenResolutionLabel = nullptr,
+           *screenHintLabel = nullptr; // screen choice, hidden with this device
+    QLabel* advancedVideoTitle = nullptr;
+    QCheckBox *videoCopyCheck = nullptr, *bFramesCheck = nullptr, *twoPassCheck = nullptr,
+              *deinterlaceCheck = nullptr, *vhqCheck = nullptr, *frameRateCheck = nullptr,
+              *ivtcCheck = nullptr, *xvidCheck = nullptr;
+    QLineEdit* frameRateEdit = nullptr;
+    QLabel* advancedAudioTitle = nullptr;
+    QCheckBox *audioCopyCheck = nullptr, *noAudioCheck = nullptr, *liveEffectCheck = nullptr,
+              *normalizeCheck = nullptr;
+    QPushButton *saveSettingsButton = nullptr, *openSettingsButton = nullptr;
     // 5 finishing tools
-    QLabel* Label1 = nullptr;
-    QPushButton *dxButton12 = nullptr, *dxButton13 = nullptr, *dxButton15 = nullptr,
-                *dxButton5 = nullptr;
-    vd::ClickLabel* Label37 = nullptr; // over the brand mark
-    vd::ClickLabel* Label6 = nullptr;  // source-bundle export
-    QFrame* Panel7 = nullptr;
-    vd::StatusPanels* StatusBar1 = nullptr;
+    QLabel* finishingTitle = nullptr;
+    QPushButton *syncRepairButton = nullptr, *playUprightButton = nullptr, *helpButton = nullptr,
+                *quitButton = nullptr;
+    vd::ClickLabel* webPageLink = nullptr;      // over the brand mark
+    vd::ClickLabel* sourceBundleLink = nullptr; // source-bundle export
+    QFrame* statusBarFrame = nullptr;
+    vd::StatusPanels* statusBar = nullptr;
 
-    QTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr, *Timer4 = nullptr,
-           *Timer5 = nullptr;
+    QTimer *foldTimer = nullptr, *unfoldTimer = nullptr, *audioPanelInTimer = nullptr,
+           *audioPanelOutTimer = nullptr, *deviceWarningTimer = nullptr;
 
     void setListButtonsVisible(bool visible);
 
@@ -315,7 +324,7 @@ private:
     // with their answers in the workbench.
     void identifyThen(const QStringList& files, std::function<void()> then);
     void lockSourceFields(bool lock);
-    // Runs `rest` once the source change started by the last Edit1 change has ended.
+    // Runs `rest` once the source change started by the last sourcePathEdit change has ended.
     void runAfterSourceChange(std::function<void()> rest);
     void sourcesChosen(const QStringList& files); // the browse, once its files are checked
     void refuseSource(const QString& problem);
@@ -341,17 +350,17 @@ private:
     bool startAborted_ = false;
     bool closed_ = false;
     bool activating_ = false;
-    bool listBox4ChangeLock_ = false;
-    bool dxButton14ShowHint_ = true;
-    int label19Left_ = 0;
-    int label8Left_ = 0;
-    // The identification of a source checked before it was put into Edit1, used once.
+    bool taskListFitting_ = false;
+    bool advancedOptionsHint_ = true;
+    int volumeCaptionLeft_ = 0;
+    int outputSizeLeft_ = 0;
+    // The identification of a source checked before it was put into sourcePathEdit, used once.
     QString probedPath_;
     vd::Identification probed_;
     std::function<void()> afterSourceChange_;            // the command line's rest of a change
     QList<QPair<QPointer<QWidget>, bool>> lockedFields_; // with their enabled state
     bool sourceRefused_ = false;                         // the last source change refused its file
-    QString acceptedSource_;          // Edit1 of the last source change that went through
+    QString acceptedSource_;          // sourcePathEdit of the last source change that went through
     bool selectingSources_ = false;   // a browse or the command line is filling the fields
     bool audioChoicePending_ = false; // the new source has several audio streams
 };

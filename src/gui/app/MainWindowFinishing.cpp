@@ -23,9 +23,9 @@ QString dialogFilter(const QString& filter); // MainWindowSources.cpp
 }
 
 void TForm1::connectFinishing() {
-    connect(dxButton16, &QPushButton::clicked, this, &TForm1::dxButton16Click);
-    connect(dxButton12, &QPushButton::clicked, this, &TForm1::dxButton12Click);
-    connect(dxButton13, &QPushButton::clicked, this, &TForm1::dxButton13Click);
+    connect(previewButton, &QPushButton::clicked, this, &TForm1::previewExcerpt);
+    connect(syncRepairButton, &QPushButton::clicked, this, &TForm1::repairSync);
+    connect(playUprightButton, &QPushButton::clicked, this, &TForm1::playUpright);
 }
 
 void TForm1::wireFinishing(TForm8* report) {
@@ -42,31 +42,32 @@ void TForm1::wireFinishing(TForm8* report) {
 
 // --- Preview excerpt ---------------------------------------------------------------------
 
-void TForm1::dxButton16Click() {
+void TForm1::previewExcerpt() {
     auto* progress = qobject_cast<TForm2*>(Form2);
     if (!progress) {
         prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
         return;
     }
-    const vd::WorkOutcome o = bench_.startPreview(optionValues(), Edit1->text(), Edit2->text(),
-                                                  progress->dxCheckbox3->isChecked());
+    const vd::WorkOutcome o =
+        bench_.startPreview(optionValues(), sourcePathEdit->text(), destinationPathEdit->text(),
+                            progress->powerOffCheck->isChecked());
     showRefusal(o);
     if (!bench_.previewRunning())
-        ChangerListBox4();
+        fitTaskList();
 }
 
 void TForm1::previewEnded() {
     auto* progress = qobject_cast<TForm2*>(Form2);
-    bench_.previewEnded(progress && progress->dxCheckbox3->isChecked());
+    bench_.previewEnded(progress && progress->powerOffCheck->isChecked());
     if (progress)
-        progress->Label1->setEnabled(true);
+        progress->priorityCaption->setEnabled(true);
     setEnabled(true);
-    ChangerListBox4();
+    fitTaskList();
 }
 
 // --- Synchronisation repair and upright playback -----------------------------------------
 
-void TForm1::dxButton12Click() {
+void TForm1::repairSync() {
     if (runner().isRunning())
         return;
     const QString chosen = prompts_.askOpenFile(
@@ -77,7 +78,7 @@ void TForm1::dxButton12Click() {
         showRefusal(bench_.startRepair(chosen));
 }
 
-void TForm1::dxButton13Click() {
+void TForm1::playUpright() {
     const QString chosen = prompts_.askOpenFile(
         langTexts.value("OpenDialog3.Title", "Selectionnez un fichier Velmora Dazivedi"),
         vd::dialogFilter(langTexts.value("OpenDialog3.Filter", "Fichiers Velmora Dazivedi|*.avi")),

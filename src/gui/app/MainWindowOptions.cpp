@@ -31,7 +31,7 @@ QString TForm1::getResolution() {
 void TForm1::MAJDevice(bool) {
     if (Tag == 1)
         return;
-    Label27->setText(lang("Lang_DeviceType") + " " + session_.device);
+    deviceTitle->setText(lang("Lang_DeviceType") + " " + session_.device);
     const vd::ScreenLimits limits = vd::screenLimits(getResolution());
     session_.maxWidth = limits.lMax;
     session_.maxHeight = limits.hMax;
@@ -40,32 +40,33 @@ void TForm1::MAJDevice(bool) {
     session_.VidH = QString::number(s.vidH);
     session_.Crop1 = s.vidL;
     session_.Crop2 = s.vidH;
-    Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
+    videoSizeLabel->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
     {
         // The rules run once each below, whether or not the positions moved. This edition's
         // one profile gives both sliders their ranges and start positions.
-        const QSignalBlocker b1(ScrollBar1), b4(ScrollBar4);
-        for (auto [slider, option] : {std::pair{ScrollBar1, &vd::OptionValues::videoQuality},
-                                      std::pair{ScrollBar4, &vd::OptionValues::audioQuality}}) {
+        const QSignalBlocker b1(videoQualitySlider), b4(audioQualitySlider);
+        for (auto [slider, option] :
+             {std::pair{videoQualitySlider, &vd::OptionValues::videoQuality},
+              std::pair{audioQualitySlider, &vd::OptionValues::audioQuality}}) {
             const vd::OptionRow& row = vd::optionRow(option);
             slider->setMaximum(row.maximum);
             slider->setValue(row.start);
         }
     }
-    ScrollBar1Change();
-    ScrollBar4Change();
+    videoQualityChanged();
+    audioQualityChanged();
     MAJCheckboxes();
 }
 
 void TForm1::showOrientationPicture() {
     session_.orientation = vd::shownOrientation(session_.orientation);
-    const bool folded = Panel10->height() < 24;
-    futureImage4->setVisible(folded && session_.orientation == "Gauche");
-    futureImage6->setVisible(folded && session_.orientation == "Droite");
-    futureImage5->setVisible(folded && session_.orientation == "Normal");
+    const bool folded = taskPanel->height() < 24;
+    orientationLeftPicture->setVisible(folded && session_.orientation == "Gauche");
+    orientationRightPicture->setVisible(folded && session_.orientation == "Droite");
+    orientationNormalPicture->setVisible(folded && session_.orientation == "Normal");
 }
 
-void TForm1::futureImageClick() {
+void TForm1::turnOrientation() {
     session_.orientation = vd::nextOrientation(session_.orientation);
     SaveConfig();
     RestoreConfig();
@@ -73,90 +74,91 @@ void TForm1::futureImageClick() {
 
 // --- Sliders ------------------------------------------------------------------------
 
-void TForm1::ScrollBar1Change() {
+void TForm1::videoQualityChanged() {
     if (Tag == 1)
         return;
-    Label5->setText(QString::number(ScrollBar1->value()));
+    videoQualityValue->setText(QString::number(videoQualitySlider->value()));
     MAJTaille();
-    const QString kbps = QString::number(vd::videoBitrate(ScrollBar1->value())) + " kbps";
-    ScrollBar1->setToolTip(kbps);
-    Label4->setToolTip(kbps);
+    const QString kbps = QString::number(vd::videoBitrate(videoQualitySlider->value())) + " kbps";
+    videoQualitySlider->setToolTip(kbps);
+    videoQualityCaption->setToolTip(kbps);
     MAJBar();
 }
 
-void TForm1::ScrollBar4Change() {
+void TForm1::audioQualityChanged() {
     if (Tag == 1)
         return;
-    Label13->setText(QString::number(ScrollBar4->value()));
+    audioQualityValue->setText(QString::number(audioQualitySlider->value()));
     MAJTaille();
-    if (const auto preset = vd::audioPreset(ScrollBar4->value())) {
-        ScrollBar4->setToolTip(preset->hint);
-        Label12->setToolTip(preset->hint);
-        ScrollBar9->setValue(preset->sampleRatePos);
-        ScrollBar8->setValue(preset->bitratePos);
+    if (const auto preset = vd::audioPreset(audioQualitySlider->value())) {
+        audioQualitySlider->setToolTip(preset->hint);
+        audioQualityCaption->setToolTip(preset->hint);
+        sampleRateSlider->setValue(preset->sampleRatePos);
+        audioBitrateSlider->setValue(preset->bitratePos);
         bench_.sound.channels = preset->channels;
-        StaticText3->setText(bench_.sound.channels);
+        channelsValue->setText(bench_.sound.channels);
     }
     MAJBar();
 }
 
-void TForm1::ScrollBar9Change() {
-    Label32->setText(vd::sampleRateUnit(ScrollBar9->value()));
-    bench_.sound.sampleRate = vd::sampleRateText(ScrollBar9->value());
-    StaticText1->setText(bench_.sound.sampleRate);
+void TForm1::sampleRateChanged() {
+    sampleRateUnit->setText(vd::sampleRateUnit(sampleRateSlider->value()));
+    bench_.sound.sampleRate = vd::sampleRateText(sampleRateSlider->value());
+    sampleRateValue->setText(bench_.sound.sampleRate);
     MAJBar();
 }
 
-void TForm1::ScrollBar8Change() {
-    bench_.sound.bitrate = vd::audioBitrateText(ScrollBar8->value());
-    StaticText2->setText(bench_.sound.bitrate);
+void TForm1::audioBitrateChanged() {
+    bench_.sound.bitrate = vd::audioBitrateText(audioBitrateSlider->value());
+    audioBitrateValue->setText(bench_.sound.bitrate);
     MAJTaille();
     MAJBar();
 }
 
-void TForm1::ScrollBar3Change() {
+void TForm1::channelsChanged() {
     bench_.sound.channels = vd::toggledChannels(bench_.sound.channels);
-    StaticText3->setText(bench_.sound.channels);
+    channelsValue->setText(bench_.sound.channels);
     MAJBar();
 }
 
-void TForm1::ScrollBar5Change() {
+void TForm1::volumeChanged() {
     if (Tag == 1)
         return;
-    Label18->setText(QString::number(ScrollBar5->value()));
+    volumeValue->setText(QString::number(volumeSlider->value()));
     // Three digits need the room of the caption.
-    Label19->move(label19Left_ - (ScrollBar5->value() >= 100 ? 8 : 0), Label19->y());
+    volumeCaption->move(volumeCaptionLeft_ - (volumeSlider->value() >= 100 ? 8 : 0),
+                        volumeCaption->y());
 }
 
-void TForm1::ScrollBar2Change() {
+void TForm1::brightnessChanged() {
     if (Tag == 1)
         return;
-    Label9->setText(QString::number(ScrollBar2->value()));
+    brightnessValue->setText(QString::number(brightnessSlider->value()));
 }
 
-void TForm1::ScrollBar6Change() {
+void TForm1::saturationChanged() {
     if (Tag == 1)
         return;
-    const vd::SaturationLabels s = vd::saturationLabels(ScrollBar6->value());
-    Label21->setText(s.value);
-    Label29->setText(s.sign);
+    const vd::SaturationLabels s = vd::saturationLabels(saturationSlider->value());
+    saturationValue->setText(s.value);
+    saturationSign->setText(s.sign);
 }
 
-void TForm1::ScrollBar7Change() {
+void TForm1::contrastChanged() {
     if (Tag == 1)
         return;
-    Label25->setText(QString::number(ScrollBar7->value()));
+    contrastValue->setText(QString::number(contrastSlider->value()));
 }
 
 // --- Frame rate ---------------------------------------------------------------------
 
-void TForm1::Edit3Change() {
+void TForm1::frameRateEdited() {
     if (Tag == 1)
         return;
-    const QString typed = Edit3->text();
+    const QString typed = frameRateEdit->text();
     const QString rate = vd::frameRateAfterEdit(typed, session_.Framerate);
     if (rate != QString(typed).replace(',', '.')) {
-        Edit3->setText(rate); // refused: runs this rule again with the accepted text
+        frameRateEdit->setText(rate); // refused: runs this rule again with the accepted text
         return;
     }
     session_.Framerate = rate;
@@ -171,17 +173,17 @@ void TForm1::MAJTaille() {
     vd::SizeInput in;
     in.vidsize = session_.Vidsize;
     in.coup2 = session_.Coup2;
-    in.videoQuality = ScrollBar1->value();
-    in.audioBitrate = StaticText2->text();
+    in.videoQuality = videoQualitySlider->value();
+    in.audioBitrate = audioBitrateValue->text();
     in.vidL = session_.VidL.toInt();
     in.langue = session_.language;
     in.finalsize = lang("Lang_Finalsize");
-    in.videoCopy = sCheckBox1->isChecked();
+    in.videoCopy = videoCopyCheck->isChecked();
     in.sourceSizeMB = session_.sourceSizeMiB;
     const vd::SizeEstimate e = vd::estimateSize(in);
     if (e.taille)
         session_.estimatedSizeMB = *e.taille;
-    Label8->setText(e.label);
+    outputSizeLabel->setText(e.label);
 }
 
 void TForm1::MAJBar() {
@@ -195,31 +197,30 @@ void TForm1::refreshStatusBar() {
     in.dimensions = lang("Lang_Dimensions");
     in.vidL = session_.VidL;
     in.vidH = session_.VidH;
-    in.videoQuality = ScrollBar1->value();
-    in.fixedFramerate = dxCheckbox2->isChecked();
+    in.videoQuality = videoQualitySlider->value();
+    in.fixedFramerate = frameRateCheck->isChecked();
     in.framerate = session_.Framerate;
     in.frequencyCaption = formCaption(Form7, "Label11", "Frequency :");
-    in.sampleRate = StaticText1->text();
-    in.sampleRateUnit = Label32->text();
-    in.channels = StaticText3->text();
-    in.audioBitrate = StaticText2->text();
-    in.kbpsCaption = Label33->text();
+    in.sampleRate = sampleRateValue->text();
+    in.sampleRateUnit = sampleRateUnit->text();
+    in.channels = channelsValue->text();
+    in.audioBitrate = audioBitrateValue->text();
+    in.kbpsCaption = audioBitrateUnit->text();
     in.compressorCaption = formCaption(Form7, "Label10", "Compressor :");
-    in.videoCopy = sCheckBox1->isChecked();
-    in.audioCopy = dxCheckbox6->isChecked();
-    in.noAudio = dxCheckbox3->isChecked();
-    in.videoCopyCaption = sCheckBox1->text();
-    in.audioCopyCaption = dxCheckbox6->text();
-    in.noAudioCaption = dxCheckbox3->text();
+    in.videoCopy = videoCopyCheck->isChecked();
+    in.audioCopy = audioCopyCheck->isChecked();
+    in.noAudio = noAudioCheck->isChecked();
+    in.videoCopyCaption = videoCopyCheck->text();
+    in.audioCopyCaption = audioCopyCheck->text();
+    in.noAudioCaption = noAudioCheck->text();
     const vd::StatusBarPanels p = vd::statusBar(in);
     for (int i = 0; i < 10; ++i) {
         if (i == 4)
-            StatusBar1->setPanel(i, StatusBar1->panelText(i), p.width[4]);
+            statusBar->setPanel(i, statusBar->panelText(i), p.width[4]);
         else
-            StatusBar1->setPanel(i, p.text[static_cast<size_t>(i)],
-                                 p.width[static_cast<size_t>(i)]);
+            statusBar->setPanel(i, p.text[static_cast<size_t>(i)], p.width[static_cast<size_t>(i)]);
     }
-    ScrollBar1->setToolTip(p.text[2]);
+    videoQualitySlider->setToolTip(p.text[2]);
 }
 
 // --- Option controls ------------------------------------------------------------------
@@ -279,11 +280,13 @@ void TForm1::applyRestore(const vd::OptionValues& v) {
     setOptionControls(v, [](const vd::OptionRow& r) { return r.restore != vd::OnRestore::Keep; });
     bench_.takeProfile(v);
 
-    for (QWidget* w : {static_cast<QWidget*>(futureImage4), static_cast<QWidget*>(futureImage5),
-                       static_cast<QWidget*>(futureImage6), static_cast<QWidget*>(Label28),
-                       static_cast<QWidget*>(Label15), static_cast<QWidget*>(Label36)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(orientationLeftPicture),
+          static_cast<QWidget*>(orientationNormalPicture),
+          static_cast<QWidget*>(orientationRightPicture), static_cast<QWidget*>(orientationCaption),
+          static_cast<QWidget*>(screenResolutionLabel), static_cast<QWidget*>(screenHintLabel)})
         w->hide();
-    Label28->show();
+    orientationCaption->show();
     showOrientationPicture();
     MAJCheckboxes();
 }
@@ -299,186 +302,189 @@ void TForm1::MAJCheckboxes() {
         if (QWidget* w = namedControl(vd::optionControlName(c.option)))
             w->setEnabled(c.enabled);
     if (before.videoCopy) {
-        dxButton21->setEnabled(false);
-        Label8->setText(vd::finalSizeLabel(
+        subtitlesButton->setEnabled(false);
+        outputSizeLabel->setText(vd::finalSizeLabel(
             lang("Lang_Finalsize"), QString::number(session_.sourceSizeMiB), session_.language));
-    } else if (!Edit1->text().isEmpty()) {
-        dxButton21->setEnabled(true);
+    } else if (!sourcePathEdit->text().isEmpty()) {
+        subtitlesButton->setEnabled(true);
     }
     if (lock.audioPanelClosed) {
-        Timer3->stop();
-        Timer4->stop();
+        audioPanelInTimer->stop();
+        audioPanelOutTimer->stop();
         audioPanelOut();
     }
     // Boxes the rules cleared.
     setOptionControls(lock.values, [](const vd::OptionRow& r) { return r.isCheckBox(); });
-    Edit3->setVisible(lock.frameRateShown);
+    frameRateEdit->setVisible(lock.frameRateShown);
 }
 
 void TForm1::checkBoxClicked(QCheckBox* box) {
-    if (box == sCheckBox1)
+    if (box == videoCopyCheck)
         MAJTaille();
     MAJCheckboxes();
     SaveConfig();
-    if (box == sCheckBox1 || box == dxCheckbox2 || box == dxCheckbox3 || box == dxCheckbox6)
+    if (box == videoCopyCheck || box == frameRateCheck || box == noAudioCheck ||
+        box == audioCopyCheck)
         MAJBar();
 }
 
 // --- Task panel -----------------------------------------------------------------------
 
-void TForm1::dxButton14Click() {
-    Panel10->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Panel10->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dxButton14ShowHint_ = false;
-    if (Panel10->height() > 200)
-        Timer1->start();
+void TForm1::foldOrUnfoldTaskPanel() {
+    taskPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    taskPanel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    advancedOptionsHint_ = false;
+    if (taskPanel->height() > 200)
+        foldTimer->start();
     else
-        Timer2->start();
+        unfoldTimer->start();
 }
 
 void TForm1::setListButtonsVisible(bool visible) {
-    for (QWidget* b : {dxButton7, dxButton10, dxButton8, dxButton9})
+    for (QWidget* b :
+         {openTaskListButton, saveTaskListButton, deleteTaskButton, clearTaskListButton})
         b->setVisible(visible);
 }
 
-void TForm1::Timer1Timer() {
-    const QRect g = Panel10->geometry();
+void TForm1::foldTaskPanelStep() {
+    const QRect g = taskPanel->geometry();
     if (g.height() >= 37) {
-        Panel10->setGeometry(g.x(), g.y(), g.width(), g.height() - 16);
+        taskPanel->setGeometry(g.x(), g.y(), g.width(), g.height() - 16);
     } else if (g.y() > 0) {
-        Panel10->setGeometry(g.x(), g.y() - 16, g.width(), 2);
+        taskPanel->setGeometry(g.x(), g.y() - 16, g.width(), 2);
         setListButtonsVisible(false);
-        if (Panel10->y() <= 24)
-            Label17->hide();
-        Label28->show();
+        if (taskPanel->y() <= 24)
+            taskListTitle->hide();
+        orientationCaption->show();
         showOrientationPicture(); // the panel is 2 pixels high now
     } else {
-        dxButton14ShowHint_ = true;
+        advancedOptionsHint_ = true;
         setListButtonsVisible(false);
-        Label17->hide();
-        Label27->show();
-        Label28->show();
-        Timer1->stop();
-        Panel10->setGeometry(g.x(), 0, g.width(), 0);
+        taskListTitle->hide();
+        deviceTitle->show();
+        orientationCaption->show();
+        foldTimer->stop();
+        taskPanel->setGeometry(g.x(), 0, g.width(), 0);
         showOrientationPicture();
     }
 }
 
-void TForm1::Timer2Timer() {
-    Timer1->stop();
-    const QRect g = Panel10->geometry();
+void TForm1::unfoldTaskPanelStep() {
+    foldTimer->stop();
+    const QRect g = taskPanel->geometry();
     if (g.y() < 72) {
-        Panel10->setGeometry(g.x(), g.y() + 24, g.width(), 2);
-        Label17->show();
-        Label27->hide();
+        taskPanel->setGeometry(g.x(), g.y() + 24, g.width(), 2);
+        taskListTitle->show();
+        deviceTitle->hide();
     } else if (g.height() < 280) {
         setListButtonsVisible(true);
-        futureImage4->hide();
-        futureImage5->hide();
-        futureImage6->hide();
-        Panel10->setGeometry(g.x(), 88, g.width(), g.height() + 24);
+        orientationLeftPicture->hide();
+        orientationNormalPicture->hide();
+        orientationRightPicture->hide();
+        taskPanel->setGeometry(g.x(), 88, g.width(), g.height() + 24);
     } else {
-        Timer2->stop();
+        unfoldTimer->stop();
         setListButtonsVisible(true);
-        Label17->show();
-        Panel10->setGeometry(g.x(), g.y(), g.width(), 316);
-        Panel10->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        Panel10->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        dxButton14ShowHint_ = true;
+        taskListTitle->show();
+        taskPanel->setGeometry(g.x(), g.y(), g.width(), 316);
+        taskPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        taskPanel->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        advancedOptionsHint_ = true;
     }
-    ChangerListBox4();
+    fitTaskList();
 }
 
-void TForm1::ChangerListBox4() {
-    if (listBox4ChangeLock_)
+void TForm1::fitTaskList() {
+    if (taskListFitting_)
         return;
-    listBox4ChangeLock_ = true;
-    ListBox4->setVisible(true);
-    ListBox4->resize(ListBox4->width(), 13 * ListBox4->count());
-    Image2->move(0, 0);
-    QWidget* contents = Panel10->widget();
-    contents->resize(qMax(ListBox4->width(), Panel10->width() - 4), qMax(ListBox4->height(), 312));
-    listBox4ChangeLock_ = false;
-    const bool hBar = Panel10->horizontalScrollBar()->isVisible();
-    Image2->resize(contents->width(), hBar ? 295 : 312);
+    taskListFitting_ = true;
+    taskList->setVisible(true);
+    taskList->resize(taskList->width(), 13 * taskList->count());
+    taskListPicture->move(0, 0);
+    QWidget* contents = taskPanel->widget();
+    contents->resize(qMax(taskList->width(), taskPanel->width() - 4),
+                     qMax(taskList->height(), 312));
+    taskListFitting_ = false;
+    const bool hBar = taskPanel->horizontalScrollBar()->isVisible();
+    taskListPicture->resize(contents->width(), hBar ? 295 : 312);
 }
 
-void TForm1::ListBox4MouseDown() {
-    int w = Panel10->width() - 4;
-    for (int i = 0; i < ListBox4->count(); ++i)
-        w = qMax(w, 6 * static_cast<int>(ListBox4->item(i)->text().size()));
-    ListBox4->resize(w, ListBox4->height());
-    ChangerListBox4();
+void TForm1::widenTaskList() {
+    int w = taskPanel->width() - 4;
+    for (int i = 0; i < taskList->count(); ++i)
+        w = qMax(w, 6 * static_cast<int>(taskList->item(i)->text().size()));
+    taskList->resize(w, taskList->height());
+    fitTaskList();
 }
 
 // --- Advanced audio panel -------------------------------------------------------------
 
 void TForm1::audioPanelOut() {
-    Panel8->move(-346, Panel8->y());
-    Label30->move(346, Label30->y());
-    Label30->setText(">");
-    Label8->move(label8Left_, 198);
+    audioPanel->move(-346, audioPanel->y());
+    audioPanelHandle->move(346, audioPanelHandle->y());
+    audioPanelHandle->setText(">");
+    outputSizeLabel->move(outputSizeLeft_, 198);
 }
 
 void TForm1::audioPanelIn() {
-    Panel8->move(0, Panel8->y());
-    Label30->move(0, Label30->y());
-    Label30->setText("<");
-    Label8->move(label8Left_, 186);
+    audioPanel->move(0, audioPanel->y());
+    audioPanelHandle->move(0, audioPanelHandle->y());
+    audioPanelHandle->setText("<");
+    outputSizeLabel->move(outputSizeLeft_, 186);
 }
 
-void TForm1::Label30Click() {
-    if (!Label30->isEnabled())
+void TForm1::slideAudioPanel() {
+    if (!audioPanelHandle->isEnabled())
         return;
-    if (Label30->text() == ">")
-        Timer3->start();
+    if (audioPanelHandle->text() == ">")
+        audioPanelInTimer->start();
     else
-        Timer4->start();
+        audioPanelOutTimer->start();
 }
 
-void TForm1::Timer3Timer() {
-    Timer4->stop();
-    if (Panel8->x() < -36) {
-        Panel8->move(Panel8->x() + 36, Panel8->y());
+void TForm1::audioPanelInStep() {
+    audioPanelOutTimer->stop();
+    if (audioPanel->x() < -36) {
+        audioPanel->move(audioPanel->x() + 36, audioPanel->y());
     } else {
-        Timer3->stop();
+        audioPanelInTimer->stop();
         audioPanelIn();
     }
 }
 
-void TForm1::Timer4Timer() {
-    Timer3->stop();
-    if (Panel8->x() >= -309) {
-        Panel8->move(Panel8->x() - 36, Panel8->y());
+void TForm1::audioPanelOutStep() {
+    audioPanelInTimer->stop();
+    if (audioPanel->x() >= -309) {
+        audioPanel->move(audioPanel->x() - 36, audioPanel->y());
     } else {
-        Timer4->stop();
+        audioPanelOutTimer->stop();
         audioPanelOut();
     }
 }
 
-void TForm1::Timer5Timer() {
-    Timer5->stop();
+void TForm1::firstRunDeviceWarning() {
+    deviceWarningTimer->stop();
     session_.device = vd::kDeviceName;
 }
 
 // --- Event plumbing -------------------------------------------------------------------
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Edit3 && e->type() == QEvent::KeyPress) {
+    if (watched == frameRateEdit && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
         const QString typed = k->text();
         // Keys that type nothing (arrows, Delete) are not characters to filter.
         if (typed.size() == 1 && (typed[0].isPrint() || typed[0] == '\b') &&
             !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-            !vd::acceptFrameRateKey(Edit3->text(), typed[0]))
+            !vd::acceptFrameRateKey(frameRateEdit->text(), typed[0]))
             return true;
-    } else if (watched == dxButton14 && e->type() == QEvent::ToolTip) {
-        if (!dxButton14ShowHint_)
+    } else if (watched == advancedOptionsButton && e->type() == QEvent::ToolTip) {
+        if (!advancedOptionsHint_)
             return true;
-    } else if (watched == Panel10 && e->type() == QEvent::Resize) {
-        ChangerListBox4();
-    } else if (watched == ListBox4->viewport() && e->type() == QEvent::MouseButtonPress) {
-        ListBox4MouseDown();
+    } else if (watched == taskPanel && e->type() == QEvent::Resize) {
+        fitTaskList();
+    } else if (watched == taskList->viewport() && e->type() == QEvent::MouseButtonPress) {
+        widenTaskList();
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -15,15 +15,15 @@
 #include <QScrollBar>
 
 void TForm1::connectPictureCommands() {
-    connect(dxButton6, &QPushButton::clicked, this, [this] { dxButton6Click(); });
-    connect(dxButton11, &QPushButton::clicked, this, [this] { dxButton11Click(); });
+    connect(resizeButton, &QPushButton::clicked, this, [this] { openResize(); });
+    connect(cutButton, &QPushButton::clicked, this, [this] { openCut(); });
 }
 
-void TForm1::dxButton6Click() {
+void TForm1::openResize() {
     openPicture(false);
 }
 
-void TForm1::dxButton11Click() {
+void TForm1::openCut() {
     openPicture(true);
 }
 
@@ -32,8 +32,8 @@ void TForm1::openPicture(bool cutMode) {
     if (!picture)
         return;
     const PictureMode mode = cutMode ? PictureMode::Cut : PictureMode::Resize;
-    picture->dxButton4->setVisible(!cutMode);
-    const QString source = Edit1->text();
+    picture->maximiseButton->setVisible(!cutMode);
+    const QString source = sourcePathEdit->text();
     if (source.isEmpty()) {
         prompts_.showMessage("Velmora Dazivedi", lang("Lang_EmptyField"));
         return;
@@ -42,18 +42,18 @@ void TForm1::openPicture(bool cutMode) {
     PictureHost host;
     host.session = &session_;
     host.source = source;
-    host.audio.volume = ScrollBar5->value();
-    host.audio.normalize = sCheckBox3->isChecked();
-    host.audio.liveEffect = sCheckBox2->isChecked();
-    host.audio.noAudio = dxCheckbox3->isChecked();
+    host.audio.volume = volumeSlider->value();
+    host.audio.normalize = normalizeCheck->isChecked();
+    host.audio.liveEffect = liveEffectCheck->isChecked();
+    host.audio.noAudio = noAudioCheck->isChecked();
     host.audio.nb_audio = session_.nb_audio;
     host.sizeApplied = [this](const QString& sizeLabel) {
-        Label7->setText(sizeLabel);
+        videoSizeLabel->setText(sizeLabel);
         MAJBar();
     };
     host.cutChanged = [this](qint64 seconds) {
-        Label14->setText(formCaption(Form7, "Label4", "Duration :") + " " +
-                         vd::FormatSeconds(seconds));
+        durationLabel->setText(formCaption(Form7, "Label4", "Duration :") + " " +
+                               vd::FormatSeconds(seconds));
         MAJTaille();
     };
     host.showMessage = [this](const QString& text) {

@@ -68,9 +68,10 @@ void TForm1::lockSourceFields(bool lock) {
         QApplication::restoreOverrideCursor();
         return;
     }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Edit1, Edit4, Button1, Edit2, dxButton2, dxButton17,
-                                         dxButton21, dxButton11, dxButton3, dxButton1, dxButton4}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             sourcePathEdit, sourceShownEdit, browseSourceButton, destinationPathEdit,
+             browseDestinationButton, fileInfoButton, subtitlesButton, cutButton, addTaskButton,
+             encodeNowButton, encodeAllButton}) {
         lockedFields_.append({QPointer<QWidget>(w), w->isEnabled()});
         w->setEnabled(false);
     }
@@ -86,7 +87,7 @@ void TForm1::runAfterSourceChange(std::function<void()> rest) {
 
 // --- Browse sources -------------------------------------------------------------------
 
-void TForm1::Button1Click() {
+void TForm1::browseSources() {
     if (identifying())
         return;
     MAJDevice();
@@ -146,11 +147,11 @@ void TForm1::sourcesChosen(const QStringList& files) {
         probedPath_ = accepted.first();
     }
 
-    Edit2->clear();
-    Edit1->clear();
+    destinationPathEdit->clear();
+    sourcePathEdit->clear();
     session_.sourceChangeOpen = true;
     selectingSources_ = true;
-    Edit1->setText(accepted.first());
+    sourcePathEdit->setText(accepted.first());
     selectingSources_ = false;
     if (session_.sourceChangeOpen || sourceRefused_) {
         audioChoicePending_ = false;
@@ -163,21 +164,22 @@ void TForm1::sourcesChosen(const QStringList& files) {
     session_.sourceDurations = durations;
     session_.sourceDurations[0] = session_.Vidsize;
     session_.sourceOptions = options;
-    Edit4->setText(session_.sources.join(" ; "));
+    sourceShownEdit->setText(session_.sources.join(" ; "));
 
-    const QString base = Edit2->text().isEmpty() ? accepted.first() : Edit2->text();
-    Edit2->setText(vd::proposedDestination(base, getShortDevice()));
-    if (Edit2->text().size() < 3) {
-        Edit5->clear();
+    const QString base =
+        destinationPathEdit->text().isEmpty() ? accepted.first() : destinationPathEdit->text();
+    destinationPathEdit->setText(vd::proposedDestination(base, getShortDevice()));
+    if (destinationPathEdit->text().size() < 3) {
+        destinationShownEdit->clear();
     } else {
-        if (QFileInfo::exists(Edit2->text()))
+        if (QFileInfo::exists(destinationPathEdit->text()))
             prompts_.showMessage("Velmora Dazivedi", lang("Lang_ExistingFile"));
         session_.destinations =
-            vd::destinationsFor(Edit2->text(), session_.sources, getShortDevice());
-        Edit5->setText(session_.destinations.join(" ; "));
+            vd::destinationsFor(destinationPathEdit->text(), session_.sources, getShortDevice());
+        destinationShownEdit->setText(session_.destinations.join(" ; "));
     }
     if (session_.modeDVD)
-        Edit5->setText(Edit2->text());
+        destinationShownEdit->setText(destinationPathEdit->text());
     chooseAudio();
 }
 
@@ -187,17 +189,17 @@ void TForm1::refuseSource(const QString& problem) {
     // The previous source and its description stay as they were.
     sourceRefused_ = true;
     prompts_.showMessage("Velmora Dazivedi", problem);
-    const QSignalBlocker block(Edit1);
-    Edit1->setText(acceptedSource_);
+    const QSignalBlocker block(sourcePathEdit);
+    sourcePathEdit->setText(acceptedSource_);
     session_.sourceChangeOpen = false;
 }
 
-void TForm1::Edit1Change() {
+void TForm1::sourcePathChanged() {
     if (Tag == 1)
         return;
     session_.sourceChangeOpen = true;
     sourceRefused_ = false;
-    const QString source = Edit1->text();
+    const QString source = sourcePathEdit->text();
 
     // A file that cannot be encoded is refused whole. One not identified yet is identified
     // first, without blocking; the change goes on when the answer comes.
@@ -209,7 +211,7 @@ void TForm1::Edit1Change() {
         const bool selecting = selectingSources_;
         identifyThen({source}, [this, source, selecting] {
             const auto it = bench_.identified().constFind(source);
-            if (it != bench_.identified().constEnd() && Edit1->text() == source) {
+            if (it != bench_.identified().constEnd() && sourcePathEdit->text() == source) {
                 if (const QString problem = vd::Workbench::identifiedProblem(*it);
                     !problem.isEmpty()) {
                     refuseSource(problem);
@@ -230,15 +232,15 @@ void TForm1::Edit1Change() {
 }
 
 void TForm1::sourceChanged(const QString& source) {
-    dxButton11->setEnabled(true);
+    cutButton->setEnabled(true);
     if (source.isEmpty()) {
-        Edit4->clear();
+        sourceShownEdit->clear();
         session_.sources.clear();
         session_.sourceDurations.clear();
     }
     bench_.streams.dvdSubtitles.clear();
     drawStreamLists();
-    dxButton21->setToolTip(lang("Lang_ChooseSubtitles"));
+    subtitlesButton->setToolTip(lang("Lang_ChooseSubtitles"));
     session_.nb_audio = "0";
     session_.Vidsize = 0;
 
@@ -253,8 +255,8 @@ void TForm1::sourceChanged(const QString& source) {
         }
     }
 
-    Label14->setText(formCaption(Form7, "Label4", "Duration :") + " " +
-                     vd::FormatSeconds(session_.VidInfo.dsMediaDuration));
+    durationLabel->setText(formCaption(Form7, "Label4", "Duration :") + " " +
+                           vd::FormatSeconds(session_.VidInfo.dsMediaDuration));
     MAJTaille();
     session_.sourceChangeOpen = false;
     session_.Crop1 = session_.VidL.toInt();
@@ -271,30 +273,31 @@ void TForm1::describeSource(const QString& source) {
     // The identification made before the change went on.
     const vd::Identification id = probedPath_ == source ? probed_ : vd::Identification{};
     probedPath_.clear();
-    ScrollBar5->setValue(0);
+    volumeSlider->setValue(0);
     const vd::Workbench::DescribedSource shown =
-        bench_.describeSource(source, id, !Edit3->isHidden());
-    dxButton17->setEnabled(true);
-    dxButton21->setEnabled(true);
+        bench_.describeSource(source, id, !frameRateEdit->isHidden());
+    fileInfoButton->setEnabled(true);
+    subtitlesButton->setEnabled(true);
     drawStreamLists();
     for (const vd::SliderMove& m : shown.audioMoves) {
-        QScrollBar* s = m.setting == vd::AudioSetting::Quality ? ScrollBar4 : ScrollBar9;
+        QScrollBar* s =
+            m.setting == vd::AudioSetting::Quality ? audioQualitySlider : sampleRateSlider;
         s->setValue(qBound(s->minimum(), m.position, s->maximum()));
     }
-    if (Edit3->isHidden())
-        Edit3->setText(session_.Framerate);
-    Label7->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
+    if (frameRateEdit->isHidden())
+        frameRateEdit->setText(session_.Framerate);
+    videoSizeLabel->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
     if (shown.dvdTitle) {
-        ScrollBar5->setValue(36);
-        dxButton11->setEnabled(false);
+        volumeSlider->setValue(36);
+        cutButton->setEnabled(false);
         if (!shown.dvdDestination.isEmpty()) {
-            Edit2->setText(shown.dvdDestination);
-            Edit5->setText(Edit2->text());
+            destinationPathEdit->setText(shown.dvdDestination);
+            destinationShownEdit->setText(destinationPathEdit->text());
         }
     }
     if (!session_.modeDVD)
-        dxButton11->setEnabled(true);
-    ScrollBar5Change();
+        cutButton->setEnabled(true);
+    volumeChanged();
     MAJBar();
 }
 
@@ -319,9 +322,9 @@ void TForm1::drawStreamLists() {
         list->clear();
         list->addItems(entries);
     };
-    fill(streams->ListBox1, bench_.streams.audio);
-    fill(streams->ListBox2, bench_.streams.dvdSubtitles);
-    fill(streams->ListBox3, bench_.streams.subtitles);
+    fill(streams->audioStreamList, bench_.streams.audio);
+    fill(streams->dvdSubtitleList, bench_.streams.dvdSubtitles);
+    fill(streams->subtitleStreamList, bench_.streams.subtitles);
 }
 
 QString TForm1::defaultAudioChooser(const QStringList& entries) {
@@ -331,18 +334,19 @@ QString TForm1::defaultAudioChooser(const QStringList& entries) {
 
 // --- Destination ----------------------------------------------------------------------
 
-void TForm1::dxButton2Click() {
-    const QString old = Edit2->text();
+void TForm1::browseDestination() {
+    const QString old = destinationPathEdit->text();
     const QString title = langTexts.value("SaveDialog1.Title", "Save encoded output as...");
-    const QString proposed = session_.lastOutputFolder.isEmpty()
-                                 ? old
-                                 : session_.lastOutputFolder + "/" + vd::fileNameOf(Edit2->text());
+    const QString proposed =
+        session_.lastOutputFolder.isEmpty()
+            ? old
+            : session_.lastOutputFolder + "/" + vd::fileNameOf(destinationPathEdit->text());
     QString chosen = prompts_.askSaveFile(title, "AVI (*.avi)", proposed);
     if (chosen.isEmpty())
         return;
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += ".avi";
-    Edit2->setText(chosen);
+    destinationPathEdit->setText(chosen);
     session_.lastOutputFolder = vd::ReducePath(chosen);
 
     // A chapter file next to the old destination travels with it.
@@ -350,19 +354,19 @@ void TForm1::dxButton2Click() {
     if (!old.isEmpty() && QFileInfo::exists(chapters))
         QFile::rename(chapters, vd::chapterFileOf(chosen));
 
-    if (Edit2->text().size() < 3) {
-        Edit5->clear();
+    if (destinationPathEdit->text().size() < 3) {
+        destinationShownEdit->clear();
         return;
     }
-    if (QFileInfo::exists(Edit2->text()))
+    if (QFileInfo::exists(destinationPathEdit->text()))
         prompts_.showMessage("Attention !", lang("Lang_ExistingFile"));
     session_.destinations = vd::chosenDestinations(chosen, session_.sources, getShortDevice());
-    Edit5->setText(session_.destinations.join(" ; "));
+    destinationShownEdit->setText(session_.destinations.join(" ; "));
 }
 
-void TForm1::Edit2Change() {
+void TForm1::destinationPathChanged() {
     if (Tag == 1)
         return;
-    if (Edit2->text().size() < 2)
-        Edit5->clear();
+    if (destinationPathEdit->text().size() < 2)
+        destinationShownEdit->clear();
 }

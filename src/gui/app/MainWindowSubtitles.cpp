@@ -15,11 +15,11 @@ namespace vd {
 QString dialogFilter(const QString& filter); // MainWindowSources.cpp
 }
 
-void TForm1::dxButton21Click() {
+void TForm1::chooseSubtitles() {
     auto* streams = qobject_cast<TForm5*>(Form5);
     if (!streams)
         return;
-    const QString source = Edit1->text();
+    const QString source = sourcePathEdit->text();
     vd::SubtitleSituation s;
     s.modeDVD = session_.modeDVD;
     s.dvdTitle = vd::isDvdTitle(source);
@@ -48,10 +48,10 @@ void TForm1::dxButton21Click() {
     const QString file = prompts_.askOpenFile(lang("Lang_ChooseSubtitles"),
                                               vd::dialogFilter(filter), vd::ReducePath(source));
     if (file.isEmpty()) {
-        dxButton21->setToolTip(lang("Lang_ChooseSubtitles"));
+        subtitlesButton->setToolTip(lang("Lang_ChooseSubtitles"));
         return;
     }
     session_.sub = vd::externalSubtitleOption(file);
-    dxButton21->setToolTip(file);
+    subtitlesButton->setToolTip(file);
     show(vd::StreamLayout::ExternalFile);
 }

@@ -55,35 +55,35 @@ void TForm1::showRefusal(const vd::WorkOutcome& o) {
     }
 }
 
-void TForm1::dxButton3Click() {
-    const vd::WorkOutcome o =
-        bench_.addTasks(optionValues(), Edit1->text(), Edit2->text(), freeSpaceTexts());
+void TForm1::addTasks() {
+    const vd::WorkOutcome o = bench_.addTasks(optionValues(), sourcePathEdit->text(),
+                                              destinationPathEdit->text(), freeSpaceTexts());
     if (o && o->kind == vd::ProblemKind::FieldEmpty) {
         showRefusal(o);
-        ChangerListBox4();
+        fitTaskList();
         return;
     }
-    if (Panel10->height() < 200)
-        Timer2->start();
+    if (taskPanel->height() < 200)
+        unfoldTimer->start();
     showRefusal(o);
 }
 
 void TForm1::tasksAdded() {
-    Edit1->clear();
-    Edit2->clear();
-    Label8->clear();
-    ChangerListBox4();
+    sourcePathEdit->clear();
+    destinationPathEdit->clear();
+    outputSizeLabel->clear();
+    fitTaskList();
 }
 
-void TForm1::dxButton1Click() {
-    const vd::WorkOutcome o =
-        bench_.encodeNow(optionValues(), Edit1->text(), Edit2->text(), freeSpaceTexts());
-    if (!(o && o->kind == vd::ProblemKind::FieldEmpty) && Panel10->height() < 200)
-        Timer2->start();
+void TForm1::encodeNow() {
+    const vd::WorkOutcome o = bench_.encodeNow(optionValues(), sourcePathEdit->text(),
+                                               destinationPathEdit->text(), freeSpaceTexts());
+    if (!(o && o->kind == vd::ProblemKind::FieldEmpty) && taskPanel->height() < 200)
+        unfoldTimer->start();
     showRefusal(o);
 }
 
-void TForm1::dxButton4Click() {
+void TForm1::encodeAll() {
     showRefusal(bench_.encodeAll());
 }
 
@@ -128,7 +128,7 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
         report->onClosed = [self = QPointer<TForm1>(this), shown] {
             if (!self || !shown)
                 return;
-            shown->dxCheckbox3->setEnabled(true);
+            shown->powerOffCheck->setEnabled(true);
             // A preview's report closed by hand ends the preview as its timer would.
             if (self->bench_.previewRunning())
                 self->previewEnded();
@@ -142,7 +142,7 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
 
 // --- Task-list files ------------------------------------------------------------------
 
-void TForm1::dxButton7Click() {
+void TForm1::openTaskList() {
     const QString name = prompts_.askOpenFile(
         langTexts.value("OpenDialog2.Title", "Ouvrir une liste de taches Velmora Dazivedi"),
         vd::dialogFilter(
@@ -150,10 +150,10 @@ void TForm1::dxButton7Click() {
         QString());
     if (!name.isEmpty())
         showRefusal(bench_.openTaskList(name));
-    ChangerListBox4();
+    fitTaskList();
 }
 
-void TForm1::dxButton10Click() {
+void TForm1::saveTaskList() {
     QString name = prompts_.askSaveFile(
         langTexts.value("SaveDialog2.Title", "Sauvegarder une liste de taches"),
         vd::dialogFilter(
@@ -171,20 +171,20 @@ void TForm1::dxButton10Click() {
 
 // --- Delete and clear -----------------------------------------------------------------
 
-void TForm1::dxButton8Click() {
-    const int k = ListBox4->currentRow();
-    if (k < 0 || ListBox4->selectedItems().isEmpty()) {
-        ChangerListBox4();
+void TForm1::deleteSelectedTask() {
+    const int k = taskList->currentRow();
+    if (k < 0 || taskList->selectedItems().isEmpty()) {
+        fitTaskList();
         return;
     }
     bench_.removeTask(k);
-    ListBox4->clearSelection();
-    ListBox4->setCurrentRow(-1);
+    taskList->clearSelection();
+    taskList->setCurrentRow(-1);
     if (k > 0)
-        ListBox4->setCurrentRow(k - 1);
-    ChangerListBox4();
+        taskList->setCurrentRow(k - 1);
+    fitTaskList();
 }
 
-void TForm1::dxButton9Click() {
+void TForm1::clearTaskList() {
     bench_.clearTasks();
 }

@@ -119,7 +119,8 @@ Windows makeWindows(const vd::StartRequest& request) {
     links.language = [l = w.forLanguage()](const QString& code) { Apply_Language(l, code); };
     links.pictures = [p = w.forPictures()](bool on) { showPictures(p, on); };
     links.subtitleCodePage = [session = w.session.get(), streams = w.streams.get()] {
-        streams->ComboBox2->setCurrentIndex(streams->ComboBox2->findText(session->encoding));
+        streams->codePageCombo->setCurrentIndex(
+            streams->codePageCombo->findText(session->encoding));
     };
     links.closed = [main = w.main.get()] { main->MAJBar(); };
     links.endProgram = [main = w.main.get()] { main->close(); };

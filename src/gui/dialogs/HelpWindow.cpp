@@ -31,49 +31,52 @@ QFrame* separator(QWidget* parent, const QString& name, int y) {
 
 TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
     setWindowTitle("Aide");
-    Image7 = makeBackground("Image7");
-    Image8 = place(new QLabel(this), "Image8", 15, 8, 460, 300);
-    Image8->setScaledContents(true);
-    Image8->hide();
-    Memo1 = place(new QPlainTextEdit(this), "Memo1", 16, 16, 457, 217);
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    backgroundPicture = makeBackground("Image7");
+    glassPicture = place(new QLabel(this), "Image8", 15, 8, 460, 300);
+    glassPicture->setScaledContents(true);
+    glassPicture->hide();
+    readmeText = place(new QPlainTextEdit(this), "Memo1", 16, 16, 457, 217);
+    readmeText->setReadOnly(true);
+    readmeText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Panel2 = separator(this, "Panel2", 241);
-    Label4 = label("Label4", "Changer la langue par defaut :", 16, 256, 260, 24);
-    ComboBox1 = place(new QComboBox(this), "ComboBox1", 290, 254, 183, 26);
-    ComboBox1->addItems(languageCodes());
+    readmeSeparator = separator(this, "Panel2", 241);
+    languageCaption = label("Label4", "Changer la langue par defaut :", 16, 256, 260, 24);
+    languageCombo = place(new QComboBox(this), "ComboBox1", 290, 254, 183, 26);
+    languageCombo->addItems(languageCodes());
 
-    Panel3 = separator(this, "Panel3", 288);
-    dxButton4 = button("dxButton4", "Add a right-click menu",
-                       "Add a context menu in the Windows Explorer", 16, 304, 224, 32);
-    dxButton3 =
+    languageSeparator = separator(this, "Panel3", 288);
+    fileManagerButton = button("dxButton4", "Add a right-click menu",
+                               "Add a context menu in the Windows Explorer", 16, 304, 224, 32);
+    uninstallButton =
         button("dxButton3", "Uninstall", "Delete all registry entries changed by Velmora Dazivedi",
                249, 304, 224, 32);
-    dxButton5 = button("dxButton5", "Add a shortcut on your desktop", "", 16, 344, 224, 32);
-    dxButton6 = button("dxButton6", "De/activate the graphical elements", "", 249, 344, 224, 32);
+    desktopShortcutButton =
+        button("dxButton5", "Add a shortcut on your desktop", "", 16, 344, 224, 32);
+    graphicsButton =
+        button("dxButton6", "De/activate the graphical elements", "", 249, 344, 224, 32);
 
-    Panel5 = separator(this, "Panel5", 386);
-    dxButton15 = button("dxButton15", "Aide détaillée", "Lancer l'aide", 16, 404, 224, 32);
-    dxButton1 = button("dxButton1", "Retour", "Fermer", 249, 448, 224, 32);
+    actionsSeparator = separator(this, "Panel5", 386);
+    guideButton = button("dxButton15", "Aide détaillée", "Lancer l'aide", 16, 404, 224, 32);
+    backButton = button("dxButton1", "Retour", "Fermer", 249, 448, 224, 32);
 
     showMessage = [this](const QString& title, const QString& message) {
         QMessageBox::information(this, title, message);
     };
     openDocument = [](const QString& path) { vd::ShellOpen(path); };
 
-    connect(dxButton1, &QPushButton::clicked, this, &QDialog::close);
+    connect(backButton, &QPushButton::clicked, this, &QDialog::close);
     // Only a choice of the user changes the language, not the selection made on showing.
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-    connect(dxButton4, &QPushButton::clicked, this, &TForm6::dxButton4Click);
-    connect(dxButton3, &QPushButton::clicked, this, &TForm6::dxButton3Click);
-    connect(dxButton5, &QPushButton::clicked, this, &TForm6::dxButton5Click);
-    connect(dxButton6, &QPushButton::clicked, this, &TForm6::dxButton6Click);
-    connect(dxButton15, &QPushButton::clicked, this, &TForm6::dxButton15Click);
+    connect(languageCombo, &QComboBox::activated, this, [this] { languageChanged(); });
+    connect(fileManagerButton, &QPushButton::clicked, this, &TForm6::addFileManagerActions);
+    connect(uninstallButton, &QPushButton::clicked, this, &TForm6::cleanUp);
+    connect(desktopShortcutButton, &QPushButton::clicked, this, &TForm6::addDesktopShortcut);
+    connect(graphicsButton, &QPushButton::clicked, this, &TForm6::switchGraphics);
+    connect(guideButton, &QPushButton::clicked, this, &TForm6::openGuide);
 
-    dxCheckbox1 = place(new QCheckBox("Faster conversion", this), "dxCheckbox1", 16, 452, 224, 24);
-    dxCheckbox1->setToolTip("Decode and filter only what the small screen shows");
-    connect(dxCheckbox1, &QCheckBox::clicked, this, [](bool on) {
+    fastDecodeCheck =
+        place(new QCheckBox("Faster conversion", this), "dxCheckbox1", 16, 452, 224, 24);
+    fastDecodeCheck->setToolTip("Decode and filter only what the small screen shows");
+    connect(fastDecodeCheck, &QCheckBox::clicked, this, [](bool on) {
         vd::Store store;
         vd::storeFastDecodeChoice(store, on);
     });
@@ -128,12 +131,12 @@ void TForm6::showEvent(QShowEvent* e) {
     if (picturesOnShow_)
         showPictures(*picturesOnShow_);
     SecondaryWindow::showEvent(e);
-    dxCheckbox1->setChecked(vd::fastDecodeChoice(vd::Store()));
+    fastDecodeCheck->setChecked(vd::fastDecodeChoice(vd::Store()));
     loadReadme();
-    if (links_.session && ComboBox1->currentText() != links_.session->language) {
-        const int i = ComboBox1->findText(links_.session->language);
+    if (links_.session && languageCombo->currentText() != links_.session->language) {
+        const int i = languageCombo->findText(links_.session->language);
         if (i >= 0)
-            ComboBox1->setCurrentIndex(i);
+            languageCombo->setCurrentIndex(i);
     }
 }
 
@@ -148,14 +151,15 @@ void TForm6::windowClosed() {
 void TForm6::loadReadme() {
     if (!links_.session)
         return;
-    Memo1->setPlainText(vd::loadReadme(workFolder(), links_.session->language, vd::versionText()));
+    readmeText->setPlainText(
+        vd::loadReadme(workFolder(), links_.session->language, vd::versionText()));
 }
 
-void TForm6::ComboBox1Change() {
+void TForm6::languageChanged() {
     if (!links_.session)
         return;
     vd::Session& s = *links_.session;
-    s.language = ComboBox1->currentText();
+    s.language = languageCombo->currentText();
     vd::storeLanguageChoice(s.store(), s.language, vd::versionText());
     if (links_.language)
         links_.language(s.language);
@@ -168,12 +172,12 @@ void TForm6::ComboBox1Change() {
         links_.subtitleCodePage();
 }
 
-void TForm6::dxButton4Click() {
+void TForm6::addFileManagerActions() {
     vd::addFileManagerVerbs(text("EncodeWithKBXE"), text("PlayWithKBXE"), vd::programPath());
     showMessage("Velmora Dazivedi", text("OperationDoneSuccessfully"));
 }
 
-void TForm6::dxButton3Click() {
+void TForm6::cleanUp() {
     Uninstall = "Oui";
     vd::removeFileManagerVerbs(text("EncodeWithKBXE"), text("PlayWithKBXE"));
     if (links_.session)
@@ -186,7 +190,7 @@ void TForm6::dxButton3Click() {
     });
 }
 
-void TForm6::dxButton5Click() {
+void TForm6::addDesktopShortcut() {
     vd::findDesktopFolder(this, [](const QString& desktop) {
         QDir().mkpath(desktop);
         vd::CreateShortcut(vd::programPath(), "", desktop + "/Velmora Dazivedi", "Velmora Dazivedi",
@@ -194,7 +198,7 @@ void TForm6::dxButton5Click() {
     });
 }
 
-void TForm6::dxButton6Click() {
+void TForm6::switchGraphics() {
     if (!links_.session)
         return;
     vd::Session& s = *links_.session;
@@ -206,28 +210,28 @@ void TForm6::dxButton6Click() {
         links_.pictures(s.showPictures);
 }
 
-void TForm6::dxButton15Click() {
+void TForm6::openGuide() {
     openDocument(workFolder() + "/Guide.html");
 }
 
 void TForm6::showPictures(bool on) {
     picturesOnShow_.reset();
-    Image7->clear();
-    Image8->clear();
+    backgroundPicture->clear();
+    glassPicture->clear();
     if (on) {
-        Image7->setPixmap(QPixmap(workFolder() + "/Fond.jpg"));
-        Image8->setPixmap(QPixmap(workFolder() + "/Form6_glassy.jpg"));
+        backgroundPicture->setPixmap(QPixmap(workFolder() + "/Fond.jpg"));
+        glassPicture->setPixmap(QPixmap(workFolder() + "/Form6_glassy.jpg"));
     }
-    Image7->setVisible(on);
-    Image8->setVisible(on);
+    backgroundPicture->setVisible(on);
+    glassPicture->setVisible(on);
     // The language caption and the speed box stand on the dark pictures when they are shown.
-    const QString light = on && !Image7->pixmap().isNull() ? "color: #f2f5fa;" : "";
-    Label4->setStyleSheet(light);
-    dxCheckbox1->setStyleSheet(light);
+    const QString light = on && !backgroundPicture->pixmap().isNull() ? "color: #f2f5fa;" : "";
+    languageCaption->setStyleSheet(light);
+    fastDecodeCheck->setStyleSheet(light);
 }
 
 void TForm6::showGraphicsState() {
     const bool on = !links_.session || links_.session->showPictures;
-    dxButton6->setText(text(on ? "GraphicsOff" : "GraphicsOn"));
-    dxButton6->setToolTip(text(on ? "GraphicsOffHint" : "GraphicsOnHint"));
+    graphicsButton->setText(text(on ? "GraphicsOff" : "GraphicsOn"));
+    graphicsButton->setToolTip(text(on ? "GraphicsOffHint" : "GraphicsOnHint"));
 }

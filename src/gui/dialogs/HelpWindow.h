@@ -43,35 +43,35 @@ public:
     QString text(const QString& key) const;
 
     void loadReadme();
-    void ComboBox1Change(); // another interface language
-    void dxButton4Click();  // file-manager actions
-    void dxButton3Click();  // clean-up, then the program ends
-    void dxButton5Click();  // desktop shortcut
-    void dxButton6Click();  // graphics on or off
-    void dxButton15Click(); // detailed guide
-    // Its own pictures, Image7 and Image8.
+    void languageChanged(); // another interface language
+    void addFileManagerActions();
+    void cleanUp(); // clean-up, then the program ends
+    void addDesktopShortcut();
+    void switchGraphics(); // graphics on or off
+    void openGuide();      // detailed guide
+    // Its own pictures, backgroundPicture and glassPicture.
     void showPictures(bool on);
     // The same once the window is first shown: until then it reads no pictures.
     void showPicturesWhenShown(bool on);
     // The graphics button's caption and hint for the current state.
     void showGraphicsState();
 
-    QLabel* Image7;
-    QLabel* Image8;
-    QPlainTextEdit* Memo1;
-    QLabel* Label4;
-    QComboBox* ComboBox1;
-    QPushButton* dxButton4;
-    QPushButton* dxButton3;
-    QPushButton* dxButton5;
-    QPushButton* dxButton6;
-    QPushButton* dxButton15;
-    QPushButton* dxButton1;
-    QFrame* Panel2;
-    QFrame* Panel3;
-    QFrame* Panel5;
+    QLabel* backgroundPicture;
+    QLabel* glassPicture;
+    QPlainTextEdit* readmeText;
+    QLabel* languageCaption;
+    QComboBox* languageCombo;
+    QPushButton* fileManagerButton;
+    QPushButton* uninstallButton;
+    QPushButton* desktopShortcutButton;
+    QPushButton* graphicsButton;
+    QPushButton* guideButton;
+    QPushButton* backButton;
+    QFrame* readmeSeparator;
+    QFrame* languageSeparator;
+    QFrame* actionsSeparator;
     // The stored speed choice (settings/FastDecode.h), shown when the window opens.
-    QCheckBox* dxCheckbox1;
+    QCheckBox* fastDecodeCheck;
 
     // "Oui" once the clean-up ran: the closing main window then saves nothing.
     QString Uninstall;

@@ -52,8 +52,8 @@ void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
         applyLanguage(help, file, "Form6", help->langTexts, fallbacks);
         // The stream window's font controls live in the help section.
         if (stream) {
-            stream->Label11->setText(help->langTexts.value("Label11.Caption"));
-            stream->dxButton5->setToolTip(help->langTexts.value("dxButton2.Hint"));
+            stream->fontCaption->setText(help->langTexts.value("Label11.Caption"));
+            stream->browseFontButton->setToolTip(help->langTexts.value("dxButton2.Hint"));
             stream->OpenDialog5Filter = help->langTexts.value("OpenDialog5.Filter");
             stream->OpenDialog5Title = help->langTexts.value("OpenDialog5.Title");
         }
@@ -67,8 +67,8 @@ void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
     if (auto* report = w.report) {
         vd::LanguageFallbacks fallbacks = TForm8::languageFallbacks();
         if (info) {
-            fallbacks.insert("dxButton5.Caption", info->dxButton5->text());
-            fallbacks.insert("dxButton5.Hint", info->dxButton5->toolTip());
+            fallbacks.insert("dxButton5.Caption", info->closeButton->text());
+            fallbacks.insert("dxButton5.Hint", info->closeButton->toolTip());
         }
         applyLanguage(report, file, "Form8", report->langTexts, fallbacks);
     }

@@ -15,45 +15,46 @@
 
 TForm8::TForm8(QWidget* parent) : SecondaryWindow("Form8", 450, 140, parent) {
     setWindowTitle("Voir le journal");
-    Image1 = makeBackground("Image1");
-    Label1 = label("Label1", "", 16, 16, 409, 25);
-    Label1->setAlignment(Qt::AlignCenter);
-    Memo1 = place(new QPlainTextEdit(this), "Memo1", 16, 16, 472, 353);
-    Memo1->setReadOnly(true);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->hide();
-    dxButton17 = button("dxButton17", "Voir le journal", "", 36, 48, 200, 32);
-    dxButton5 = button("dxButton5", "Fermer", "", 296, 48, 120, 32);
-    connect(dxButton17, &QPushButton::clicked, this, &TForm8::dxButton17Click);
-    connect(dxButton5, &QPushButton::clicked, this, &TForm8::dxButton5Click);
-    Timer1 = timer("Timer1", 60);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &TForm8::Timer1Timer);
+    backgroundPicture = makeBackground("Image1");
+    summaryLabel = label("Label1", "", 16, 16, 409, 25);
+    summaryLabel->setAlignment(Qt::AlignCenter);
+    logText = place(new QPlainTextEdit(this), "Memo1", 16, 16, 472, 353);
+    logText->setReadOnly(true);
+    logText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    logText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logText->hide();
+    logButton = button("dxButton17", "Voir le journal", "", 36, 48, 200, 32);
+    closeButton = button("dxButton5", "Fermer", "", 296, 48, 120, 32);
+    connect(logButton, &QPushButton::clicked, this, &TForm8::showLog);
+    connect(closeButton, &QPushButton::clicked, this, &TForm8::closeReport);
+    previewEndTimer = timer("Timer1", 60);
+    previewEndTimer->setSingleShot(true);
+    connect(previewEndTimer, &QTimer::timeout, this, &TForm8::endPreviewIfMarked);
 }
 
 void TForm8::loadBackground() {
     if (!session() || !session()->showPictures)
-        Image1->clear();
-    else if (Image1->pixmap().isNull())
-        Image1->setPixmap(QPixmap(session()->TempRep + "/Fond.jpg"));
+        backgroundPicture->clear();
+    else if (backgroundPicture->pixmap().isNull())
+        backgroundPicture->setPixmap(QPixmap(session()->TempRep + "/Fond.jpg"));
     // The summary stands on the dark picture when there is one.
-    Label1->setStyleSheet(Image1->pixmap().isNull() ? QString() : "color: #f2f5fa;");
+    summaryLabel->setStyleSheet(backgroundPicture->pixmap().isNull() ? QString()
+                                                                     : "color: #f2f5fa;");
 }
 
 void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts,
                            bool stopped) {
     // The language pass puts the window's title on the log button.
-    setWindowTitle(dxButton17->text());
+    setWindowTitle(logButton->text());
     setFixedSize(450, 140);
-    Image1->setGeometry(rect());
+    backgroundPicture->setGeometry(rect());
     loadBackground();
-    Memo1->hide();
-    Label1->show();
-    dxButton17->setGeometry(36, 48, 200, dxButton17->height());
-    dxButton17->setText(windowTitle());
-    dxButton17->show();
-    dxButton5->move(296, 48);
+    logText->hide();
+    summaryLabel->show();
+    logButton->setGeometry(36, 48, 200, logButton->height());
+    logButton->setText(windowTitle());
+    logButton->show();
+    closeButton->move(296, 48);
     // A stopped batch counts only what was really encoded.
     const qsizetype encoded =
         stopped ? verdicts.filter(QRegularExpression(": OK$")).size() : qsizetype(nbTaches);
@@ -65,15 +66,15 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringLi
     const QStringList halted = verdicts.filter(": STOPPED: ");
     if (!halted.isEmpty())
         summary += QString(", %1 stopped").arg(halted.size());
-    Label1->setText(summary);
-    Label1->setToolTip((failed + halted).join('\n'));
+    summaryLabel->setText(summary);
+    summaryLabel->setToolTip((failed + halted).join('\n'));
     QStringList lines = log;
     if (!verdicts.isEmpty())
         lines << QString() << verdicts;
     // Encoder output lines up in columns, and the separators then fit on one line. Chosen
     // here, not at start: finding the fixed font costs as much as making the whole window.
-    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    Memo1->setPlainText(lines.join('\n'));
+    logText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    logText->setPlainText(lines.join('\n'));
     if (const QScreen* s = screen())
         move(s->availableGeometry().topLeft());
     show();
@@ -81,24 +82,24 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringLi
     activateWindow();
 }
 
-void TForm8::dxButton17Click() {
-    dxButton5->move(368, 384);
-    dxButton17->setGeometry(16, 384, 241, dxButton17->height());
+void TForm8::showLog() {
+    closeButton->move(368, 384);
+    logButton->setGeometry(16, 384, 241, logButton->height());
     setFixedSize(512, 469);
-    Image1->setGeometry(rect());
-    Label1->hide();
-    Memo1->show();
-    dxButton17->hide();
+    backgroundPicture->setGeometry(rect());
+    summaryLabel->hide();
+    logText->show();
+    logButton->hide();
 }
 
-void TForm8::dxButton5Click() {
+void TForm8::closeReport() {
     close();
 }
 
 void TForm8::changeEvent(QEvent* e) {
     SecondaryWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        Timer1->start();
+        previewEndTimer->start();
 }
 
 // A window manager may not activate a window it was not asked to by the user: the end of a
@@ -106,11 +107,11 @@ void TForm8::changeEvent(QEvent* e) {
 void TForm8::showEvent(QShowEvent* e) {
     SecondaryWindow::showEvent(e);
     if (previewMarked && previewMarked())
-        Timer1->start();
+        previewEndTimer->start();
 }
 
-void TForm8::Timer1Timer() {
-    Timer1->stop();
+void TForm8::endPreviewIfMarked() {
+    previewEndTimer->stop();
     // After an ordinary batch there is nothing to do here.
     if (!previewMarked || !previewMarked())
         return;

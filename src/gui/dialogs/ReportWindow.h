@@ -29,16 +29,16 @@ public:
     void showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts = {},
                        bool stopped = false);
 
-    void dxButton17Click(); // the full log
-    void dxButton5Click();  // close
-    void Timer1Timer();     // once, after activation
+    void showLog(); // the full log
+    void closeReport();
+    void endPreviewIfMarked(); // once, after activation
 
-    QLabel* Image1;
-    QLabel* Label1;        // summary line
-    QPlainTextEdit* Memo1; // run log
-    QPushButton* dxButton17;
-    QPushButton* dxButton5;
-    QTimer* Timer1; // end-of-preview handling
+    QLabel* backgroundPicture;
+    QLabel* summaryLabel;    // summary line
+    QPlainTextEdit* logText; // run log
+    QPushButton* logButton;
+    QPushButton* closeButton;
+    QTimer* previewEndTimer; // end-of-preview handling
 
 protected:
     void windowClosed() override;

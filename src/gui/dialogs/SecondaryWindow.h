@@ -42,7 +42,7 @@ protected:
     virtual void windowClosed();
     // A label filling the window that later shows the background picture.
     QLabel* makeBackground(const QString& name);
-    // Names a control (object name = member name) and places it in client pixels.
+    // Names a control (its historical object name) and places it in client pixels.
     template <class T> T* place(T* control, const QString& name, int x, int y, int w, int h) {
         control->setObjectName(name);
         control->setGeometry(x, y, w, h);

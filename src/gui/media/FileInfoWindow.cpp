@@ -58,15 +58,15 @@ const char* const kGlassStyle = "QLabel { color: #f2f5fa; }"
 
 TForm7::TForm7(QWidget* parent) : SecondaryWindow("Form7", 658, 362, parent) {
     setWindowTitle("Information sur le fichier");
-    Image17 = makeBackground("Image17");
+    backgroundPicture = makeBackground("Image17");
     // Shown at its own size from the top left, as the main window shows it.
-    Image17->setScaledContents(false);
-    Image17->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    backgroundPicture->setScaledContents(false);
+    backgroundPicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The group boxes only carry the panel titles; the panels show them in Label18..20.
-    GroupBox1 = place(new QGroupBox("Vidéo", this), "GroupBox1", 0, 0, 0, 0);
-    GroupBox2 = place(new QGroupBox("Audio", this), "GroupBox2", 0, 0, 0, 0);
-    GroupBox3 = place(new QGroupBox("Système", this), "GroupBox3", 0, 0, 0, 0);
-    for (QGroupBox* g : {GroupBox1, GroupBox2, GroupBox3})
+    videoGroup = place(new QGroupBox("Vidéo", this), "GroupBox1", 0, 0, 0, 0);
+    audioGroup = place(new QGroupBox("Audio", this), "GroupBox2", 0, 0, 0, 0);
+    systemGroup = place(new QGroupBox("Système", this), "GroupBox3", 0, 0, 0, 0);
+    for (QGroupBox* g : {videoGroup, audioGroup, systemGroup})
         g->hide();
 
     auto panel = [this](const QString& name, const QString& titleName, int column, QLabel*& title) {
@@ -93,40 +93,40 @@ TForm7::TForm7(QWidget* parent) : SecondaryWindow("Form7", 658, 362, parent) {
         edits_[f.edit] = e;
     };
     constexpr int rowWidth = kPanelWidth - 16;
-    Image20 = panel("Image20", "Label18", 0, Label18);
+    videoPanel = panel("Image20", "Label18", 0, videoTitle);
     int top = kRowTop;
     for (const Field& f : kVideo) {
-        field(Image20, f, 8, top, 106, rowWidth);
+        field(videoPanel, f, 8, top, 106, rowWidth);
         top += kRowStep;
     }
-    Image19 = panel("Image19", "Label19", 1, Label19);
+    audioPanel = panel("Image19", "Label19", 1, audioTitle);
     top = kRowTop;
     for (const Field& f : kAudio) {
-        field(Image19, f, 8, top, 106, rowWidth);
+        field(audioPanel, f, 8, top, 106, rowWidth);
         top += kRowStep;
     }
     // The system texts are long: each label stands above its field.
-    Image18 = panel("Image18", "Label20", 2, Label20);
+    systemPanel = panel("Image18", "Label20", 2, systemTitle);
     top = kRowTop;
     for (const Field& f : kSystem) {
-        field(Image18, f, 8, top + 20, 0, rowWidth);
+        field(systemPanel, f, 8, top + 20, 0, rowWidth);
         labels_[f.label]->setGeometry(8, top, rowWidth, 20);
         top += 2 * kRowStep;
     }
 
-    Label4 = labels_.value(4);
-    Label10 = labels_.value(10);
-    Label11 = labels_.value(11);
+    durationCaption = labels_.value(4);
+    audioFormatCaption = labels_.value(10);
+    sampleRateCaption = labels_.value(11);
 
-    dxButton15 = button("dxButton15", "", "", 0, 0, 0, 0);
-    dxButton15->hide();
-    dxButton13 = button("dxButton13", "Lire le fichier",
+    spareButton = button("dxButton15", "", "", 0, 0, 0, 0);
+    spareButton->hide();
+    playButton = button("dxButton13", "Lire le fichier",
                         "Press \"f\" for fullscreen mode and the keyboard arrows for "
                         "forward/rewind",
                         kMargin, 316, 200, 36);
-    dxButton5 = button("dxButton5", "Fermer", "", width() - kMargin - 200, 316, 200, 36);
-    connect(dxButton13, &QPushButton::clicked, this, &TForm7::dxButton13Click);
-    connect(dxButton5, &QPushButton::clicked, this, &QDialog::close);
+    closeButton = button("dxButton5", "Fermer", "", width() - kMargin - 200, 316, 200, 36);
+    connect(playButton, &QPushButton::clicked, this, &TForm7::playSource);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void TForm7::loadPictures(const QString& workFolder, bool graphicsOn) {
@@ -137,13 +137,13 @@ void TForm7::loadPictures(const QString& workFolder, bool graphicsOn) {
         return;
     const QPixmap fond(workFolder + "/Fond.jpg");
     if (!fond.isNull())
-        Image17->setPixmap(fond);
+        backgroundPicture->setPixmap(fond);
     const struct {
         QLabel* panel;
         const char* file;
-    } panels[] = {{Image20, "Form7_glassy1.jpg"},
-                  {Image19, "Form7_glassy2.jpg"},
-                  {Image18, "Form7_glassy3.jpg"}};
+    } panels[] = {{videoPanel, "Form7_glassy1.jpg"},
+                  {audioPanel, "Form7_glassy2.jpg"},
+                  {systemPanel, "Form7_glassy3.jpg"}};
     for (const auto& p : panels) {
         const QPixmap picture(workFolder + "/" + p.file);
         if (picture.isNull())
@@ -156,9 +156,9 @@ void TForm7::loadPictures(const QString& workFolder, bool graphicsOn) {
 }
 
 void TForm7::FormActivate() {
-    Label18->setText(GroupBox1->title());
-    Label19->setText(GroupBox2->title());
-    Label20->setText(GroupBox3->title());
+    videoTitle->setText(videoGroup->title());
+    audioTitle->setText(audioGroup->title());
+    systemTitle->setText(systemGroup->title());
     shown_ = vd::fillFileInfo(session() ? session()->VidInfo : vd::EnumVid{},
                               vd::currentGraphicsStack(), vd::currentSystemVersion(), shown_);
     showFields(shown_);
@@ -183,7 +183,7 @@ void TForm7::showFields(const vd::FileInfoFields& f) {
     }
 }
 
-void TForm7::dxButton13Click() {
+void TForm7::playSource() {
     if (!session() || playing_)
         return;
     const PlayCommand c = playCommand(session()->TempRep, currentSource ? currentSource() : "");

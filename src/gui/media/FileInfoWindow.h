@@ -31,7 +31,7 @@ public:
     void FormActivate();
     // Plays the main window's source (its Edit1) in the player's own window without
     // waiting; until the player ends the window is not kept on top and takes no input.
-    void dxButton13Click();
+    void playSource();
     bool playing() const { return playing_; }
 
     struct PlayCommand {
@@ -49,28 +49,28 @@ public:
     // cannot start. The player's output goes nowhere.
     static void startPlayer(const QString& program, const QStringList& args,
                             std::function<void()> ended);
-    // How dxButton13Click starts the player; tests replace it.
+    // How playSource starts the player; tests replace it.
     std::function<void(const QString& program, const QStringList& args,
                        std::function<void()> ended)>
         runPlayer = startPlayer;
 
-    QLabel* Image17; // window background
-    QLabel* Image20; // video panel
-    QLabel* Image19; // audio panel
-    QLabel* Image18; // system panel
-    QGroupBox* GroupBox1;
-    QGroupBox* GroupBox2;
-    QGroupBox* GroupBox3;
-    QLabel* Label18;
-    QLabel* Label19;
-    QLabel* Label20;
-    QPushButton* dxButton13; // play the source
-    QPushButton* dxButton5;  // close
-    QPushButton* dxButton15;
+    QLabel* backgroundPicture; // window background
+    QLabel* videoPanel;
+    QLabel* audioPanel;
+    QLabel* systemPanel;
+    QGroupBox* videoGroup;
+    QGroupBox* audioGroup;
+    QGroupBox* systemGroup;
+    QLabel* videoTitle;
+    QLabel* audioTitle;
+    QLabel* systemTitle;
+    QPushButton* playButton; // play the source
+    QPushButton* closeButton;
+    QPushButton* spareButton;
     // Captions used by other windows: duration line, status bar.
-    QLabel* Label4 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
+    QLabel* durationCaption = nullptr;
+    QLabel* audioFormatCaption = nullptr;
+    QLabel* sampleRateCaption = nullptr;
 
 protected:
     bool event(QEvent* event) override;

@@ -56,111 +56,112 @@ constexpr int kSliderWidth = 12;
 
 TForm12::TForm12(QWidget* parent) : SecondaryWindow("Form12", 648, 589, parent) {
     setWindowTitle("Redimensionner la vidéo");
-    Image2 = makeBackground("Image2");
-    Image1 = place(new QLabel(this), "Image1", 125, 60, 398, 240);
-    Panel3 = place(panel(this, "Panel3", Qt::white), "Panel3", 125, 60, 398, 240);
-    Image11 = place(new QLabel(Panel3), "Image11", 0, 0, 398, 240);
-    Panel2 = place(panel(this, "Panel2", Qt::darkBlue), "Panel2", kScreenArea.x(), kScreenArea.y(),
-                   kScreenArea.width(), kScreenArea.height());
-    Panel4 = place(panel(Panel2, "Panel4", Qt::darkBlue), "Panel4", 0, 0, 160, 128);
-    Panel1 = place(panel(Panel4, "Panel1", Qt::black), "Panel1", 0, 0, 160, 128);
+    backgroundPicture = makeBackground("Image2");
+    devicePicture = place(new QLabel(this), "Image1", 125, 60, 398, 240);
+    dimmedPanel = place(panel(this, "Panel3", Qt::white), "Panel3", 125, 60, 398, 240);
+    dimmedDevicePicture = place(new QLabel(dimmedPanel), "Image11", 0, 0, 398, 240);
+    screenArea = place(panel(this, "Panel2", Qt::darkBlue), "Panel2", kScreenArea.x(),
+                       kScreenArea.y(), kScreenArea.width(), kScreenArea.height());
+    visibleFrame = place(panel(screenArea, "Panel4", Qt::darkBlue), "Panel4", 0, 0, 160, 128);
+    videoPanel = place(panel(visibleFrame, "Panel1", Qt::black), "Panel1", 0, 0, 160, 128);
     // The player draws into this panel's own X window.
-    Panel1->setAttribute(Qt::WA_NativeWindow);
+    videoPanel->setAttribute(Qt::WA_NativeWindow);
 
-    TrackBar1 = place(new QSlider(Qt::Horizontal, this), "TrackBar1", 125, 318, 300, 26);
-    TrackBar1->setRange(1, 38);
-    TrackBar1->setValue(30);
-    TrackBar2 = place(new QSlider(Qt::Horizontal, this), "TrackBar2", 125, 350, 300, 26);
-    TrackBar2->setRange(1, 25);
-    TrackBar2->setValue(17);
-    Label1 = label("Label1", "480", 435, 318, 90, 26);
-    Label2 = label("Label2", "272", 435, 350, 90, 26);
+    widthSlider = place(new QSlider(Qt::Horizontal, this), "TrackBar1", 125, 318, 300, 26);
+    widthSlider->setRange(1, 38);
+    widthSlider->setValue(30);
+    heightSlider = place(new QSlider(Qt::Horizontal, this), "TrackBar2", 125, 350, 300, 26);
+    heightSlider->setRange(1, 25);
+    heightSlider->setValue(17);
+    widthLabel = label("Label1", "480", 435, 318, 90, 26);
+    heightLabel = label("Label2", "272", 435, 350, 90, 26);
 
     auto arrow = [this](const QString& name, QStyle::StandardPixmap icon, int x, int y) {
         auto* b = button(name, "", "", x, y, 32, 32);
         b->setIcon(deferredStandardIcon(icon));
         return b;
     };
-    futureImage2 = arrow("futureImage2", QStyle::SP_ArrowLeft, 300, 236);
-    futureImage3 = arrow("futureImage3", QStyle::SP_ArrowRight, 516, 236);
-    futureImage4 = arrow("futureImage4", QStyle::SP_ArrowUp, 408, 20);
-    futureImage5 = arrow("futureImage5", QStyle::SP_ArrowDown, 448, 20);
-    Timer1 = timer("Timer1", 100);
-    Timer2 = timer("Timer2", 100);
-    Timer3 = timer("Timer3", 100);
-    Timer4 = timer("Timer4", 100);
+    narrowerButton = arrow("futureImage2", QStyle::SP_ArrowLeft, 300, 236);
+    widerButton = arrow("futureImage3", QStyle::SP_ArrowRight, 516, 236);
+    lowerButton = arrow("futureImage4", QStyle::SP_ArrowUp, 408, 20);
+    tallerButton = arrow("futureImage5", QStyle::SP_ArrowDown, 448, 20);
+    narrowerRepeat = timer("Timer1", 100);
+    widerRepeat = timer("Timer2", 100);
+    lowerRepeat = timer("Timer3", 100);
+    tallerRepeat = timer("Timer4", 100);
 
-    dxCheckbox1 =
+    keepRatioCheck =
         place(new QCheckBox("Verouiller les proportions", this), "dxCheckbox1", 125, 384, 250, 24);
-    dxButton4 = button("dxButton4", "Maximiser l'image",
-                       "Couper les bordures de l'image pour que celle-ci prenne tout l'écran", 385,
-                       380, 200, 30);
-    dxButton1 = button("dxButton1", "Valider cette résolution de sortie",
-                       "Valider cette résolution pour la vidéo encodée", 125, 420, 300, 30);
+    maximiseButton = button("dxButton4", "Maximiser l'image",
+                            "Couper les bordures de l'image pour que celle-ci prenne tout l'écran",
+                            385, 380, 200, 30);
+    applyButton = button("dxButton1", "Valider cette résolution de sortie",
+                         "Valider cette résolution pour la vidéo encodée", 125, 420, 300, 30);
 
-    SeekBarFrame = place(panel(this, "SeekBarFrame", QColor(0xA0, 0xA0, 0xA0)), "SeekBarFrame", 125,
+    seekBarFrame = place(panel(this, "SeekBarFrame", QColor(0xA0, 0xA0, 0xA0)), "SeekBarFrame", 125,
                          463, 290, 21);
-    SeekBarFrame->setFrameShape(QFrame::Box);
-    Panel5 = place(panel(SeekBarFrame, "Panel5", Qt::darkBlue), "Panel5", -1, 2, 0, 17);
-    Panel5->hide();
-    SeekBarSlider = place(new QFrame(SeekBarFrame), "SeekBarSlider", 0, 2, kSliderWidth, 17);
-    SeekBarSlider->setFrameShape(QFrame::Panel);
-    SeekBarSlider->setFrameShadow(QFrame::Raised);
-    SeekBarSlider->setAutoFillBackground(true);
-    SeekBarSlider->hide();
-    futureImage1 = arrow("futureImage1", QStyle::SP_MediaSeekBackward, 420, 465);
-    futureImage7 = arrow("futureImage7", QStyle::SP_MediaPause, 456, 465);
-    futureImage8 = arrow("futureImage8", QStyle::SP_MediaPlay, 456, 465);
-    futureImage8->hide();
-    futureImage6 = arrow("futureImage6", QStyle::SP_MediaSkipForward, 492, 465);
-    futureImage12 = arrow("futureImage12", QStyle::SP_MediaSeekForward, 528, 465);
-    Label8 = label("Label8", "00:00:00", 566, 464, 70, 24);
+    seekBarFrame->setFrameShape(QFrame::Box);
+    cutSpan = place(panel(seekBarFrame, "Panel5", Qt::darkBlue), "Panel5", -1, 2, 0, 17);
+    cutSpan->hide();
+    seekBarSlider = place(new QFrame(seekBarFrame), "SeekBarSlider", 0, 2, kSliderWidth, 17);
+    seekBarSlider->setFrameShape(QFrame::Panel);
+    seekBarSlider->setFrameShadow(QFrame::Raised);
+    seekBarSlider->setAutoFillBackground(true);
+    seekBarSlider->hide();
+    seekBackButton = arrow("futureImage1", QStyle::SP_MediaSeekBackward, 420, 465);
+    pauseButton = arrow("futureImage7", QStyle::SP_MediaPause, 456, 465);
+    playButton = arrow("futureImage8", QStyle::SP_MediaPlay, 456, 465);
+    playButton->hide();
+    frameStepButton = arrow("futureImage6", QStyle::SP_MediaSkipForward, 492, 465);
+    seekForwardButton = arrow("futureImage12", QStyle::SP_MediaSeekForward, 528, 465);
+    timeLabel = label("Label8", "00:00:00", 566, 464, 70, 24);
 
-    dxButton2 = button("dxButton2", "Ajouter maintenant", "Ajouter le chapitre", 125, 504, 200, 32);
-    dxButton2->hide();
-    dxButton3 = button("dxButton3", "Annuler", "", 385, 504, 200, 32);
-    SeekTimer = timer("SeekTimer", 1000);
+    cutMarkButton =
+        button("dxButton2", "Ajouter maintenant", "Ajouter le chapitre", 125, 504, 200, 32);
+    cutMarkButton->hide();
+    cancelButton = button("dxButton3", "Annuler", "", 385, 504, 200, 32);
+    seekTimer = timer("SeekTimer", 1000);
 
     player_ = new vd::Player(this);
     connect(player_, &vd::Player::started, this, &TForm12::SetupStart);
     connect(player_, &vd::Player::stopped, this, &TForm12::SetupStop);
     connect(player_, &vd::Player::lineReceived, this, &TForm12::handlePlayerLine);
 
-    connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
-    connect(TrackBar2, &QSlider::valueChanged, this, [this] { TrackBar2Change(); });
-    wireArrow(futureImage2, Timer1, &TForm12::Label3Click);
-    wireArrow(futureImage3, Timer2, &TForm12::Label4Click);
-    wireArrow(futureImage4, Timer3, &TForm12::Label5Click);
-    wireArrow(futureImage5, Timer4, &TForm12::Label6Click);
-    connect(dxButton4, &QPushButton::clicked, this, [this] { dxButton4Click(); });
-    connect(dxButton1, &QPushButton::clicked, this, [this] { dxButton1Click(); });
-    connect(dxButton2, &QPushButton::clicked, this, [this] { dxButton2Click(); });
-    connect(dxButton3, &QPushButton::clicked, this, [this] { dxButton3Click(); });
-    connect(SeekTimer, &QTimer::timeout, this, [this] { SeekTimerTimer(); });
+    connect(widthSlider, &QSlider::valueChanged, this, [this] { widthChanged(); });
+    connect(heightSlider, &QSlider::valueChanged, this, [this] { heightChanged(); });
+    wireArrow(narrowerButton, narrowerRepeat, &TForm12::makeNarrower);
+    wireArrow(widerButton, widerRepeat, &TForm12::makeWider);
+    wireArrow(lowerButton, lowerRepeat, &TForm12::makeLower);
+    wireArrow(tallerButton, tallerRepeat, &TForm12::makeTaller);
+    connect(maximiseButton, &QPushButton::clicked, this, [this] { maximise(); });
+    connect(applyButton, &QPushButton::clicked, this, [this] { applySize(); });
+    connect(cutMarkButton, &QPushButton::clicked, this, [this] { markCut(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelChoice(); });
+    connect(seekTimer, &QTimer::timeout, this, [this] { followPlayer(); });
 
-    connect(futureImage1, &QPushButton::clicked, this, [this] {
+    connect(seekBackButton, &QPushButton::clicked, this, [this] {
         player_->sendCommand("seek -8");
-        SeekTimer->start();
+        seekTimer->start();
     });
-    connect(futureImage12, &QPushButton::clicked, this, [this] {
+    connect(seekForwardButton, &QPushButton::clicked, this, [this] {
         player_->sendCommand("seek 8");
-        SeekTimer->start();
+        seekTimer->start();
     });
-    connect(futureImage6, &QPushButton::clicked, this, [this] {
-        SeekTimer->stop();
+    connect(frameStepButton, &QPushButton::clicked, this, [this] {
+        seekTimer->stop();
         player_->sendCommand("frame_step");
-        futureImage8->show();
-        futureImage7->hide();
+        playButton->show();
+        pauseButton->hide();
     });
-    connect(futureImage7, &QPushButton::clicked, this, [this] { pauseOrPlay(true); });
-    connect(futureImage8, &QPushButton::clicked, this, [this] { pauseOrPlay(false); });
+    connect(pauseButton, &QPushButton::clicked, this, [this] { pauseOrPlay(true); });
+    connect(playButton, &QPushButton::clicked, this, [this] { pauseOrPlay(false); });
 
-    SeekBarFrame->installEventFilter(this);
-    SeekBarSlider->installEventFilter(this);
+    seekBarFrame->installEventFilter(this);
+    seekBarSlider->installEventFilter(this);
 }
 
 TForm12::~TForm12() {
-    SeekTimer->stop();
+    seekTimer->stop();
     player_->forceStop();
 }
 
@@ -214,30 +215,30 @@ bool TForm12::setupForm(PictureMode mode, QString* error) {
     const int hMax = s ? s->maxHeight : 128;
 
     const bool resize = mode == PictureMode::Resize;
-    for (QWidget* w : std::initializer_list<QWidget*>{futureImage2, futureImage3, futureImage4,
-                                                      futureImage5, dxButton1, TrackBar1, TrackBar2,
-                                                      Label1, Label2, Panel3, dxCheckbox1})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             narrowerButton, widerButton, lowerButton, tallerButton, applyButton, widthSlider,
+             heightSlider, widthLabel, heightLabel, dimmedPanel, keepRatioCheck})
         w->setVisible(resize);
-    dxButton2->setVisible(!resize);
+    cutMarkButton->setVisible(!resize);
     const int seekTop = resize ? 463 : 383;
     if (resize) {
         setWindowTitle(text("Lang_ResizeVideo"));
     } else {
         setWindowTitle(text("Lang_CuttingVideo"));
-        dxButton2->setText(text("Lang_MarkBegining"));
-        dxButton2->setToolTip(text("Lang_DeleteVideoBeforeMark"));
+        cutMarkButton->setText(text("Lang_MarkBegining"));
+        cutMarkButton->setToolTip(text("Lang_DeleteVideoBeforeMark"));
     }
-    SeekBarFrame->move(SeekBarFrame->x(), seekTop);
-    for (QWidget* w : std::initializer_list<QWidget*>{futureImage1, futureImage12, futureImage6,
-                                                      futureImage7, futureImage8})
+    seekBarFrame->move(seekBarFrame->x(), seekTop);
+    for (QWidget* w : std::initializer_list<QWidget*>{seekBackButton, seekForwardButton,
+                                                      frameStepButton, pauseButton, playButton})
         w->move(w->x(), seekTop + 2);
-    Label8->move(Label8->x(), seekTop + 1);
-    dxButton2->move(dxButton2->x(), seekTop + 41);
-    dxButton3->move(dxButton3->x(), seekTop + 41);
+    timeLabel->move(timeLabel->x(), seekTop + 1);
+    cutMarkButton->move(cutMarkButton->x(), seekTop + 41);
+    cancelButton->move(cancelButton->x(), seekTop + 41);
     setFixedSize(width(), resize ? 589 : 509);
-    Image2->setGeometry(rect());
+    backgroundPicture->setGeometry(rect());
     loadBackground();
-    Label8->setText("00:00:00");
+    timeLabel->setText("00:00:00");
 
     const QString picturePath =
         s ? vd::fileInAnyCase(s->TempRep, "Fond_PocketPC.jpg") : QString("Fond_PocketPC.jpg");
@@ -247,18 +248,19 @@ bool TForm12::setupForm(PictureMode mode, QString* error) {
             *error = "Cannot open file \"" + picturePath + "\".";
         return false;
     }
-    Image1->setPixmap(QPixmap::fromImage(device));
-    Image1->setGeometry(125, 60, device.width(), device.height());
-    Panel2->setGeometry(kScreenArea);
+    devicePicture->setPixmap(QPixmap::fromImage(device));
+    devicePicture->setGeometry(125, 60, device.width(), device.height());
+    screenArea->setGeometry(kScreenArea);
     coeff1 = lMax != 0 ? 160 * 1000 / lMax : 1000;
     coeff2 = hMax != 0 ? 128 * 1000 / hMax : 1000;
 
-    Image11->setPixmap(QPixmap::fromImage(vd::semitrans(device, 160)));
-    Image11->setGeometry(Image1->x() - Panel3->x(), Image1->y() - Panel3->y(), device.width(),
-                         device.height());
+    dimmedDevicePicture->setPixmap(QPixmap::fromImage(vd::semitrans(device, 160)));
+    dimmedDevicePicture->setGeometry(devicePicture->x() - dimmedPanel->x(),
+                                     devicePicture->y() - dimmedPanel->y(), device.width(),
+                                     device.height());
 
-    Panel4->setGeometry(0, 0, kScreenArea.width(), kScreenArea.height());
-    Panel1->setGeometry(0, 0, kScreenArea.width(), kScreenArea.height());
+    visibleFrame->setGeometry(0, 0, kScreenArea.width(), kScreenArea.height());
+    videoPanel->setGeometry(0, 0, kScreenArea.width(), kScreenArea.height());
     return true;
 }
 
@@ -266,12 +268,12 @@ bool TForm12::setupForm(PictureMode mode, QString* error) {
 void TForm12::loadBackground() {
     const vd::Session* s = host_.session;
     const bool on = s && s->showPictures;
-    Image2->clear();
+    backgroundPicture->clear();
     if (on)
-        Image2->setPixmap(QPixmap(vd::fileInAnyCase(s->TempRep, "Fond.jpg")));
-    Image2->setVisible(on);
+        backgroundPicture->setPixmap(QPixmap(vd::fileInAnyCase(s->TempRep, "Fond.jpg")));
+    backgroundPicture->setVisible(on);
     // The texts stand on the dark picture when there is one.
-    setStyleSheet(Image2->pixmap().isNull()
+    setStyleSheet(backgroundPicture->pixmap().isNull()
                       ? QString()
                       : "QLabel#Label1, QLabel#Label2, QLabel#Label8, QCheckBox#dxCheckbox1"
                         " { color: #f2f5fa; }");
@@ -285,15 +287,15 @@ void TForm12::openOn(PictureMode mode, const QStringList& media) {
     const int srcH = s->VidInfo.dsMediaVideoHeight.toInt();
     const vd::TrackMaxima m =
         vd::trackMaxima(srcW, srcH, s->maxWidth, s->maxHeight, mode == PictureMode::Cut);
-    TrackBar1->setMaximum(m.width);
-    TrackBar2->setMaximum(m.height);
-    dxCheckbox1->setChecked(false);
-    TrackBar1->setValue(s->Crop1 / 2);
-    TrackBar2->setValue(s->Crop2 / 2);
-    TrackBar1Change();
-    TrackBar2Change();
-    dxCheckbox1->setChecked(true);
-    Coefficient = vd::lockRatio(TrackBar1->value(), TrackBar2->value());
+    widthSlider->setMaximum(m.width);
+    heightSlider->setMaximum(m.height);
+    keepRatioCheck->setChecked(false);
+    widthSlider->setValue(s->Crop1 / 2);
+    heightSlider->setValue(s->Crop2 / 2);
+    widthChanged();
+    heightChanged();
+    keepRatioCheck->setChecked(true);
+    Coefficient = vd::lockRatio(widthSlider->value(), heightSlider->value());
     DoOpen(media);
 }
 
@@ -306,7 +308,7 @@ void TForm12::DoOpen(const QStringList& media) {
     QCoreApplication::processEvents();
     vd::PlayerStart start;
     start.workFolder = host_.session ? host_.session->TempRep : QString();
-    start.windowId = Panel1->winId();
+    start.windowId = videoPanel->winId();
     start.audio = host_.audio;
     start.media = media;
     clock.percentPos = 0;
@@ -321,13 +323,13 @@ void TForm12::QueryPosition() {
 
 void TForm12::Unpaused() {
     if (player_->running())
-        SeekTimer->start();
+        seekTimer->start();
 }
 
 void TForm12::SetupStart() {
     moveSlider(0);
-    SeekBarSlider->show();
-    SeekTimer->start();
+    seekBarSlider->show();
+    seekTimer->start();
 }
 
 void TForm12::SetupPlay() {
@@ -335,7 +337,7 @@ void TForm12::SetupPlay() {
 }
 
 void TForm12::SetupStop() {
-    SeekBarSlider->hide();
+    seekBarSlider->hide();
 }
 
 void TForm12::UpdateSeekBar() {
@@ -343,8 +345,8 @@ void TForm12::UpdateSeekBar() {
         return;
     const int w = seekBarWidth();
     moveSlider(vd::sliderLeftFor(clock.percentPos, w, kSliderWidth));
-    if (panel5Left_ >= 0)
-        setSpan(panel5Left_, vd::spanWidthFor(clock.percentPos, w, panel5Left_));
+    if (cutSpanLeft_ >= 0)
+        setSpan(cutSpanLeft_, vd::spanWidthFor(clock.percentPos, w, cutSpanLeft_));
 }
 
 void TForm12::handlePlayerLine(const QString& line) {
@@ -353,69 +355,71 @@ void TForm12::handlePlayerLine(const QString& line) {
         return;
     clock.timeShift = s->VidInfo.dsMediaTimeShift;
     clock.position = Position;
-    clock.timeLabel = Label8->text();
+    clock.timeLabel = timeLabel->text();
     const vd::PlayerLine kind =
         vd::handleInputLine(line, host_.source, s->VidInfo.dsMediaDuration, clock);
     s->VidInfo.dsMediaTimeShift = clock.timeShift;
     Position = clock.position;
-    Label8->setText(clock.timeLabel);
+    timeLabel->setText(clock.timeLabel);
     if (kind == vd::PlayerLine::Percent)
         UpdateSeekBar();
     else if (kind == vd::PlayerLine::StartingPlayback)
         SetupPlay();
 }
 
-void TForm12::SeekTimerTimer() {
+void TForm12::followPlayer() {
     if (isActiveWindow())
         QueryPosition();
     if (!player_->running())
         DoOpen({host_.source});
-    futureImage7->show();
-    futureImage8->hide();
+    pauseButton->show();
+    playButton->hide();
 }
 
 void TForm12::pauseOrPlay(bool showPlay) {
-    futureImage7->setVisible(!showPlay);
-    futureImage8->setVisible(showPlay);
+    pauseButton->setVisible(!showPlay);
+    playButton->setVisible(showPlay);
     if (player_->running()) {
         player_->sendCommand("pause");
-        if (SeekTimer->isActive())
-            SeekTimer->stop();
+        if (seekTimer->isActive())
+            seekTimer->stop();
         else
-            SeekTimer->start();
+            seekTimer->start();
     } else {
-        SeekTimer->start();
+        seekTimer->start();
     }
 }
 
 // --- Track bars and the frame ----------------------------------------------------------------
 
-void TForm12::TrackBar1Change() {
-    const int p = TrackBar1->value();
+void TForm12::widthChanged() {
+    const int p = widthSlider->value();
     const int span = vd::pictureSpan(coeff1, p);
-    Panel1->setGeometry(vd::centredOrigin(Panel4->width(), span), Panel1->y(), span,
-                        Panel1->height());
-    if (dxCheckbox1->isChecked())
-        if (const auto h = vd::lockedPartner(TrackBar2->value(), vd::lockedHeight(p, Coefficient)))
-            TrackBar2->setValue(*h);
-    Panel3->setGeometry(Panel2->x() + Panel4->x() + Panel1->x(), Panel3->y(), Panel1->width(),
-                        Panel3->height());
-    Image11->move(Image1->x() - Panel3->x(), Image11->y());
-    Label1->setText(vd::trackLabel(p, Panel4->width(), coeff1));
+    videoPanel->setGeometry(vd::centredOrigin(visibleFrame->width(), span), videoPanel->y(), span,
+                            videoPanel->height());
+    if (keepRatioCheck->isChecked())
+        if (const auto h =
+                vd::lockedPartner(heightSlider->value(), vd::lockedHeight(p, Coefficient)))
+            heightSlider->setValue(*h);
+    dimmedPanel->setGeometry(screenArea->x() + visibleFrame->x() + videoPanel->x(),
+                             dimmedPanel->y(), videoPanel->width(), dimmedPanel->height());
+    dimmedDevicePicture->move(devicePicture->x() - dimmedPanel->x(), dimmedDevicePicture->y());
+    widthLabel->setText(vd::trackLabel(p, visibleFrame->width(), coeff1));
 }
 
-void TForm12::TrackBar2Change() {
-    const int p = TrackBar2->value();
+void TForm12::heightChanged() {
+    const int p = heightSlider->value();
     const int span = vd::pictureSpan(coeff2, p);
-    Panel1->setGeometry(Panel1->x(), vd::centredOrigin(Panel4->height(), span), Panel1->width(),
-                        span);
-    if (dxCheckbox1->isChecked())
-        if (const auto w = vd::lockedPartner(TrackBar1->value(), vd::lockedWidth(p, Coefficient)))
-            TrackBar1->setValue(*w);
-    Panel3->setGeometry(Panel3->x(), Panel2->y() + Panel4->y() + Panel1->y(), Panel3->width(),
-                        Panel1->height());
-    Image11->move(Image11->x(), Image1->y() - Panel3->y());
-    Label2->setText(vd::trackLabel(p, Panel4->height(), coeff2));
+    videoPanel->setGeometry(videoPanel->x(), vd::centredOrigin(visibleFrame->height(), span),
+                            videoPanel->width(), span);
+    if (keepRatioCheck->isChecked())
+        if (const auto w = vd::lockedPartner(widthSlider->value(), vd::lockedWidth(p, Coefficient)))
+            widthSlider->setValue(*w);
+    dimmedPanel->setGeometry(dimmedPanel->x(),
+                             screenArea->y() + visibleFrame->y() + videoPanel->y(),
+                             dimmedPanel->width(), videoPanel->height());
+    dimmedDevicePicture->move(dimmedDevicePicture->x(), devicePicture->y() - dimmedPanel->y());
+    heightLabel->setText(vd::trackLabel(p, visibleFrame->height(), coeff2));
 }
 
 namespace {
@@ -429,69 +433,73 @@ vd::FrameAxis vertical(const QWidget* frame, const QWidget* picture) {
 
 } // namespace
 
-void TForm12::Label3Click() {
+void TForm12::makeNarrower() {
     ++timerfois;
-    vd::FrameAxis a = horizontal(Panel4, Panel1);
+    vd::FrameAxis a = horizontal(visibleFrame, videoPanel);
     if (vd::shrinkFrame(a)) {
-        Panel4->setGeometry(a.frameOrigin, Panel4->y(), a.frameSpan, Panel4->height());
-        Panel1->move(a.pictureOrigin, Panel1->y());
+        visibleFrame->setGeometry(a.frameOrigin, visibleFrame->y(), a.frameSpan,
+                                  visibleFrame->height());
+        videoPanel->move(a.pictureOrigin, videoPanel->y());
     }
-    Label1->setText(vd::arrowLabel(TrackBar1->value(), Panel4->width(), coeff1));
+    widthLabel->setText(vd::arrowLabel(widthSlider->value(), visibleFrame->width(), coeff1));
 }
 
-void TForm12::Label4Click() {
+void TForm12::makeWider() {
     ++timerfois;
-    vd::FrameAxis a = horizontal(Panel4, Panel1);
-    if (vd::growFrame(a, Panel2->width())) {
-        Panel4->setGeometry(a.frameOrigin, Panel4->y(), a.frameSpan, Panel4->height());
-        Panel1->move(a.pictureOrigin, Panel1->y());
+    vd::FrameAxis a = horizontal(visibleFrame, videoPanel);
+    if (vd::growFrame(a, screenArea->width())) {
+        visibleFrame->setGeometry(a.frameOrigin, visibleFrame->y(), a.frameSpan,
+                                  visibleFrame->height());
+        videoPanel->move(a.pictureOrigin, videoPanel->y());
     }
-    Label1->setText(vd::arrowLabel(TrackBar1->value(), Panel4->width(), coeff1));
+    widthLabel->setText(vd::arrowLabel(widthSlider->value(), visibleFrame->width(), coeff1));
 }
 
-void TForm12::Label5Click() {
+void TForm12::makeLower() {
     ++timerfois;
-    vd::FrameAxis a = vertical(Panel4, Panel1);
+    vd::FrameAxis a = vertical(visibleFrame, videoPanel);
     if (vd::shrinkFrame(a)) {
-        Panel4->setGeometry(Panel4->x(), a.frameOrigin, Panel4->width(), a.frameSpan);
-        Panel1->move(Panel1->x(), a.pictureOrigin);
+        visibleFrame->setGeometry(visibleFrame->x(), a.frameOrigin, visibleFrame->width(),
+                                  a.frameSpan);
+        videoPanel->move(videoPanel->x(), a.pictureOrigin);
     }
-    Label2->setText(vd::arrowLabel(TrackBar2->value(), Panel4->height(), coeff2));
+    heightLabel->setText(vd::arrowLabel(heightSlider->value(), visibleFrame->height(), coeff2));
 }
 
-void TForm12::Label6Click() {
+void TForm12::makeTaller() {
     ++timerfois;
-    vd::FrameAxis a = vertical(Panel4, Panel1);
-    if (vd::growFrame(a, Panel2->height())) {
-        Panel4->setGeometry(Panel4->x(), a.frameOrigin, Panel4->width(), a.frameSpan);
-        Panel1->move(Panel1->x(), a.pictureOrigin);
+    vd::FrameAxis a = vertical(visibleFrame, videoPanel);
+    if (vd::growFrame(a, screenArea->height())) {
+        visibleFrame->setGeometry(visibleFrame->x(), a.frameOrigin, visibleFrame->width(),
+                                  a.frameSpan);
+        videoPanel->move(videoPanel->x(), a.pictureOrigin);
     }
-    Label2->setText(vd::arrowLabel(TrackBar2->value(), Panel4->height(), coeff2));
+    heightLabel->setText(vd::arrowLabel(heightSlider->value(), visibleFrame->height(), coeff2));
 }
 
-void TForm12::dxButton4Click() {
+void TForm12::maximise() {
     const vd::Session* s = host_.session;
     if (!s)
         return;
     const vd::MaximiseMove m = vd::maximiseMove(
         s->VidInfo.dsMediaVideoWidth.toInt(), s->VidInfo.dsMediaVideoHeight.toInt(), s->maxWidth,
-        s->maxHeight, Panel4->width(), Panel4->height(), coeff1, coeff2);
-    QSlider* bar = m.heightBar ? TrackBar2 : TrackBar1;
+        s->maxHeight, visibleFrame->width(), visibleFrame->height(), coeff1, coeff2);
+    QSlider* bar = m.heightBar ? heightSlider : widthSlider;
     if (bar->value() != m.position)
         bar->setValue(m.position);
     else if (m.heightBar)
-        TrackBar2Change();
+        heightChanged();
     else
-        TrackBar1Change();
+        widthChanged();
 }
 
 // --- Apply, marks, cancel --------------------------------------------------------------------
 
-void TForm12::dxButton1Click() {
+void TForm12::applySize() {
     vd::Session* s = host_.session;
     if (!s)
         return;
-    const vd::AppliedSize a = vd::appliedSize(Label1->text(), Label2->text());
+    const vd::AppliedSize a = vd::appliedSize(widthLabel->text(), heightLabel->text());
     s->Crop1 = a.crop1;
     s->Crop2 = a.crop2;
     s->VidL = a.vidL;
@@ -501,13 +509,13 @@ void TForm12::dxButton1Click() {
     close();
 }
 
-void TForm12::dxButton2Click() {
+void TForm12::markCut() {
     vd::Session* s = host_.session;
-    if (dxButton2->text() == text("Lang_MarkBegining")) {
-        dxButton2->setText(text("Lang_MarkEnding"));
-        dxButton2->setToolTip(text("Lang_DeleteVideoAfterMark"));
+    if (cutMarkButton->text() == text("Lang_MarkBegining")) {
+        cutMarkButton->setText(text("Lang_MarkEnding"));
+        cutMarkButton->setToolTip(text("Lang_DeleteVideoAfterMark"));
         Selection1 = Position;
-        setSpan(vd::markLeftFor(clock.percentPos, seekBarWidth()), panel5Width_);
+        setSpan(vd::markLeftFor(clock.percentPos, seekBarWidth()), cutSpanWidth_);
         return;
     }
     Selection2 = Position;
@@ -527,8 +535,8 @@ void TForm12::dxButton2Click() {
         host_.cutChanged(cut->length);
 }
 
-void TForm12::dxButton3Click() {
-    if (vd::Session* s = host_.session; s && dxButton2->isVisible()) {
+void TForm12::cancelChoice() {
+    if (vd::Session* s = host_.session; s && cutMarkButton->isVisible()) {
         s->Coup1 = " ";
         s->Coup2 = " ";
         if (host_.cutChanged)
@@ -542,7 +550,7 @@ void TForm12::dxButton3Click() {
 void TForm12::windowClosed() {
     if (mainWindowClosing())
         return;
-    SeekTimer->stop();
+    seekTimer->stop();
     player_->forceStop();
     QThread::msleep(100);
     SecondaryWindow::windowClosed();
@@ -557,28 +565,28 @@ bool TForm12::event(QEvent* e) {
 // --- Seek bar --------------------------------------------------------------------------------
 
 int TForm12::seekBarWidth() const {
-    return SeekBarFrame->contentsRect().width();
+    return seekBarFrame->contentsRect().width();
 }
 
 int TForm12::sliderLeft() const {
-    return SeekBarSlider->x() - SeekBarFrame->contentsRect().x();
+    return seekBarSlider->x() - seekBarFrame->contentsRect().x();
 }
 
 void TForm12::moveSlider(int left) {
-    SeekBarSlider->move(SeekBarFrame->contentsRect().x() + left, SeekBarSlider->y());
+    seekBarSlider->move(seekBarFrame->contentsRect().x() + left, seekBarSlider->y());
 }
 
 void TForm12::setSpan(int left, int width) {
-    panel5Left_ = left;
-    panel5Width_ = width;
+    cutSpanLeft_ = left;
+    cutSpanWidth_ = width;
     if (left < 0 || width <= 0) {
-        Panel5->hide();
+        cutSpan->hide();
         return;
     }
-    Panel5->setGeometry(SeekBarFrame->contentsRect().x() + left, Panel5->y(), width,
-                        Panel5->height());
-    Panel5->show();
-    SeekBarSlider->raise();
+    cutSpan->setGeometry(seekBarFrame->contentsRect().x() + left, cutSpan->y(), width,
+                         cutSpan->height());
+    cutSpan->show();
+    seekBarSlider->raise();
 }
 
 void TForm12::seekTo(int percent) {
@@ -594,23 +602,23 @@ bool TForm12::eventFilter(QObject* watched, QEvent* e) {
     auto* me = static_cast<QMouseEvent*>(e);
     const int x = int(me->position().x());
     const int barW = seekBarWidth();
-    if (watched == SeekBarSlider) {
+    if (watched == seekBarSlider) {
         if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
             Seeking = true;
-            SeekBarSlider->setFrameShadow(QFrame::Sunken);
+            seekBarSlider->setFrameShadow(QFrame::Sunken);
             SeekMouseX = x;
         } else if (t == QEvent::MouseMove && (me->buttons() & Qt::LeftButton) && Seeking) {
             moveSlider(std::clamp(sliderLeft() + x - SeekMouseX, 0, barW - kSliderWidth));
         } else if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
             Seeking = false;
-            SeekBarSlider->setFrameShadow(QFrame::Raised);
+            seekBarSlider->setFrameShadow(QFrame::Raised);
             seekTo(vd::seekPercentOfSlider(sliderLeft(), barW, kSliderWidth));
         }
         return true;
     }
-    if (watched == SeekBarFrame && t == QEvent::MouseButtonPress) {
-        if (SeekBarSlider->isVisible())
-            seekTo(vd::seekPercentAt(x - SeekBarFrame->contentsRect().x(), barW, kSliderWidth));
+    if (watched == seekBarFrame && t == QEvent::MouseButtonPress) {
+        if (seekBarSlider->isVisible())
+            seekTo(vd::seekPercentAt(x - seekBarFrame->contentsRect().x(), barW, kSliderWidth));
         return true;
     }
     return SecondaryWindow::eventFilter(watched, e);

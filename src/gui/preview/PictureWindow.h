@@ -68,21 +68,21 @@ public:
     void handlePlayerLine(const QString& line);
 
     // --- Handlers ------------------------------------------------------------------------
-    void TrackBar1Change();
-    void TrackBar2Change();
-    void Label3Click();    // narrower
-    void Label4Click();    // wider
-    void Label5Click();    // lower
-    void Label6Click();    // taller
-    void dxButton4Click(); // maximise
-    void dxButton1Click(); // apply
-    void dxButton2Click(); // cut marks
-    void dxButton3Click(); // cancel
-    void SeekTimerTimer();
+    void widthChanged();
+    void heightChanged();
+    void makeNarrower();
+    void makeWider();
+    void makeLower();
+    void makeTaller();
+    void maximise();
+    void applySize();
+    void markCut(); // cut marks
+    void cancelChoice();
+    void followPlayer();
     // Inner width of the seek bar and the slider's left inside it.
     int seekBarWidth() const;
     int sliderLeft() const;
-    int spanLeft() const { return panel5Left_; }
+    int spanLeft() const { return cutSpanLeft_; }
 
     // --- State ---------------------------------------------------------------------------
     int coeff1 = 1000, coeff2 = 1000;
@@ -94,40 +94,40 @@ public:
     int timerfois = 0;
     vd::PlayerClock clock;
 
-    QLabel* Image2;  // window background
-    QLabel* Image1;  // device picture
-    QLabel* Image11; // dimmed device picture around the screen area
-    QFrame* Panel3;
-    QFrame* Panel2;     // screen area
-    QFrame* Panel4;     // visible frame
-    QFrame* Panel1;     // scaled picture; the player draws here
-    QSlider* TrackBar1; // half the scaled width
-    QSlider* TrackBar2; // half the scaled height
-    QLabel* Label1;
-    QLabel* Label2;
-    QPushButton* futureImage2; // narrower
-    QPushButton* futureImage3; // wider
-    QPushButton* futureImage4; // lower
-    QPushButton* futureImage5; // taller
-    QTimer* Timer1;
-    QTimer* Timer2;
-    QTimer* Timer3;
-    QTimer* Timer4;
-    QCheckBox* dxCheckbox1;
-    QPushButton* dxButton4; // maximise
-    QPushButton* dxButton1; // apply
-    QPushButton* dxButton2; // cut marks
-    QPushButton* dxButton3; // cancel
-    QFrame* SeekBarFrame;
-    QFrame* SeekBarSlider;
-    QFrame* Panel5;
-    QPushButton* futureImage1;  // 8 s back
-    QPushButton* futureImage12; // 8 s forward
-    QPushButton* futureImage6;  // one frame forward
-    QPushButton* futureImage7;  // pause
-    QPushButton* futureImage8;  // play
-    QLabel* Label8;             // current time
-    QTimer* SeekTimer;
+    QLabel* backgroundPicture; // window background
+    QLabel* devicePicture;
+    QLabel* dimmedDevicePicture; // dimmed device picture around the screen area
+    QFrame* dimmedPanel;
+    QFrame* screenArea;
+    QFrame* visibleFrame;
+    QFrame* videoPanel;    // scaled picture; the player draws here
+    QSlider* widthSlider;  // half the scaled width
+    QSlider* heightSlider; // half the scaled height
+    QLabel* widthLabel;
+    QLabel* heightLabel;
+    QPushButton* narrowerButton;
+    QPushButton* widerButton;
+    QPushButton* lowerButton;
+    QPushButton* tallerButton;
+    QTimer* narrowerRepeat;
+    QTimer* widerRepeat;
+    QTimer* lowerRepeat;
+    QTimer* tallerRepeat;
+    QCheckBox* keepRatioCheck;
+    QPushButton* maximiseButton;
+    QPushButton* applyButton;
+    QPushButton* cutMarkButton; // cut marks
+    QPushButton* cancelButton;
+    QFrame* seekBarFrame;
+    QFrame* seekBarSlider;
+    QFrame* cutSpan;
+    QPushButton* seekBackButton;    // 8 s back
+    QPushButton* seekForwardButton; // 8 s forward
+    QPushButton* frameStepButton;   // one frame forward
+    QPushButton* pauseButton;
+    QPushButton* playButton;
+    QLabel* timeLabel; // current time
+    QTimer* seekTimer;
 
 protected:
     void windowClosed() override;
@@ -147,5 +147,5 @@ private:
     PictureHost host_;
     PictureMode mode_ = PictureMode::Resize;
     vd::Player* player_ = nullptr;
-    int panel5Left_ = -1, panel5Width_ = -1;
+    int cutSpanLeft_ = -1, cutSpanWidth_ = -1;
 };

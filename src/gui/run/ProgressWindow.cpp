@@ -35,44 +35,44 @@ QIcon trayGlyph() {
 
 TForm2::TForm2(QWidget* parent) : SecondaryWindow("Form2", 563, 275, parent) {
     setWindowTitle("Encodage...");
-    Image1 = makeBackground("Image1");
-    Label3 = label("Label3", "Veuillez patienter : encodage en cours...", 16, 12, 531, 22);
-    ProgressCyl1 = place(new QProgressBar(this), "ProgressCyl1", 16, 42, 531, 28);
-    ProgressCyl1->setRange(0, 100);
-    ProgressCyl1->setValue(0);
-    ProgressCyl1->setFormat("%p%");
-    Label2 = label("Label2", "", 16, 80, 531, 22);
-    dxCheckbox3 = place(new QCheckBox("Eteindre l'ordinateur à la fin de l'encodage...", this),
-                        "dxCheckbox3", 16, 112, 531, 22);
-    dxCheckbox3->setToolTip("Met l'ordinateur hors-tension quand l'encodage est fini");
-    Label1 = label("Label1", "Priorité du processus :", 16, 150, 200, 22);
-    ComboBox1 = place(new QComboBox(this), "ComboBox1", 220, 148, 180, 26);
-    Button1 =
+    backgroundPicture = makeBackground("Image1");
+    waitLabel = label("Label3", "Veuillez patienter : encodage en cours...", 16, 12, 531, 22);
+    progressGauge = place(new QProgressBar(this), "ProgressCyl1", 16, 42, 531, 28);
+    progressGauge->setRange(0, 100);
+    progressGauge->setValue(0);
+    progressGauge->setFormat("%p%");
+    stepLabel = label("Label2", "", 16, 80, 531, 22);
+    powerOffCheck = place(new QCheckBox("Eteindre l'ordinateur à la fin de l'encodage...", this),
+                          "dxCheckbox3", 16, 112, 531, 22);
+    powerOffCheck->setToolTip("Met l'ordinateur hors-tension quand l'encodage est fini");
+    priorityCaption = label("Label1", "Priorité du processus :", 16, 150, 200, 22);
+    priorityCombo = place(new QComboBox(this), "ComboBox1", 220, 148, 180, 26);
+    stopButton =
         button("Button1", "Stopper l'encodage", "Arrêter l'encodage en cours...", 16, 196, 220, 32);
-    futureImage16 = button("futureImage16", "", "Minimize Velmora Dazivedi...", 491, 184, 56, 48);
-    futureImage16->setFlat(true);
-    futureImage16->setIcon(trayGlyph());
-    futureImage16->setIconSize(QSize(32, 32));
+    trayButton = button("futureImage16", "", "Minimize Velmora Dazivedi...", 491, 184, 56, 48);
+    trayButton->setFlat(true);
+    trayButton->setIcon(trayGlyph());
+    trayButton->setIconSize(QSize(32, 32));
 
-    StatusBar1 = place(new QStatusBar(this), "StatusBar1", 0, 253, 563, 22);
-    StatusBar1->setSizeGripEnabled(false);
+    statusBar = place(new QStatusBar(this), "StatusBar1", 0, 253, 563, 22);
+    statusBar->setSizeGripEnabled(false);
     // A light bar under the dark picture; a smaller font keeps the longest texts within
     // the fixed panel widths.
-    StatusBar1->setStyleSheet("QStatusBar { background: #e9ecf0; border-top: 1px solid #b8c0cc; }"
-                              "QStatusBar::item { border: none; }"
-                              "QLabel { color: #1b2533; font-size: 8pt; padding-left: 3px;"
-                              " border-right: 1px solid #b8c0cc; }");
+    statusBar->setStyleSheet("QStatusBar { background: #e9ecf0; border-top: 1px solid #b8c0cc; }"
+                             "QStatusBar::item { border: none; }"
+                             "QLabel { color: #1b2533; font-size: 8pt; padding-left: 3px;"
+                             " border-right: 1px solid #b8c0cc; }");
     const int widths[kPanelCount] = {180, 112, 144, 80};
     for (int i = 0; i < kPanelCount; ++i) {
-        panels_[i] = new QLabel(StatusBar1);
+        panels_[i] = new QLabel(statusBar);
         panels_[i]->setObjectName(QString("StatusBar1Panel%1").arg(i));
         panels_[i]->setFixedWidth(widths[i]);
-        StatusBar1->addWidget(panels_[i]);
+        statusBar->addWidget(panels_[i]);
     }
 
-    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
-    connect(futureImage16, &QPushButton::clicked, this, &TForm2::futureImage16Click);
-    connect(ComboBox1, &QComboBox::activated, this, &TForm2::ComboBox1Change);
+    connect(stopButton, &QPushButton::clicked, this, &TForm2::stopEncoding);
+    connect(trayButton, &QPushButton::clicked, this, &TForm2::hideInTray);
+    connect(priorityCombo, &QComboBox::activated, this, &TForm2::priorityChanged);
 }
 
 TForm2::~TForm2() {
@@ -103,22 +103,22 @@ void TForm2::setRunner(vd::BatchRunner* runner) {
     connect(runner, &vd::BatchRunner::begun, this, &TForm2::beginBatch);
     connect(runner, &vd::BatchRunner::viewChanged, this, &TForm2::showView);
     connect(runner, &vd::BatchRunner::finished, this, &TForm2::batchFinished);
-    connect(dxCheckbox3, &QCheckBox::toggled, runner, &vd::BatchRunner::setPowerOff);
-    runner->setPowerOff(dxCheckbox3->isChecked());
+    connect(powerOffCheck, &QCheckBox::toggled, runner, &vd::BatchRunner::setPowerOff);
+    runner->setPowerOff(powerOffCheck->isChecked());
 }
 
 void TForm2::applyGauge(int value) {
-    ProgressCyl1->setValue(qBound(0, value, 100));
+    progressGauge->setValue(qBound(0, value, 100));
 }
 
 void TForm2::loadBackground() {
     const QString folder = runner_ ? runner_->workFolder() : QString();
     if (!showPictures())
-        Image1->clear();
-    else if (Image1->pixmap().isNull() && !folder.isEmpty())
-        Image1->setPixmap(QPixmap(folder + "/Fond.jpg"));
+        backgroundPicture->clear();
+    else if (backgroundPicture->pixmap().isNull() && !folder.isEmpty())
+        backgroundPicture->setPixmap(QPixmap(folder + "/Fond.jpg"));
     // The texts stand on the dark picture when there is one.
-    setStyleSheet(Image1->pixmap().isNull()
+    setStyleSheet(backgroundPicture->pixmap().isNull()
                       ? QString()
                       : "QLabel#Label1, QLabel#Label2, QLabel#Label3, QCheckBox#dxCheckbox3"
                         " { color: #f2f5fa; }");
@@ -133,20 +133,20 @@ void TForm2::beginBatch() {
     show();
     raise();
 
-    ComboBox1->clear();
-    ComboBox1->addItem(langTexts.value("Lang_NormalPriority", "Normal"));
-    ComboBox1->addItem(langTexts.value("Lang_HighPriority", "High"));
-    ComboBox1->addItem(langTexts.value("Lang_HighestPriority", "Highest"));
-    ComboBox1->setCurrentIndex(0);
+    priorityCombo->clear();
+    priorityCombo->addItem(langTexts.value("Lang_NormalPriority", "Normal"));
+    priorityCombo->addItem(langTexts.value("Lang_HighPriority", "High"));
+    priorityCombo->addItem(langTexts.value("Lang_HighestPriority", "Highest"));
+    priorityCombo->setCurrentIndex(0);
     runner_->setTexts(texts());
     runner_->setPriorityIndex(0);
 }
 
 void TForm2::showView(const vd::BatchView& v) {
     setWindowTitle(v.caption);
-    Label2->setText(v.label2Caption);
-    Label2->setToolTip(v.label2Hint);
-    Label3->setText(v.label3);
+    stepLabel->setText(v.label2Caption);
+    stepLabel->setToolTip(v.label2Hint);
+    waitLabel->setText(v.label3);
     for (int i = 0; i < kPanelCount; ++i)
         panels_[i]->setText(v.panels[static_cast<size_t>(i)]);
     applyGauge(v.gauge);
@@ -160,12 +160,12 @@ void TForm2::batchFinished(const vd::BatchOutcome& o) {
         closeWindow();
 }
 
-void TForm2::ComboBox1Change() {
+void TForm2::priorityChanged() {
     if (runner_)
-        runner_->setPriorityIndex(ComboBox1->currentIndex());
+        runner_->setPriorityIndex(priorityCombo->currentIndex());
 }
 
-void TForm2::Button1Click() {
+void TForm2::stopEncoding() {
     if (runner_)
         runner_->stop();
     applyGauge(0);
@@ -210,7 +210,7 @@ void TForm2::FormClose() {
         runner_->halt();
 }
 
-void TForm2::futureImage16Click() {
+void TForm2::hideInTray() {
     QWidget* main = mainWindow();
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         showMinimized();
@@ -234,7 +234,7 @@ void TForm2::futureImage16Click() {
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_ComputerIcon);
     trayIcon->setIcon(icon);
-    trayIcon->setToolTip(vd::tipText(Label2->text(), ProgressCyl1->value(), texts()));
+    trayIcon->setToolTip(vd::tipText(stepLabel->text(), progressGauge->value(), texts()));
     trayIcon->show();
     hide();
     if (main)

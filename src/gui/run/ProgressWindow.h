@@ -32,25 +32,25 @@ public:
     static constexpr int kPanelCount = 4;
     QLabel* statusPanel(int index) const { return panels_[index]; }
 
-    QLabel* Image1;
-    QLabel* Label3;
-    QProgressBar* ProgressCyl1;
-    QLabel* Label2;
-    QCheckBox* dxCheckbox3;
-    QLabel* Label1;
-    QComboBox* ComboBox1;
-    QPushButton* Button1;
-    QPushButton* futureImage16;
-    QStatusBar* StatusBar1;
+    QLabel* backgroundPicture;
+    QLabel* waitLabel;
+    QProgressBar* progressGauge;
+    QLabel* stepLabel;
+    QCheckBox* powerOffCheck;
+    QLabel* priorityCaption;
+    QComboBox* priorityCombo;
+    QPushButton* stopButton;
+    QPushButton* trayButton;
+    QStatusBar* statusBar;
     QSystemTrayIcon* trayIcon = nullptr; // while iconified
     bool Iconify = false;
 
     // Handlers.
-    void Button1Click(); // stop
-    void FormClose();    // the closing sequence (also when closed while hidden)
-    void ComboBox1Change();
-    void futureImage16Click(); // hide in the notification area
-    void TrayMessage();        // a click on the notification-area icon
+    void stopEncoding();
+    void FormClose(); // the closing sequence (also when closed while hidden)
+    void priorityChanged();
+    void hideInTray();  // hide in the notification area
+    void TrayMessage(); // a click on the notification-area icon
 
 protected:
     void windowClosed() override;

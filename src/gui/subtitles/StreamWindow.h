@@ -18,7 +18,7 @@ class TForm5 : public SecondaryWindow {
 public:
     explicit TForm5(QWidget* parent = nullptr);
     static vd::LanguageFallbacks languageFallbacks();
-    // The code pages of ComboBox2, in list order.
+    // The code pages of codePageCombo, in list order.
     static QStringList codePages();
     // The audio layout, shown modal: the entries to choose from; returns the chosen one,
     // "" when the window is closed without a choice or there is nothing to choose.
@@ -34,35 +34,35 @@ public:
     vd::StreamLayout currentLayout() const { return layout_; }
 
     // Handlers.
-    void Timer1Timer();
-    void dxButton1Click(); // apply the audio stream
-    void dxButton2Click(); // apply the subtitle entry
-    void dxButton3Click(); // keep the font options of an external file
-    void dxButton5Click(); // browse for a font
-    void ComboBox3Change();
-    void ComboBox2Change();
+    void updateApplyButtons();
+    void applyAudioStream(); // apply the audio stream
+    void applySubtitle();    // apply the subtitle entry
+    void keepFontOptions();  // keep the font options of an external file
+    void browseFont();       // browse for a font
+    void fontSizeChanged();
+    void codePageChanged();
 
     // The font dialog; "" = cancelled. The default is the Qt dialog; tests set their own.
     std::function<QString(const QString& title, const QString& filter, const QString& start)>
         askFontFile;
 
-    QLabel* Image1;
-    QLabel* Label27;
-    QLabel* Label1;
-    QListWidget* ListBox1; // audio streams
-    QListWidget* ListBox2; // DVD subtitle entries
-    QListWidget* ListBox3; // subtitle streams of the file
-    QPushButton* dxButton1;
-    QPushButton* dxButton2;
-    QPushButton* dxButton3;
-    QLabel* Label11;
-    QLineEdit* Edit1;
-    QPushButton* dxButton5;
-    QLabel* Label12;
-    QComboBox* ComboBox3;
-    QLabel* Label2;
-    QComboBox* ComboBox2;
-    QTimer* Timer1;
+    QLabel* backgroundPicture;
+    QLabel* audioTitle;
+    QLabel* subtitleTitle;
+    QListWidget* audioStreamList;    // audio streams
+    QListWidget* dvdSubtitleList;    // DVD subtitle entries
+    QListWidget* subtitleStreamList; // subtitle streams of the file
+    QPushButton* applyAudioButton;
+    QPushButton* applySubtitleButton;
+    QPushButton* applyFontButton;
+    QLabel* fontCaption;
+    QLineEdit* fontEdit;
+    QPushButton* browseFontButton;
+    QLabel* fontSizeCaption;
+    QComboBox* fontSizeCombo;
+    QLabel* codePageCaption;
+    QComboBox* codePageCombo;
+    QTimer* applyButtonsTimer;
     // Font dialog texts, set by the language pass.
     QString OpenDialog5Filter = "Font file|*.ttf";
     QString OpenDialog5Title = "Select a font file";

@@ -136,7 +136,7 @@ protected:
 
     void setOrientation(const QString& orientation) {
         for (int i = 0; i < 3 && w->session().orientation != orientation; ++i)
-            w->futureImageClick();
+            w->turnOrientation();
         ASSERT_EQ(w->session().orientation, orientation);
     }
 };
@@ -194,8 +194,8 @@ TEST_F(Finishing, PreviewEncodesTenSecondsAndPlaysThem) {
     // Everything put back.
     EXPECT_EQ(w->session().taskList, queued);
     EXPECT_EQ(w->taskView(), view);
-    EXPECT_TRUE(progress->dxCheckbox3->isEnabled());
-    EXPECT_TRUE(progress->Label2->isEnabled());
+    EXPECT_TRUE(progress->powerOffCheck->isEnabled());
+    EXPECT_TRUE(progress->stepLabel->isEnabled());
     EXPECT_FALSE(w->session().modeDVD);
     EXPECT_FALSE(report->isVisible());
     EXPECT_FALSE(progress->isVisible());
@@ -229,7 +229,7 @@ TEST_F(Finishing, EncodeNowKeepsTheQueue) {
     ASSERT_TRUE(w->runner().isRunning()) << messages.join("\n").toStdString();
     waitForBatchEnd();
     ASSERT_TRUE(report->isVisible());
-    EXPECT_EQ(report->Label1->text(), "1 tasks have been encoded");
+    EXPECT_EQ(report->summaryLabel->text(), "1 tasks have been encoded");
     EXPECT_EQ(vdtest::identify(D).width, 160);
     EXPECT_EQ(w->session().taskList, queued);
     EXPECT_EQ(w->taskView(), vd::taskViewOf(queued));
@@ -255,7 +255,7 @@ TEST_F(Finishing, PreviewThatCannotStartPutsTheListBack) {
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.join("").contains("temp.bat")) << messages.join("\n").toStdString();
     EXPECT_EQ(w->session().taskList, queued);
-    EXPECT_TRUE(progress->dxCheckbox3->isEnabled());
+    EXPECT_TRUE(progress->powerOffCheck->isEnabled());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_TRUE(played.isEmpty());
@@ -283,8 +283,9 @@ TEST_F(Finishing, SyncRepairCopiesBothStreamsAndShiftsTheSound) {
     EXPECT_EQ(w->runner().state().fichier, vd::fileNameOf(repaired));
     waitForBatchEnd();
     ASSERT_TRUE(report->isVisible());
-    EXPECT_TRUE(report->Label1->text().startsWith("1 ")) << report->Label1->text().toStdString();
-    EXPECT_FALSE(report->Label1->text().contains("failed"));
+    EXPECT_TRUE(report->summaryLabel->text().startsWith("1 "))
+        << report->summaryLabel->text().toStdString();
+    EXPECT_FALSE(report->summaryLabel->text().contains("failed"));
     report->close();
     EXPECT_TRUE(w->isEnabled());
     ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();

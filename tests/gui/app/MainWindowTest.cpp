@@ -144,7 +144,7 @@ TEST_F(WindowTest, GuardUntilShownAndFirstRunTimer) {
     ASSERT_TRUE(control<QTimer>(*w, "Timer5")->isActive());
     EXPECT_EQ(control<QTimer>(*w, "Timer5")->interval(), 360);
     w->session().device = "PDA";
-    w->Timer5Timer();
+    w->firstRunDeviceWarning();
     EXPECT_FALSE(control<QTimer>(*w, "Timer5")->isActive());
     EXPECT_EQ(w->session().device, "Vorlin");
 
@@ -338,10 +338,10 @@ TEST_F(WindowTest, TaskPanelFoldsAndUnfoldsInExactSteps) {
     TForm1& f = open();
     f.session().orientation = "Upside";
     ASSERT_EQ(control<QScrollArea>(f, "Panel10")->geometry(), QRect(392, 88, 401, 316));
-    auto fold = [&] { f.Timer1Timer(); };
-    auto unfold = [&] { f.Timer2Timer(); };
+    auto fold = [&] { f.foldTaskPanelStep(); };
+    auto unfold = [&] { f.unfoldTaskPanelStep(); };
 
-    f.dxButton14Click();
+    f.foldOrUnfoldTaskPanel();
     ASSERT_TRUE(control<QTimer>(f, "Timer1")->isActive());
     for (int i = 0; i < 18; ++i)
         fold();
@@ -360,7 +360,7 @@ TEST_F(WindowTest, TaskPanelFoldsAndUnfoldsInExactSteps) {
     EXPECT_FALSE(control<vd::RollOverPicture>(f, "futureImage4")->isVisible());
     EXPECT_EQ(f.session().orientation, "Normal");
 
-    f.dxButton14Click();
+    f.foldOrUnfoldTaskPanel();
     ASSERT_TRUE(control<QTimer>(f, "Timer2")->isActive());
     for (int i = 0; i < 3; ++i)
         unfold();
@@ -378,16 +378,16 @@ TEST_F(WindowTest, TaskPanelFoldsAndUnfoldsInExactSteps) {
 
 TEST_F(WindowTest, UnfoldingWinsOverAFoldRequest) {
     TForm1& f = open();
-    f.dxButton14Click();
-    ticksUntilStopped(control<QTimer>(f, "Timer1"), [&] { f.Timer1Timer(); });
-    f.dxButton14Click();
+    f.foldOrUnfoldTaskPanel();
+    ticksUntilStopped(control<QTimer>(f, "Timer1"), [&] { f.foldTaskPanelStep(); });
+    f.foldOrUnfoldTaskPanel();
     while (control<QScrollArea>(f, "Panel10")->height() <= 200)
-        f.Timer2Timer();
-    f.dxButton14Click(); // above 200 pixels: starts folding ...
+        f.unfoldTaskPanelStep();
+    f.foldOrUnfoldTaskPanel(); // above 200 pixels: starts folding ...
     ASSERT_TRUE(control<QTimer>(f, "Timer1")->isActive());
-    f.Timer2Timer(); // ... which the next unfolding tick stops
+    f.unfoldTaskPanelStep(); // ... which the next unfolding tick stops
     EXPECT_FALSE(control<QTimer>(f, "Timer1")->isActive());
-    ticksUntilStopped(control<QTimer>(f, "Timer2"), [&] { f.Timer2Timer(); });
+    ticksUntilStopped(control<QTimer>(f, "Timer2"), [&] { f.unfoldTaskPanelStep(); });
     EXPECT_EQ(control<QScrollArea>(f, "Panel10")->height(), 316);
 }
 
@@ -395,15 +395,15 @@ TEST_F(WindowTest, AudioPanelSlidesInAndOut) {
     TForm1& f = open();
     ASSERT_EQ(control<QFrame>(f, "Panel8")->geometry(), QRect(-346, 207, 357, 100));
     EXPECT_EQ(control<QLabel>(f, "Label8")->y(), 198);
-    f.Label30Click();
-    EXPECT_EQ(ticksUntilStopped(control<QTimer>(f, "Timer3"), [&] { f.Timer3Timer(); }), 10);
+    f.slideAudioPanel();
+    EXPECT_EQ(ticksUntilStopped(control<QTimer>(f, "Timer3"), [&] { f.audioPanelInStep(); }), 10);
     EXPECT_EQ(control<QFrame>(f, "Panel8")->x(), 0);
     EXPECT_EQ(control<vd::ClickLabel>(f, "Label30")->x(), 0);
     EXPECT_EQ(control<vd::ClickLabel>(f, "Label30")->text(), "<");
     EXPECT_EQ(control<QLabel>(f, "Label8")->y(), 186);
 
-    f.Label30Click();
-    EXPECT_EQ(ticksUntilStopped(control<QTimer>(f, "Timer4"), [&] { f.Timer4Timer(); }), 10);
+    f.slideAudioPanel();
+    EXPECT_EQ(ticksUntilStopped(control<QTimer>(f, "Timer4"), [&] { f.audioPanelOutStep(); }), 10);
     EXPECT_EQ(control<QFrame>(f, "Panel8")->x(), -346);
     EXPECT_EQ(control<vd::ClickLabel>(f, "Label30")->x(), 346);
     EXPECT_EQ(control<vd::ClickLabel>(f, "Label30")->text(), ">");
@@ -413,13 +413,13 @@ TEST_F(WindowTest, AudioPanelSlidesInAndOut) {
 TEST_F(WindowTest, OrientationCyclesThroughItsPicturesAndIsStored) {
     TForm1& f = open();
     // Unfolded task panel: the choice still changes, no picture shows.
-    f.futureImageClick();
+    f.turnOrientation();
     EXPECT_EQ(f.session().orientation, "Droite");
     EXPECT_EQ(stored("Orientation"), "Droite");
     EXPECT_FALSE(control<vd::RollOverPicture>(f, "futureImage6")->isVisible());
 
-    f.dxButton14Click();
-    ticksUntilStopped(control<QTimer>(f, "Timer1"), [&] { f.Timer1Timer(); });
+    f.foldOrUnfoldTaskPanel();
+    ticksUntilStopped(control<QTimer>(f, "Timer1"), [&] { f.foldTaskPanelStep(); });
     const struct {
         vd::RollOverPicture* click;
         const char* next;
@@ -549,7 +549,7 @@ TEST_F(WindowTest, HostileSettingsFileChangesNothing) {
             p.askOpenFile = [&](const QString&, const QString&, const QString&) { return path; };
         });
         messages.clear();
-        f.dxButton19Click();
+        f.openSettings();
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith("Velmora Dazivedi: ")) << messages[0].toStdString();
         EXPECT_TRUE(messages[0].contains(c.says)) << messages[0].toStdString();
@@ -624,7 +624,7 @@ TEST_F(WindowTest, HostileTaskListIsRefusedWhole) {
         p.askOpenFile = [&](const QString&, const QString&, const QString&) { return list; };
     });
     messages.clear();
-    f.dxButton7Click();
+    f.openTaskList();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("line 2, field F3.4:")) << messages[0].toStdString();
     EXPECT_EQ(f.session().taskList, kept);
@@ -668,7 +668,7 @@ TEST_F(WindowTest, SettingsFileRoundTripKeepsEveryValueAndForeignSections) {
             return typed;
         };
     });
-    a.dxButton20Click();
+    a.saveSettings();
     EXPECT_EQ(proposed, "Settings_VelmoraDazivedi.kbxe");
     const QByteArray written = readFile(typed + ".kbxe");
     EXPECT_TRUE(written.contains("[Other]") && written.contains("keep=me")) << written.data();
@@ -679,7 +679,7 @@ TEST_F(WindowTest, SettingsFileRoundTripKeepsEveryValueAndForeignSections) {
             return typed + ".kbxe";
         };
     });
-    b.dxButton19Click();
+    b.openSettings();
     EXPECT_EQ(b.optionValues(), saved);
     EXPECT_EQ(b.session().Framerate, "23.976");
     EXPECT_TRUE(control<QLineEdit>(b, "Edit3")->isVisibleTo(&b));
@@ -834,8 +834,8 @@ TEST_F(WindowTest, HelpWindowSpeedBoxReachesTheNextScript) {
 
     TForm6& help = *windows->help;
     help.show();
-    EXPECT_TRUE(help.dxCheckbox1->isChecked()); // on until the user turns it off
-    QTest::mouseClick(help.dxCheckbox1, Qt::LeftButton, {}, QPoint(5, 12));
+    EXPECT_TRUE(help.fastDecodeCheck->isChecked()); // on until the user turns it off
+    QTest::mouseClick(help.fastDecodeCheck, Qt::LeftButton, {}, QPoint(5, 12));
     EXPECT_EQ(stored("FastDecode"), "no");
     ASSERT_TRUE(f.toutCompresser().started);
     EXPECT_FALSE(script().contains("-lavdopts"));
@@ -843,8 +843,8 @@ TEST_F(WindowTest, HelpWindowSpeedBoxReachesTheNextScript) {
 
     help.close();
     help.show();
-    EXPECT_FALSE(help.dxCheckbox1->isChecked());
-    QTest::mouseClick(help.dxCheckbox1, Qt::LeftButton, {}, QPoint(5, 12));
+    EXPECT_FALSE(help.fastDecodeCheck->isChecked());
+    QTest::mouseClick(help.fastDecodeCheck, Qt::LeftButton, {}, QPoint(5, 12));
     EXPECT_EQ(stored("FastDecode"), "yes");
     ASSERT_TRUE(f.toutCompresser().started);
     EXPECT_TRUE(script().contains(" -lavdopts threads=2 -vf scale=")) << script().toStdString();
@@ -863,7 +863,7 @@ TEST_F(WindowTest, ClosingStoresTheChoicesAndCleansUp) {
     writeFile(f.session().TempRep + "/korbTaches.txt", "line\r\n");
     control<QCheckBox>(f, "dxCheckbox1")->setChecked(true);
 
-    f.dxButton5Click();
+    f.quitProgram();
     EXPECT_EQ(f.windowTitle(), "Fermer");
     EXPECT_FALSE(QFile::exists(f.session().TempRep + "/temp.bat"));
     EXPECT_TRUE(QFile::exists(f.session().TempRep + "/korbTaches.txt")); // kept for the next start
@@ -898,7 +898,7 @@ TEST_F(WindowTest, TaskOntoItsOwnSourceIsRefused) {
         f.session().sources = {src};
         f.session().destinations = {dest};
         f.session().estimatedSizeMB = 0;
-        f.dxButton3Click();
+        f.addTasks();
         ASSERT_EQ(messages.size(), 1) << messages.join("\n").toStdString();
         EXPECT_TRUE(messages[0].contains("The destination is the source itself"))
             << messages[0].toStdString();
@@ -931,7 +931,7 @@ TEST_F(WindowTest, StoreTroubleIsSaidAndAnUnusableStoreRunsNothing) {
     QTemporaryDir videos;
     f.session().taskList = {taskLine(videos.path(), "one")};
     messages.clear();
-    f.dxButton4Click();
+    f.encodeAll();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("settings store")) << messages[0].toStdString();
     EXPECT_FALSE(f.runner().isRunning());
@@ -953,7 +953,7 @@ TEST_F(WindowTest, StartLanguageReachesEveryWindow) {
     EXPECT_EQ(windows->help->windowTitle(), "Help and options");
     EXPECT_EQ(windows->fileInfo->windowTitle(), "Input file information");
     EXPECT_EQ(windows->streams->windowTitle(), "Select the audio stream to encode");
-    EXPECT_EQ(windows->streams->dxButton5->toolTip(), "Browse");
+    EXPECT_EQ(windows->streams->browseFontButton->toolTip(), "Browse");
 
     // A language without its file changes nothing.
     control<QPushButton>(f, "Button1")->setToolTip("kept");

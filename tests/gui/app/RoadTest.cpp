@@ -289,8 +289,8 @@ TEST_F(DvdRoad, TitleListedAndEncodedWithTheChosenAudioStream) {
               (QStringList{"Stream 128 (AC3)", "Stream 0 (MPEG1)", "Stream 129 (AC3)"}));
     EXPECT_EQ(w->session().nb_audio, "129");
     EXPECT_TRUE(w->isEnabled());
-    ASSERT_EQ(streams->ListBox2->count(), 1);
-    EXPECT_EQ(streams->ListBox2->item(0)->text(), "0,en");
+    ASSERT_EQ(streams->dvdSubtitleList->count(), 1);
+    EXPECT_EQ(streams->dvdSubtitleList->item(0)->text(), "0,en");
 
     QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
     ASSERT_EQ(w->session().taskList.size(), 1);
@@ -337,20 +337,20 @@ TEST_F(Road, TwoAudioStreamsOpenTheChooser) {
             // The browse has filled the source and destination fields first.
             seenOpen = control<QLineEdit>(*w, "Edit4")->text() == mkv &&
                        control<QLineEdit>(*w, "Edit5")->text() == media + "/two_Vorlin.avi" &&
-                       !w->isEnabled() && streams->ListBox1->isVisible() &&
-                       streams->dxButton1->isVisible() && streams->Label27->isVisible() &&
-                       streams->ListBox2->isHidden() && streams->ListBox3->isHidden() &&
-                       streams->Edit1->isHidden() && streams->ComboBox2->isHidden() &&
-                       streams->size() == QSize(296, 266) &&
-                       streams->windowTitle() == streams->Label27->text();
-            EXPECT_FALSE(streams->dxButton1->isEnabled()); // nothing chosen yet
+                       !w->isEnabled() && streams->audioStreamList->isVisible() &&
+                       streams->applyAudioButton->isVisible() && streams->audioTitle->isVisible() &&
+                       streams->dvdSubtitleList->isHidden() &&
+                       streams->subtitleStreamList->isHidden() && streams->fontEdit->isHidden() &&
+                       streams->codePageCombo->isHidden() && streams->size() == QSize(296, 266) &&
+                       streams->windowTitle() == streams->audioTitle->text();
+            EXPECT_FALSE(streams->applyAudioButton->isEnabled()); // nothing chosen yet
             if (r.pick < 0) {
                 streams->close();
                 return;
             }
-            streams->ListBox1->setCurrentRow(r.pick);
-            EXPECT_TRUE(streams->dxButton1->isEnabled());
-            QTest::mouseClick(streams->dxButton1, Qt::LeftButton);
+            streams->audioStreamList->setCurrentRow(r.pick);
+            EXPECT_TRUE(streams->applyAudioButton->isEnabled());
+            QTest::mouseClick(streams->applyAudioButton, Qt::LeftButton);
         });
         poll.start();
         chooseSources({mkv});
@@ -650,7 +650,7 @@ TEST_F(Road, DeleteAndClearTasks) {
     // A press in the view widens it to its longest line.
     w->session().taskList = {QString(120, 'x') + ",/d.avi,z"};
     w->setTaskView({vd::viewLineFromTask(w->session().taskList[0])});
-    w->ListBox4MouseDown();
+    w->widenTaskList();
     EXPECT_EQ(control<QListWidget>(*w, "ListBox4")->width(), 6 * (120 + 9 + 6));
 
     w->session().scratchLines = {"scratch"};

@@ -111,10 +111,10 @@ struct HelpTest : ::testing::Test {
     }
     // A choice in the language list, as the user makes it.
     void pick(const QString& code) {
-        const int i = help->ComboBox1->findText(code);
+        const int i = help->languageCombo->findText(code);
         ASSERT_GE(i, 0) << code.toStdString();
-        help->ComboBox1->setCurrentIndex(i);
-        emit help->ComboBox1->activated(i);
+        help->languageCombo->setCurrentIndex(i);
+        emit help->languageCombo->activated(i);
     }
     std::optional<std::string> stored(const char* name) {
         vd::Store s(storePath().toStdString());
@@ -126,8 +126,8 @@ struct HelpTest : ::testing::Test {
 
 TEST_F(HelpTest, LanguageChangesEveryWindowAtOnce) {
     EXPECT_FALSE(main->isEnabled());
-    EXPECT_EQ(help->ComboBox1->currentText(), "en");
-    EXPECT_TRUE(help->Memo1->toPlainText().startsWith("Velmora Dazivedi 1.0\n"));
+    EXPECT_EQ(help->languageCombo->currentText(), "en");
+    EXPECT_TRUE(help->readmeText->toPlainText().startsWith("Velmora Dazivedi 1.0\n"));
     EXPECT_EQ(control<QLabel>(*main, "Label3")->text(), "1 - File to convert :");
     writeWork("fr.ini", kFrench);
 
@@ -139,16 +139,16 @@ TEST_F(HelpTest, LanguageChangesEveryWindowAtOnce) {
     EXPECT_EQ(windows->progress->windowTitle(), "Encodage...");
     EXPECT_EQ(help->windowTitle(), "Aide et options");
     EXPECT_EQ(control<QLabel>(*windows->fileInfo, "Label4")->text(), QStringLiteral("Durée :"));
-    EXPECT_EQ(help->dxButton6->text(), QStringLiteral("Désactiver les images"));
+    EXPECT_EQ(help->graphicsButton->text(), QStringLiteral("Désactiver les images"));
     // The duration label is built from the file-information caption.
     EXPECT_EQ(control<QLabel>(*main, "Label14")->text(), QStringLiteral("Durée : 00:00:00"));
-    const QString readme = help->Memo1->toPlainText();
+    const QString readme = help->readmeText->toPlainText();
     EXPECT_TRUE(readme.startsWith("Velmora Dazivedi 1.0\n"));
     EXPECT_TRUE(readme.contains("Mode d'emploi"));
     EXPECT_EQ(stored("Locale"), "fr");
     EXPECT_EQ(stored("Version"), "1.0");
     EXPECT_EQ(windows->session->encoding, "latin1");
-    EXPECT_EQ(windows->streams->ComboBox2->currentText(), "latin1");
+    EXPECT_EQ(windows->streams->codePageCombo->currentText(), "latin1");
     EXPECT_FALSE(QFile::exists(work() + "/readme.txt"));
 
     // A language without its file keeps the texts; the read-me and code page still follow.
@@ -156,8 +156,8 @@ TEST_F(HelpTest, LanguageChangesEveryWindowAtOnce) {
     pick("ru");
     EXPECT_EQ(control<QLabel>(*main, "Label3")->text(),
               QStringLiteral("1 - Fichier à convertir :"));
-    EXPECT_TRUE(help->Memo1->toPlainText().contains("How to use it"));
-    EXPECT_EQ(windows->streams->ComboBox2->currentText(), "cp1251");
+    EXPECT_TRUE(help->readmeText->toPlainText().contains("How to use it"));
+    EXPECT_EQ(windows->streams->codePageCombo->currentText(), "cp1251");
     EXPECT_EQ(stored("Locale"), "ru");
 
     pick("en");
@@ -165,7 +165,7 @@ TEST_F(HelpTest, LanguageChangesEveryWindowAtOnce) {
     EXPECT_EQ(help->windowTitle(), "Help and options");
 
     // Closing the window gives the main window back.
-    QTest::mouseClick(help->dxButton1, Qt::LeftButton);
+    QTest::mouseClick(help->backButton, Qt::LeftButton);
     EXPECT_FALSE(help->isVisible());
     EXPECT_TRUE(main->isEnabled());
 
@@ -175,8 +175,8 @@ TEST_F(HelpTest, LanguageChangesEveryWindowAtOnce) {
     end();
     open();
     EXPECT_EQ(windows->session->language, "pt_br");
-    EXPECT_EQ(help->ComboBox1->currentText(), "pt_br");
-    EXPECT_TRUE(help->Memo1->toPlainText().contains("Como usar"));
+    EXPECT_EQ(help->languageCombo->currentText(), "pt_br");
+    EXPECT_TRUE(help->readmeText->toPlainText().contains("Como usar"));
 }
 
 TEST_F(HelpTest, TestLanguageIsACopyOfEnglishForTranslators) {
@@ -201,16 +201,16 @@ TEST_F(HelpTest, GraphicsSwitchHidesAndShowsEveryPicture) {
     ASSERT_TRUE(windows->session->showPictures);
     auto* background = control<QLabel>(*main, "Image1");
     ASSERT_FALSE(background->pixmap().isNull());
-    EXPECT_EQ(help->dxButton6->text(), "Set graphics off");
+    EXPECT_EQ(help->graphicsButton->text(), "Set graphics off");
 
-    QTest::mouseClick(help->dxButton6, Qt::LeftButton);
+    QTest::mouseClick(help->graphicsButton, Qt::LeftButton);
     EXPECT_FALSE(windows->session->showPictures);
     {
         vd::Store s(storePath().toStdString());
         EXPECT_EQ(s.readInt(vd::kProgramKey, "InterfaceGraphique"), 0);
     }
-    EXPECT_EQ(help->dxButton6->text(), "Set graphics on");
-    EXPECT_EQ(help->dxButton6->toolTip(), "Show the background pictures of the windows");
+    EXPECT_EQ(help->graphicsButton->text(), "Set graphics on");
+    EXPECT_EQ(help->graphicsButton->toolTip(), "Show the background pictures of the windows");
     const std::pair<QWidget*, const char*> pictures[] = {
         {main, "Image1"},
         {main, "Image2"},
@@ -228,12 +228,12 @@ TEST_F(HelpTest, GraphicsSwitchHidesAndShowsEveryPicture) {
         EXPECT_TRUE(control<QLabel>(*window, name)->pixmap().isNull()) << name;
     EXPECT_FALSE(background->isVisible());
 
-    QTest::mouseClick(help->dxButton6, Qt::LeftButton);
+    QTest::mouseClick(help->graphicsButton, Qt::LeftButton);
     {
         vd::Store s(storePath().toStdString());
         EXPECT_EQ(s.readInt(vd::kProgramKey, "InterfaceGraphique"), 1);
     }
-    EXPECT_EQ(help->dxButton6->text(), "Set graphics off");
+    EXPECT_EQ(help->graphicsButton->text(), "Set graphics off");
     for (const auto& [window, name] : pictures)
         EXPECT_FALSE(control<QLabel>(*window, name)->pixmap().isNull()) << name;
     EXPECT_TRUE(background->isVisible());
@@ -254,12 +254,12 @@ TEST_F(HelpTest, PicturesOnFirstOpeningFollowTheStoredSwitch) {
             EXPECT_EQ(picture->pixmap().isNull(), !on) << name << " " << on;
             EXPECT_EQ(picture->isVisible(), on) << name << " " << on;
         }
-        EXPECT_EQ(help->Label4->styleSheet().isEmpty(), !on) << on;
+        EXPECT_EQ(help->languageCaption->styleSheet().isEmpty(), !on) << on;
     }
 }
 
 TEST_F(HelpTest, ShortcutAndGuide) {
-    QTest::mouseClick(help->dxButton5, Qt::LeftButton);
+    QTest::mouseClick(help->desktopShortcutButton, Qt::LeftButton);
     const QString shortcut = root.filePath("home/Desktop/Velmora Dazivedi.desktop");
     // Made once the desktop folder is known; the window does not wait for the look-up.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(shortcut); }, 10000));
@@ -268,7 +268,7 @@ TEST_F(HelpTest, ShortcutAndGuide) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Exec=\"" + vd::programPath().toUtf8() + "\"\n"));
 
-    QTest::mouseClick(help->dxButton15, Qt::LeftButton);
+    QTest::mouseClick(help->guideButton, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], work() + "/Guide.html");
     EXPECT_TRUE(QFileInfo::exists(opened[0]));
@@ -278,14 +278,14 @@ TEST_F(HelpTest, ShortcutAndGuide) {
 // without writing its choices back, so its key is gone once it has ended.
 TEST_F(HelpTest, CleanUpRemovesTheCurrentLanguageActionsAndEndsWithoutSaving) {
     const QString english = vd::verbEntryPath("Encode with Velmora Dazivedi");
-    QTest::mouseClick(help->dxButton4, Qt::LeftButton);
+    QTest::mouseClick(help->fileManagerButton, Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{"Operation successfully done !"});
     ASSERT_TRUE(QFileInfo::exists(english));
     EXPECT_TRUE(QFileInfo::exists(vd::verbEntryPath("Play with Velmora Dazivedi")));
 
     writeWork("fr.ini", kFrench);
     pick("fr");
-    QTest::mouseClick(help->dxButton4, Qt::LeftButton);
+    QTest::mouseClick(help->fileManagerButton, Qt::LeftButton);
     const QString french = vd::verbEntryPath("Encoder avec Velmora Dazivedi");
     ASSERT_TRUE(QFileInfo::exists(french));
 
@@ -297,7 +297,7 @@ TEST_F(HelpTest, CleanUpRemovesTheCurrentLanguageActionsAndEndsWithoutSaving) {
     }
     ASSERT_TRUE(stored("Locale"));
 
-    QTest::mouseClick(help->dxButton3, Qt::LeftButton);
+    QTest::mouseClick(help->uninstallButton, Qt::LeftButton);
     EXPECT_EQ(help->Uninstall, "Oui");
     EXPECT_EQ(messages.last(), QStringLiteral("Opération réussie !"));
     EXPECT_FALSE(QFileInfo::exists(french));

@@ -122,14 +122,14 @@ TEST_F(InfoWindow, DescribesARealClipAndClosesBackToTheMainWindow) {
                          "25.000",    shown[7],     "1920000", "1.3333", "Audio", "MPG123",
                          "128 (CBR)", "Stereo",     "1",       "44100"};
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(info->Label18->text(), "Vidéo");
-    EXPECT_EQ(info->Label19->text(), "Audio");
-    EXPECT_EQ(info->Label20->text(), "Système");
+    EXPECT_EQ(info->videoTitle->text(), "Vidéo");
+    EXPECT_EQ(info->audioTitle->text(), "Audio");
+    EXPECT_EQ(info->systemTitle->text(), "Système");
     EXPECT_FALSE(info->edit(1)->text().isEmpty());
     EXPECT_TRUE(info->edit(3)->text().contains(QSysInfo::kernelVersion()))
         << info->edit(3)->text().toStdString();
 
-    QTest::mouseClick(info->dxButton5, Qt::LeftButton);
+    QTest::mouseClick(info->closeButton, Qt::LeftButton);
     EXPECT_FALSE(info->isVisible());
     EXPECT_TRUE(w->isEnabled());
 }
@@ -183,7 +183,7 @@ TEST_F(InfoWindow, ShowsEachFieldOfTheDescriptionCleanedUp) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         w->session().VidInfo = row.description;
-        w->dxButton17Click();
+        w->showFileInfo();
         EXPECT_EQ(fieldTexts(), row.expected);
         info->close();
     }
@@ -193,22 +193,22 @@ TEST_F(InfoWindow, ShowsEachFieldOfTheDescriptionCleanedUp) {
 // captions shows when the user comes back to the window.
 TEST_F(InfoWindow, FillsAtEachActivation) {
     w->session().VidInfo.dsMediaVideoWidth = "320";
-    w->dxButton17Click();
+    w->showFileInfo();
     ASSERT_TRUE(QTest::qWaitForWindowActive(info));
     ASSERT_EQ(info->edit(6)->text(), "320");
 
     w->session().VidInfo.dsMediaVideoWidth = "800";
-    info->GroupBox1->setTitle("Video");
+    info->videoGroup->setTitle("Video");
     QWidget elsewhere;
     elsewhere.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
     EXPECT_EQ(info->edit(6)->text(), "320");
-    EXPECT_EQ(info->Label18->text(), "Vidéo");
+    EXPECT_EQ(info->videoTitle->text(), "Vidéo");
 
     info->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(info));
     EXPECT_EQ(info->edit(6)->text(), "800");
-    EXPECT_EQ(info->Label18->text(), "Video");
+    EXPECT_EQ(info->videoTitle->text(), "Video");
 }
 
 TEST_F(InfoWindow, PanelPicturesOnlyWithTheGraphicalInterface) {
@@ -217,8 +217,9 @@ TEST_F(InfoWindow, PanelPicturesOnlyWithTheGraphicalInterface) {
         // A new set: the pictures are loaded once per window.
         open();
         w->session().showPictures = graphics;
-        w->dxButton17Click();
-        for (QLabel* picture : {info->Image17, info->Image20, info->Image19, info->Image18})
+        w->showFileInfo();
+        for (QLabel* picture :
+             {info->backgroundPicture, info->videoPanel, info->audioPanel, info->systemPanel})
             EXPECT_EQ(!picture->pixmap().isNull(), graphics) << picture->objectName().toStdString();
         info->close();
     }
@@ -228,7 +229,7 @@ TEST_F(InfoWindow, PanelPicturesOnlyWithTheGraphicalInterface) {
 // not on top and taking no input, then comes back as it was.
 TEST_F(InfoWindow, PlaysTheSourceAndWaitsForThePlayer) {
     const QString clip = chooseClip(vdtest::hostileName("play", ".avi"), {.seconds = 2.0});
-    w->dxButton17Click();
+    w->showFileInfo();
     ASSERT_TRUE(info->isVisible());
     ASSERT_TRUE(info->windowFlags() & Qt::WindowStaysOnTopHint);
 
@@ -254,7 +255,7 @@ TEST_F(InfoWindow, PlaysTheSourceAndWaitsForThePlayer) {
     };
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(info->dxButton13, Qt::LeftButton);
+    QTest::mouseClick(info->playButton, Qt::LeftButton);
     // The click returns at once; the window comes back when the player ends.
     ASSERT_TRUE(QTest::qWaitFor([this] { return !info->playing(); }, 60000));
     const qint64 elapsed = clock.elapsed();
@@ -271,10 +272,10 @@ TEST_F(InfoWindow, PlaysTheSourceAndWaitsForThePlayer) {
 TEST_F(InfoWindow, PlayerThatCannotStartReturnsAtOnce) {
     const QString working = w->session().TempRep;
     w->session().TempRep = root.filePath("no-tools");
-    w->dxButton17Click();
+    w->showFileInfo();
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(info->dxButton13, Qt::LeftButton);
+    QTest::mouseClick(info->playButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !info->playing(); }, 5000));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(info->isVisible());

@@ -168,7 +168,7 @@ protected:
         const QStringList& args = players[0].args;
         const qsizetype wid = args.indexOf("-wid");
         ASSERT_GE(wid, 0);
-        EXPECT_EQ(args.value(wid + 1), QString::number(picture->Panel1->winId()));
+        EXPECT_EQ(args.value(wid + 1), QString::number(picture->videoPanel->winId()));
     }
 
     // Two grabs of the panel a second apart: a picture, and a moving one.
@@ -176,13 +176,13 @@ protected:
         QImage first;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                first = grab(picture->Panel1);
+                first = grab(picture->videoPanel);
                 return !uniform(first);
             },
             10000))
             << "the panel stayed uniform";
         QTest::qWait(1000);
-        const QImage second = grab(picture->Panel1);
+        const QImage second = grab(picture->videoPanel);
         EXPECT_FALSE(uniform(second));
         EXPECT_NE(first, second) << "the picture does not move";
     }
@@ -190,17 +190,18 @@ protected:
     // The background fills the whole window, dark with light texts when pictures are on; the
     // device picture stays clear of the controls and puts its screen under the screen area.
     void expectFinishedLook(bool picturesOn) {
-        EXPECT_EQ(picture->Image2->geometry(), picture->rect());
-        EXPECT_EQ(picture->Image2->isVisible(), picturesOn);
-        EXPECT_EQ(picture->Image2->pixmap().isNull(), !picturesOn);
-        EXPECT_EQ(picture->Label8->palette().color(QPalette::WindowText) ==
+        EXPECT_EQ(picture->backgroundPicture->geometry(), picture->rect());
+        EXPECT_EQ(picture->backgroundPicture->isVisible(), picturesOn);
+        EXPECT_EQ(picture->backgroundPicture->pixmap().isNull(), !picturesOn);
+        EXPECT_EQ(picture->timeLabel->palette().color(QPalette::WindowText) ==
                       QColor(0xf2, 0xf5, 0xfa),
                   picturesOn);
-        const QRect device = picture->Image1->geometry();
+        const QRect device = picture->devicePicture->geometry();
         EXPECT_EQ(device.size(), vd::artwork::kPocketFrameSize);
         EXPECT_LE(device.right(), picture->width() - 8);
-        EXPECT_LT(device.bottom(), picture->TrackBar1->y());
-        EXPECT_EQ(device.topLeft() + vd::artwork::kPocketScreen.topLeft(), picture->Panel2->pos());
+        EXPECT_LT(device.bottom(), picture->widthSlider->y());
+        EXPECT_EQ(device.topLeft() + vd::artwork::kPocketScreen.topLeft(),
+                  picture->screenArea->pos());
     }
 
     void encodeAll() {
@@ -223,48 +224,48 @@ TEST_F(Picture, ResizeShowsTheLiveVideoAndEncodesTheFrameTheLabelsShow) {
     ASSERT_TRUE(picture->isVisible());
     EXPECT_FALSE(w->isEnabled());
     EXPECT_EQ(picture->mode(), PictureMode::Resize);
-    EXPECT_TRUE(picture->dxButton4->isVisible());
-    EXPECT_EQ(picture->TrackBar1->maximum(), 320);
-    EXPECT_EQ(picture->TrackBar2->maximum(), 240);
-    EXPECT_EQ(picture->TrackBar1->value(), 80);
-    EXPECT_EQ(picture->TrackBar2->value(), 60);
-    EXPECT_EQ(picture->Label1->text(), "160");
-    EXPECT_EQ(picture->Label2->text(), "120");
+    EXPECT_TRUE(picture->maximiseButton->isVisible());
+    EXPECT_EQ(picture->widthSlider->maximum(), 320);
+    EXPECT_EQ(picture->heightSlider->maximum(), 240);
+    EXPECT_EQ(picture->widthSlider->value(), 80);
+    EXPECT_EQ(picture->heightSlider->value(), 60);
+    EXPECT_EQ(picture->widthLabel->text(), "160");
+    EXPECT_EQ(picture->heightLabel->text(), "120");
     EXPECT_EQ(picture->Coefficient, 21333);
-    EXPECT_EQ(picture->Panel1->size(), QSize(160, 120));
+    EXPECT_EQ(picture->videoPanel->size(), QSize(160, 120));
     expectFinishedLook(true);
     expectPlayerInPanel();
     expectLivePicture();
 
     // Dragging the slider leaves it where it is let go and seeks there.
-    QTest::mousePress(picture->SeekBarSlider, Qt::LeftButton, {}, QPoint(6, 8));
+    QTest::mousePress(picture->seekBarSlider, Qt::LeftButton, {}, QPoint(6, 8));
     EXPECT_TRUE(picture->Seeking);
     const int from = picture->sliderLeft();
-    QTest::mouseMove(picture->SeekBarSlider, QPoint(66, 8));
+    QTest::mouseMove(picture->seekBarSlider, QPoint(66, 8));
     EXPECT_EQ(picture->sliderLeft(), from + 60);
-    QTest::mouseRelease(picture->SeekBarSlider, Qt::LeftButton, {}, QPoint(6, 8));
+    QTest::mouseRelease(picture->seekBarSlider, Qt::LeftButton, {}, QPoint(6, 8));
     EXPECT_FALSE(picture->Seeking);
 
     // The lock keeps the ratio: a wider picture is a taller one.
-    picture->TrackBar1->setValue(100);
-    EXPECT_EQ(picture->TrackBar2->value(), 75);
-    EXPECT_EQ(picture->Label1->text(), "160/200");
-    picture->TrackBar1->setValue(80);
-    EXPECT_EQ(picture->TrackBar2->value(), 60);
+    picture->widthSlider->setValue(100);
+    EXPECT_EQ(picture->heightSlider->value(), 75);
+    EXPECT_EQ(picture->widthLabel->text(), "160/200");
+    picture->widthSlider->setValue(80);
+    EXPECT_EQ(picture->heightSlider->value(), 60);
 
     // Four steps narrower, and eight lower (the 120 high picture has 8 pixels of frame
     // around it first); one click, one step.
     for (int i = 0; i < 4; ++i)
-        QTest::mouseClick(picture->futureImage2, Qt::LeftButton);
+        QTest::mouseClick(picture->narrowerButton, Qt::LeftButton);
     for (int i = 0; i < 8; ++i)
-        QTest::mouseClick(picture->futureImage4, Qt::LeftButton);
-    EXPECT_EQ(picture->Label1->text(), "152/160");
-    EXPECT_EQ(picture->Label2->text(), "112/120");
-    EXPECT_EQ(picture->Panel4->geometry(), QRect(4, 8, 152, 112));
+        QTest::mouseClick(picture->lowerButton, Qt::LeftButton);
+    EXPECT_EQ(picture->widthLabel->text(), "152/160");
+    EXPECT_EQ(picture->heightLabel->text(), "112/120");
+    EXPECT_EQ(picture->visibleFrame->geometry(), QRect(4, 8, 152, 112));
     EXPECT_EQ(picture->timerfois, 0);
 
     const qint64 pid = picture->player().processId();
-    QTest::mouseClick(picture->dxButton1, Qt::LeftButton);
+    QTest::mouseClick(picture->applyButton, Qt::LeftButton);
     EXPECT_FALSE(picture->isVisible());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(w->session().Crop1, 160);
@@ -295,32 +296,32 @@ TEST_F(Picture, CutKeepsTheMarkedSeconds) {
     ASSERT_TRUE(picture->isVisible());
     EXPECT_EQ(picture->mode(), PictureMode::Cut);
     expectFinishedLook(false);
-    EXPECT_FALSE(picture->dxButton4->isVisible());
-    EXPECT_FALSE(picture->TrackBar1->isVisible());
-    EXPECT_TRUE(picture->dxButton2->isVisible());
-    EXPECT_EQ(picture->dxButton2->text(), "Mark the beginning");
+    EXPECT_FALSE(picture->maximiseButton->isVisible());
+    EXPECT_FALSE(picture->widthSlider->isVisible());
+    EXPECT_TRUE(picture->cutMarkButton->isVisible());
+    EXPECT_EQ(picture->cutMarkButton->text(), "Mark the beginning");
     expectPlayerInPanel();
     picture->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(picture));
 
     // The seek timer asks for the position while the window is in front.
     ASSERT_TRUE(QTest::qWaitFor([this] { return picture->Position >= 1; }, 10000))
-        << picture->Label8->text().toStdString();
+        << picture->timeLabel->text().toStdString();
     // A press on the bar jumps; the slider follows the percent answers.
     const int barW = picture->seekBarWidth();
-    QTest::mouseClick(picture->SeekBarFrame, Qt::LeftButton, {},
-                      QPoint(picture->SeekBarFrame->contentsRect().x() + barW * 4 / 10, 10));
+    QTest::mouseClick(picture->seekBarFrame, Qt::LeftButton, {},
+                      QPoint(picture->seekBarFrame->contentsRect().x() + barW * 4 / 10, 10));
     ASSERT_TRUE(QTest::qWaitFor([this] { return picture->Position >= 4; }, 5000))
-        << picture->Label8->text().toStdString();
+        << picture->timeLabel->text().toStdString();
     EXPECT_GT(picture->sliderLeft(), 0);
 
-    QTest::mouseClick(picture->dxButton2, Qt::LeftButton);
-    EXPECT_EQ(picture->dxButton2->text(), "Mark the end");
+    QTest::mouseClick(picture->cutMarkButton, Qt::LeftButton);
+    EXPECT_EQ(picture->cutMarkButton->text(), "Mark the end");
     const int begin = picture->Selection1;
     EXPECT_GE(picture->spanLeft(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return picture->Position >= begin + 4; }, 10000));
     const int end = picture->Position;
-    QTest::mouseClick(picture->dxButton2, Qt::LeftButton);
+    QTest::mouseClick(picture->cutMarkButton, Qt::LeftButton);
     EXPECT_FALSE(picture->isVisible());
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
     EXPECT_EQ(w->session().Coup1, QString::number(begin));
@@ -348,8 +349,8 @@ TEST_F(Picture, MarksInTheWrongOrderAndCancel) {
     // Both marks in the same second: the window closes, then the message; the cut stays.
     QTest::mouseClick(control<QPushButton>(*w, "dxButton11"), Qt::LeftButton);
     picture->Position = 2;
-    QTest::mouseClick(picture->dxButton2, Qt::LeftButton);
-    QTest::mouseClick(picture->dxButton2, Qt::LeftButton);
+    QTest::mouseClick(picture->cutMarkButton, Qt::LeftButton);
+    QTest::mouseClick(picture->cutMarkButton, Qt::LeftButton);
     EXPECT_FALSE(picture->isVisible());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("The selection failed."));
@@ -357,21 +358,21 @@ TEST_F(Picture, MarksInTheWrongOrderAndCancel) {
 
     // Cancel in cut mode gives the whole source back; in resize mode it changes nothing.
     QTest::mouseClick(control<QPushButton>(*w, "dxButton11"), Qt::LeftButton);
-    EXPECT_EQ(picture->dxButton2->text(), "Mark the beginning");
-    QTest::mouseClick(picture->dxButton3, Qt::LeftButton);
+    EXPECT_EQ(picture->cutMarkButton->text(), "Mark the beginning");
+    QTest::mouseClick(picture->cancelButton, Qt::LeftButton);
     EXPECT_EQ(w->session().Coup1 + "|" + w->session().Coup2, " | ");
     EXPECT_EQ(control<QLabel>(*w, "Label14")->text(), "Duration : 00:00:04");
     QTest::mouseClick(control<QPushButton>(*w, "dxButton6"), Qt::LeftButton);
     // Held down, an arrow repeats faster and faster: more than a step per tick.
-    QSignalSpy ticks(picture->Timer1, &QTimer::timeout);
-    QTest::mousePress(picture->futureImage2, Qt::LeftButton);
+    QSignalSpy ticks(picture->narrowerRepeat, &QTimer::timeout);
+    QTest::mousePress(picture->narrowerButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 4; }, 5000));
-    QTest::mouseRelease(picture->futureImage2, Qt::LeftButton);
-    const int steps = (160 - picture->Panel4->width()) / 2 - 1; // less the release's click
+    QTest::mouseRelease(picture->narrowerButton, Qt::LeftButton);
+    const int steps = (160 - picture->visibleFrame->width()) / 2 - 1; // less the release's click
     EXPECT_GT(steps, int(ticks.size())) << ticks.size() << " ticks";
     EXPECT_EQ(picture->timerfois, 0);
-    EXPECT_FALSE(picture->Timer1->isActive());
-    QTest::mouseClick(picture->dxButton3, Qt::LeftButton);
+    EXPECT_FALSE(picture->narrowerRepeat->isActive());
+    QTest::mouseClick(picture->cancelButton, Qt::LeftButton);
     EXPECT_EQ(w->session().VidL + "x" + w->session().VidH, "160x120");
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(playersOf(workFolder()).isEmpty());
@@ -407,7 +408,7 @@ TEST_F(Picture, DvdTitlePlaysEveryVob) {
             << files[i].toStdString();
         EXPECT_TRUE(QFileInfo::exists(files[i])) << files[i].toStdString();
     }
-    QTest::mouseClick(picture->dxButton3, Qt::LeftButton);
+    QTest::mouseClick(picture->cancelButton, Qt::LeftButton);
 }
 
 // A player that fails on its source, or one that cannot start, leaves the picture black,
@@ -436,7 +437,7 @@ TEST_F(Picture, BrokenPlayerOrSourceKeepsThePictureBlack) {
         EXPECT_LE(playersOf(workFolder()).size(), 1);
         QTest::qWait(50);
     }
-    EXPECT_TRUE(uniform(grab(picture->Panel1)));
+    EXPECT_TRUE(uniform(grab(picture->videoPanel)));
 
     // No player at all: nothing runs, and the window tries again every second.
     picture->player().forceStop();
@@ -448,10 +449,10 @@ TEST_F(Picture, BrokenPlayerOrSourceKeepsThePictureBlack) {
     EXPECT_LE(tries.size(), 4);
     EXPECT_TRUE(playersOf(workFolder()).isEmpty());
     EXPECT_FALSE(picture->player().running());
-    EXPECT_FALSE(picture->SeekBarSlider->isVisible());
-    EXPECT_TRUE(uniform(grab(picture->Panel1)));
+    EXPECT_FALSE(picture->seekBarSlider->isVisible());
+    EXPECT_TRUE(uniform(grab(picture->videoPanel)));
     picture->close();
-    EXPECT_FALSE(picture->SeekTimer->isActive());
+    EXPECT_FALSE(picture->seekTimer->isActive());
     const qsizetype closedAt = tries.size();
     QTest::qWait(1500);
     EXPECT_EQ(tries.size(), closedAt); // a closed window tries nothing

@@ -135,7 +135,7 @@ struct ProgressTest : ::testing::Test {
         for (const QString& l : lines)
             view << vd::viewLineFromTask(l);
         main->setTaskView(view);
-        main->dxButton4Click();
+        main->encodeAll();
         EXPECT_TRUE(runner().isRunning()) << messages.join(" | ").toStdString();
         EXPECT_FALSE(main->isEnabled());
         EXPECT_EQ(runner().state().fichier, main->session().lastOutputName);
@@ -153,10 +153,10 @@ struct ProgressTest : ::testing::Test {
             ++w.samples;
             Sample now;
             now.caption = progress->windowTitle();
-            now.label2 = progress->Label2->text();
+            now.label2 = progress->stepLabel->text();
             for (int i = 0; i < TForm2::kPanelCount; ++i)
                 now.panels[static_cast<size_t>(i)] = progress->statusPanel(i)->text();
-            now.gauge = progress->ProgressCyl1->value();
+            now.gauge = progress->progressGauge->value();
             if (w.seen.isEmpty() || !(w.seen.last() == now))
                 w.seen << now;
         });
@@ -181,7 +181,7 @@ struct ProgressTest : ::testing::Test {
     }
     std::vector<std::unique_ptr<vdtest::LiveSource>> feeders;
 
-    QStringList reportLines() const { return report->Memo1->toPlainText().split('\n'); }
+    QStringList reportLines() const { return report->logText->toPlainText().split('\n'); }
 };
 
 bool anyStartsWith(const QStringList& list, const QString& prefix) {
@@ -196,8 +196,8 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
     const QStringList lines = {taskLine("one", 30, 1920, 1080), taskLine("two", 30, 1920, 1080)};
     encodeAll(lines);
     EXPECT_TRUE(progress->isVisible());
-    EXPECT_EQ(progress->ComboBox1->count(), 3);
-    EXPECT_EQ(progress->ComboBox1->currentText(), "Normal");
+    EXPECT_EQ(progress->priorityCombo->count(), 3);
+    EXPECT_EQ(progress->priorityCombo->currentText(), "Normal");
     EXPECT_TRUE(Timer3()->isActive());
 
     Watch w;
@@ -226,7 +226,7 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
         return s.label2 == "Currently encoding : two_Vorlin.avi" &&
                s.panels[1].startsWith("Speed: ") && s.panels[1].endsWith(" fps");
     }));
-    EXPECT_EQ(progress->Label2->toolTip(), "Currently encoding :two_Vorlin.avi");
+    EXPECT_EQ(progress->stepLabel->toolTip(), "Currently encoding :two_Vorlin.avi");
     const QRegularExpression step("^Encoding [A-Za-z0-9 ]+ \\(\\d+\\.\\d\\d%\\)$");
     EXPECT_TRUE(w.any([&](const Sample& s) { return step.match(s.panels[0]).hasMatch(); }));
     // The projected size is shown for the last task of the batch only.
@@ -239,7 +239,7 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
     EXPECT_TRUE(std::all_of(firstTwo, w.seen.end(), [&](const Sample& s) {
         return !running(s, "two_Vorlin.avi") || s.gauge >= 50;
     }));
-    EXPECT_EQ(progress->ProgressCyl1->value(), 0);
+    EXPECT_EQ(progress->progressGauge->value(), 0);
     EXPECT_FALSE(progress->isVisible());
     EXPECT_FALSE(Timer1()->isActive());
     EXPECT_FALSE(Timer3()->isActive());
@@ -258,12 +258,12 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
     // Compact report at the top-left corner; the main window waits for it.
     EXPECT_EQ(report->size(), QSize(450, 140));
     EXPECT_EQ(report->pos(), report->screen()->availableGeometry().topLeft());
-    EXPECT_EQ(report->Label1->text(), "2 tasks have been encoded");
-    EXPECT_FALSE(report->Memo1->isVisible());
-    EXPECT_TRUE(report->dxButton17->isVisible());
-    EXPECT_EQ(report->dxButton17->geometry().topLeft(), QPoint(36, 48));
-    EXPECT_EQ(report->dxButton17->width(), 200);
-    EXPECT_EQ(report->dxButton5->pos(), QPoint(296, 48));
+    EXPECT_EQ(report->summaryLabel->text(), "2 tasks have been encoded");
+    EXPECT_FALSE(report->logText->isVisible());
+    EXPECT_TRUE(report->logButton->isVisible());
+    EXPECT_EQ(report->logButton->geometry().topLeft(), QPoint(36, 48));
+    EXPECT_EQ(report->logButton->width(), 200);
+    EXPECT_EQ(report->closeButton->pos(), QPoint(296, 48));
     EXPECT_FALSE(main->isEnabled());
 
     // The log: caption, device, the last task's script, both logs, no "stopped" line.
@@ -287,13 +287,13 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
 
     // Full log, then closing gives the main window back with its title.
     const QString title = main->windowTitle();
-    QTest::mouseClick(report->dxButton17, Qt::LeftButton);
+    QTest::mouseClick(report->logButton, Qt::LeftButton);
     EXPECT_EQ(report->size(), QSize(512, 469));
-    EXPECT_TRUE(report->Memo1->isVisible());
-    EXPECT_FALSE(report->Label1->isVisible());
-    EXPECT_FALSE(report->dxButton17->isVisible());
-    EXPECT_EQ(report->dxButton5->pos(), QPoint(368, 384));
-    QTest::mouseClick(report->dxButton5, Qt::LeftButton);
+    EXPECT_TRUE(report->logText->isVisible());
+    EXPECT_FALSE(report->summaryLabel->isVisible());
+    EXPECT_FALSE(report->logButton->isVisible());
+    EXPECT_EQ(report->closeButton->pos(), QPoint(368, 384));
+    QTest::mouseClick(report->closeButton, Qt::LeftButton);
     EXPECT_FALSE(report->isVisible());
     EXPECT_TRUE(main->isEnabled());
     EXPECT_EQ(main->windowTitle(), title);
@@ -321,13 +321,13 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
         w, 60000))
         << "the first task never got going";
     QTest::qWait(1000); // well into the encode
-    EXPECT_EQ(progress->Label2->text(), "Currently encoding : long1_Vorlin.avi");
+    EXPECT_EQ(progress->stepLabel->text(), "Currently encoding : long1_Vorlin.avi");
     QTest::keyClick(progress, Qt::Key_Escape); // no way to stop by accident
     EXPECT_TRUE(progress->isVisible());
     EXPECT_TRUE(Timer1()->isActive());
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(progress->Button1, Qt::LeftButton);
+    QTest::mouseClick(progress->stopButton, Qt::LeftButton);
     EXPECT_LT(clock.elapsed(), 3000) << "the stop must not hang the window";
 
     // Killed processes may linger a moment before they are gone from the list.
@@ -338,7 +338,7 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
     EXPECT_FALSE(Timer3()->isActive());
     ASSERT_TRUE(report->isVisible());
     // The stopped task is not counted as encoded, and the log names it.
-    EXPECT_EQ(report->Label1->text(), "0 tasks have been encoded, 1 stopped");
+    EXPECT_EQ(report->summaryLabel->text(), "0 tasks have been encoded, 1 stopped");
     const QStringList log = reportLines();
     EXPECT_EQ(log.mid(log.size() - 3),
               (QStringList{"The encoding process was stopped before the end...", "",
@@ -355,7 +355,7 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
               QStringList{});
 
     // Closing the report leaves the progress window's stop alone.
-    QTest::mouseClick(report->dxButton5, Qt::LeftButton);
+    QTest::mouseClick(report->closeButton, Qt::LeftButton);
     EXPECT_TRUE(main->isEnabled());
 }
 
@@ -374,7 +374,7 @@ TEST_F(ProgressTest, PowerOffAtTheEndKeepsTheWindowTicking) {
         SCOPED_TRACE(c.name);
         QFile::remove(marker);
         qputenv("VD_POWEROFF_COMMAND", c.command.toUtf8());
-        progress->dxCheckbox3->setChecked(true);
+        progress->powerOffCheck->setChecked(true);
         encodeAll({taskLine(QString("off_") + c.name, 2)});
         Watch w;
         ASSERT_TRUE(runUntil([&] { return QFile::exists(marker); }, w, 120000));
@@ -393,20 +393,20 @@ TEST_F(ProgressTest, PowerOffAtTheEndKeepsTheWindowTicking) {
 }
 
 TEST_F(ProgressTest, PreviewMarkShowsTheReportUnchanged) {
-    report->Label1->setText("kept");
-    report->Memo1->setPlainText("earlier log");
+    report->summaryLabel->setText("kept");
+    report->logText->setPlainText("earlier log");
     main->workbench().setPreviewMark(true);
-    EXPECT_FALSE(progress->dxCheckbox3->isEnabled());
+    EXPECT_FALSE(progress->powerOffCheck->isEnabled());
     main->setEnabled(false);
     progress->show();
     progress->close();
     EXPECT_TRUE(report->isVisible());
-    EXPECT_EQ(report->Label1->text(), "kept");
-    EXPECT_EQ(report->Memo1->toPlainText(), "earlier log");
+    EXPECT_EQ(report->summaryLabel->text(), "kept");
+    EXPECT_EQ(report->logText->toPlainText(), "earlier log");
     EXPECT_FALSE(main->isEnabled());
     // The report window ends the preview mark when it closes.
     report->close();
-    EXPECT_TRUE(progress->dxCheckbox3->isEnabled());
+    EXPECT_TRUE(progress->powerOffCheck->isEnabled());
     EXPECT_TRUE(main->isEnabled());
     // A closing program closes the progress window without a report or a stop mark.
     vd::Store s = store();

@@ -51,7 +51,7 @@ TEST_F(Tray, ClickOnTheIconBringsTheWindowsBack) {
     for (Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
         SCOPED_TRACE(button == Qt::RightButton ? "right" : "left");
         progress->show();
-        progress->futureImage16Click();
+        progress->hideInTray();
         EXPECT_FALSE(progress->isVisible());
         EXPECT_FALSE(w->isVisible());
         QWidget* icon = nullptr;

@@ -108,7 +108,7 @@ protected:
         nextOpen = file;
         clickSubtitles();
         ASSERT_TRUE(streams->isVisible());
-        QTest::mouseClick(streams->dxButton3, Qt::LeftButton);
+        QTest::mouseClick(streams->applyFontButton, Qt::LeftButton);
         ASSERT_FALSE(streams->isVisible());
         ASSERT_EQ(w->session().sub, vd::externalSubtitleOption(file));
     }
@@ -142,10 +142,10 @@ protected:
     }
 
     void selectSize(const QString& size) {
-        streams->ComboBox3->setCurrentIndex(streams->ComboBox3->findText(size));
+        streams->fontSizeCombo->setCurrentIndex(streams->fontSizeCombo->findText(size));
     }
     void selectCodePage(const QString& page) {
-        streams->ComboBox2->setCurrentIndex(streams->ComboBox2->findText(page));
+        streams->codePageCombo->setCurrentIndex(streams->codePageCombo->findText(page));
     }
 };
 
@@ -181,13 +181,14 @@ TEST_F(Subtitles, ExternalFileCommandAndFontChoices) {
     EXPECT_EQ(streams->currentLayout(), vd::StreamLayout::ExternalFile);
     EXPECT_EQ(streams->size(), QSize(296, 188));
     EXPECT_EQ(streams->windowTitle(), "Subtitles");
-    EXPECT_TRUE(streams->dxButton3->isVisible());
-    EXPECT_EQ(streams->dxButton3->y(), 103);
-    for (QWidget* hidden : QList<QWidget*>{streams->ListBox3, streams->dxButton2, streams->Label1})
+    EXPECT_TRUE(streams->applyFontButton->isVisible());
+    EXPECT_EQ(streams->applyFontButton->y(), 103);
+    for (QWidget* hidden : QList<QWidget*>{streams->subtitleStreamList,
+                                           streams->applySubtitleButton, streams->subtitleTitle})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-    EXPECT_EQ(streams->Edit1->text(), s.FontFile);
-    EXPECT_EQ(streams->ComboBox3->currentText(), "auto");
-    EXPECT_EQ(streams->ComboBox2->currentIndex(), -1);
+    EXPECT_EQ(streams->fontEdit->text(), s.FontFile);
+    EXPECT_EQ(streams->fontSizeCombo->currentText(), "auto");
+    EXPECT_EQ(streams->codePageCombo->currentIndex(), -1);
     EXPECT_EQ(s.encoding, "koi8-r");
 
     selectSize("9");
@@ -198,16 +199,16 @@ TEST_F(Subtitles, ExternalFileCommandAndFontChoices) {
     EXPECT_EQ(store.readString(vd::kProgramKey, "Subsize"), "9");
 
     nextFont = ""; // cancelled: nothing changes
-    QTest::mouseClick(streams->dxButton5, Qt::LeftButton);
+    QTest::mouseClick(streams->browseFontButton, Qt::LeftButton);
     const QString font = media + "/my font.ttf";
     EXPECT_NE(s.FontFile, font);
     nextFont = font;
-    QTest::mouseClick(streams->dxButton5, Qt::LeftButton);
+    QTest::mouseClick(streams->browseFontButton, Qt::LeftButton);
     EXPECT_EQ(s.FontFile, font);
-    EXPECT_EQ(streams->Edit1->text(), font);
+    EXPECT_EQ(streams->fontEdit->text(), font);
     EXPECT_EQ(store.readString(vd::kProgramKey, "FontFile2"), font.toStdString());
 
-    QTest::mouseClick(streams->dxButton3, Qt::LeftButton);
+    QTest::mouseClick(streams->applyFontButton, Qt::LeftButton);
     EXPECT_FALSE(streams->isVisible());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(s.sub, vd::externalSubtitleOption(srt));
@@ -272,31 +273,31 @@ TEST_F(Subtitles, SecondStreamOfTheFileIsBurnedIn) {
     chooseSource(mkv);
     vd::Session& s = w->session();
     EXPECT_EQ(s.VidInfo.dsMediaSubStreams, 2);
-    ASSERT_EQ(streams->ListBox3->count(), 2);
+    ASSERT_EQ(streams->subtitleStreamList->count(), 2);
 
     clickSubtitles();
     EXPECT_TRUE(openPrompts.isEmpty());
     ASSERT_TRUE(streams->isVisible());
     EXPECT_EQ(streams->currentLayout(), vd::StreamLayout::FileSubtitles);
     EXPECT_EQ(streams->size(), QSize(296, 366));
-    EXPECT_EQ(streams->dxButton2->y(), 283);
-    EXPECT_TRUE(streams->ComboBox2->isVisible());
+    EXPECT_EQ(streams->applySubtitleButton->y(), 283);
+    EXPECT_TRUE(streams->codePageCombo->isVisible());
     EXPECT_FALSE(w->isEnabled());
     // Nothing selected: the apply button is off within one tick.
-    streams->dxButton2->setEnabled(true);
+    streams->applySubtitleButton->setEnabled(true);
     QTest::qWait(900);
-    EXPECT_FALSE(streams->dxButton2->isEnabled());
+    EXPECT_FALSE(streams->applySubtitleButton->isEnabled());
 
     // Closed without apply: nothing chosen.
-    streams->ListBox3->setCurrentRow(0);
+    streams->subtitleStreamList->setCurrentRow(0);
     streams->close();
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(s.sub, " ");
 
     clickSubtitles();
-    streams->ListBox3->setCurrentRow(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return streams->dxButton2->isEnabled(); }, 900));
-    QTest::mouseClick(streams->dxButton2, Qt::LeftButton);
+    streams->subtitleStreamList->setCurrentRow(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return streams->applySubtitleButton->isEnabled(); }, 900));
+    QTest::mouseClick(streams->applySubtitleButton, Qt::LeftButton);
     EXPECT_FALSE(streams->isVisible());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(s.sub, "-sid 1 ");
@@ -331,9 +332,9 @@ TEST_F(Subtitles, TextFilesBurnedInDuringTheirSpan) {
     nextFont = dejaVu;
     nextOpen = utf8Srt;
     clickSubtitles();
-    QTest::mouseClick(streams->dxButton5, Qt::LeftButton);
+    QTest::mouseClick(streams->browseFontButton, Qt::LeftButton);
     selectCodePage("utf8");
-    QTest::mouseClick(streams->dxButton3, Qt::LeftButton);
+    QTest::mouseClick(streams->applyFontButton, Qt::LeftButton);
     ASSERT_EQ(w->session().FontFile, dejaVu);
     ASSERT_EQ(w->session().encoding, "utf8");
     addTask(media + "/srt.avi");
@@ -352,7 +353,7 @@ TEST_F(Subtitles, TextFilesBurnedInDuringTheirSpan) {
     nextOpen = media + "/ru cp1251.srt";
     clickSubtitles();
     selectCodePage("cp1251");
-    QTest::mouseClick(streams->dxButton3, Qt::LeftButton);
+    QTest::mouseClick(streams->applyFontButton, Qt::LeftButton);
     addTask(media + "/ru cp1251.avi");
     encodeAll();
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
@@ -398,7 +399,7 @@ TEST_F(Subtitles, SizesGiveGrowingText) {
         nextOpen = media + "/caps.srt";
         clickSubtitles();
         selectSize(r.size);
-        QTest::mouseClick(streams->dxButton3, Qt::LeftButton);
+        QTest::mouseClick(streams->applyFontButton, Qt::LeftButton);
         const QString out = media + "/size " + r.size + ".avi";
         addTask(out);
         encodeAll();
@@ -424,16 +425,16 @@ TEST_F(Subtitles, DvdSubpictureBurnedIn) {
     addTask(media + "/dvd plain.avi");
 
     chooseSource(vob);
-    ASSERT_EQ(streams->ListBox2->count(), 1);
+    ASSERT_EQ(streams->dvdSubtitleList->count(), 1);
     clickSubtitles();
     EXPECT_TRUE(openPrompts.isEmpty());
     ASSERT_TRUE(streams->isVisible());
     EXPECT_EQ(streams->currentLayout(), vd::StreamLayout::DvdSubtitles);
     EXPECT_EQ(streams->size(), QSize(296, 266));
-    EXPECT_FALSE(streams->Edit1->isVisible());
-    streams->ListBox2->setCurrentRow(0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return streams->dxButton2->isEnabled(); }, 900));
-    QTest::mouseClick(streams->dxButton2, Qt::LeftButton);
+    EXPECT_FALSE(streams->fontEdit->isVisible());
+    streams->dvdSubtitleList->setCurrentRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return streams->applySubtitleButton->isEnabled(); }, 900));
+    QTest::mouseClick(streams->applySubtitleButton, Qt::LeftButton);
     EXPECT_EQ(s.sub, " -ifo \"" + vts + "/VTS_01_0.IFO\" -sid 0");
     EXPECT_TRUE(w->isEnabled());
     addTask(media + "/dvd sub.avi");
@@ -463,10 +464,10 @@ TEST_F(Subtitles, DvdSubpictureBurnedIn) {
 TEST_F(Subtitles, AudioChooserAppliesTheStreamNumber) {
     QTimer::singleShot(0, streams, [this] {
         EXPECT_EQ(streams->currentLayout(), vd::StreamLayout::Audio);
-        EXPECT_FALSE(streams->ListBox2->isVisible());
-        EXPECT_FALSE(streams->dxButton1->isEnabled());
-        streams->ListBox1->setCurrentRow(1);
-        QTest::mouseClick(streams->dxButton1, Qt::LeftButton);
+        EXPECT_FALSE(streams->dvdSubtitleList->isVisible());
+        EXPECT_FALSE(streams->applyAudioButton->isEnabled());
+        streams->audioStreamList->setCurrentRow(1);
+        QTest::mouseClick(streams->applyAudioButton, Qt::LeftButton);
     });
     EXPECT_EQ(streams->chooseAudio({"Stream 2", "Stream 128: en (AC3)"}), "Stream 128: en (AC3)");
     EXPECT_EQ(w->session().nb_audio, "128");
