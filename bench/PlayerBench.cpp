@@ -2,7 +2,7 @@
 // the first frame in its panel, against a bare player drawing into a panel-sized window;
 // and the player's stop to its end. Prints one line per run: "window_ms bare_ms stop_ms".
 #include "gui/app/Windows.h"
-#include "gui/preview/PictureWindow.h"
+#include "gui/picture/PictureWindow.h"
 #include "player/Player.h"
 #include "session/Session.h"
 

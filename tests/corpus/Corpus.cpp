@@ -4,8 +4,8 @@
 #include "jobs/TaskLine.h"
 #include "media/DvdTitle.h"
 #include "media/MediaInfo.h"
-#include "session/ToolDeployer.h"
 #include "support/TestEnv.h"
+#include "workfolder/ToolDeployer.h"
 
 #include <cmath>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The launcher: step reports, the last step's clean-up, delete mode and run mode.
 
+#include "helpers/ToolsTestUtil.h"
 #include "platform/Store.h"
 #include "support/Media.h"
 #include "support/TestEnv.h"
-#include "tools/ToolsTestUtil.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "jobs/EncoderOptions.h"
 
-#include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
 #include "platform/FileNames.h"
+#include "text/QWords.h"
 
 #include <QRegularExpression>
 
@@ -123,12 +123,6 @@ FastDecoding fastDecoding(bool dvd, const QString& scaledSize, bool subtitles,
 }
 
 } // namespace
-
-QString quoteArg(const QString& text) {
-    QString inner = text;
-    inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return "\"" + inner + "\"";
-}
 
 QString volumeFilter(int volumeStep, bool normalize, bool liveEffect) {
     QString f = QStringLiteral(" -af volume=") + QString::number(floorDiv(volumeStep, 4));

@@ -4,6 +4,7 @@
 
 #include "jobs/TaskSpec.h"
 #include "media/SourcePicture.h"
+#include "text/Quoting.h"
 
 #include <optional>
 #include <QString>
@@ -20,7 +21,7 @@ struct EncoderContext {
     QString subSize = "auto";
     QString audioFormatTag;    // of the file identified last
     QString audioFormatSource; // that file: the tag says nothing of another source
-    bool audioPreload = true; // the device asks for audio preload
+    bool audioPreload = true;  // the device asks for audio preload
     // The stored speed choice (settings/FastDecode.h); off gives the classic option texts.
     bool fastDecode = false;
     // The source's picture as its headers give it, read when a task starts with the speed
@@ -53,8 +54,5 @@ EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& c
 // The pieces, exposed for the table tests.
 QString volumeFilter(int volumeStep, bool normalize, bool liveEffect);
 QString pictureAdjustment(int brightness, int saturation, int contrast);
-
-// A word for the script interpreter: between double quotes, an inner quote doubled.
-QString quoteArg(const QString& text);
 
 } // namespace vd

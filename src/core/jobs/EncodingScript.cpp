@@ -1,10 +1,11 @@
 #include "jobs/EncodingScript.h"
+#include "media/DvdTitle.h"
 
-#include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
 #include "platform/CodePage.h"
 #include "platform/FileNames.h"
 #include "platform/Numbers.h"
+#include "text/QWords.h"
 
 #include <algorithm>
 #include <QDir>
@@ -45,51 +46,7 @@ int vobCount(const QString& dvdLine) {
                         "' is not a valid VOB count (F1.1) in the DVD task line");
 }
 
-[[noreturn]] void fail(const QString& what, const QString& fileName, const QFile& f) {
-    throw std::runtime_error(
-        QStringLiteral("Cannot %1 \"%2\": %3").arg(what, fileName, f.errorString()).toStdString());
-}
-
-// A line that holds a line break would become two lines for its reader: in a script
-// the rest of a file name would run as a command of its own. No quoting can hold one.
-void checkSingleLines(const QStringList& lines, const QString& fileName) {
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].contains('\n') || lines[i].contains('\r') || lines[i].contains(QChar(0)))
-            throw std::runtime_error(
-                QStringLiteral("Cannot write \"%1\": line %2 holds a line break or a zero "
-                               "character (a file name with a line break cannot be encoded)")
-                    .arg(fileName)
-                    .arg(i + 1)
-                    .toStdString());
-}
-
-// Writes the bytes to the file, replacing an existing one.
-void writeBytes(const QByteArray& bytes, const QString& fileName) {
-    QFile f(fileName);
-    if (f.exists())
-        QFile::remove(fileName); // a temporary file is deleted before it is written again
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail(QStringLiteral("create"), fileName, f);
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        fail(QStringLiteral("write"), fileName, f);
-    f.close();
-    if (f.error() != QFileDevice::NoError)
-        fail(QStringLiteral("write"), fileName, f);
-}
-
 } // namespace
-
-QString resolveCaseInsensitive(const QString& path) {
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return path;
-    const int slash = path.lastIndexOf('/');
-    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? "/" : path.left(slash);
-    const QString name = path.mid(slash + 1);
-    if (name.isEmpty())
-        return path;
-    const QString found = fileInAnyCase(folder, name);
-    return found.isEmpty() ? path : path.left(slash + 1) + QFileInfo(found).fileName();
-}
 
 QStringList vobParts(const QString& base, int count, const VobResolver& resolve) {
     auto part = [&](int n) {
@@ -198,59 +155,6 @@ QStringList buildVcfLines(const QString& outputPath) {
         "VirtualDub.SaveAVI(\"" + m + "\");",
         QStringLiteral("VirtualDub.Close();"),
     };
-}
-
-void SaveToOEMFile(const QStringList& lines, const QString& fileName) {
-    checkSingleLines(lines, fileName);
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        const QString doubled = QString(line).replace(QStringLiteral("%"), QStringLiteral("%%"));
-        const std::string local = ANSI2ASCII(doubled.toStdString());
-        bytes.append(local.data(), static_cast<qsizetype>(local.size()));
-        bytes.append("\r\n");
-    }
-    writeBytes(bytes, fileName);
-}
-
-QStringList readTaskListFile(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("open"), fileName, f);
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        fail(QStringLiteral("read"), fileName, f);
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype len = bytes.size();
-    qsizetype i = 0;
-    while (i < len) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines << QString::fromUtf8(bytes.mid(start, i - start));
-            if (c == '\r' && i + 1 < len && bytes[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-        ++i;
-    }
-    if (start < len)
-        lines << QString::fromUtf8(bytes.mid(start));
-    return lines;
-}
-
-void writeTaskListFile(const QStringList& lines, const QString& fileName) {
-    checkSingleLines(lines, fileName);
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes.append(line.toUtf8());
-        bytes.append("\r\n");
-    }
-    writeBytes(bytes, fileName);
 }
 
 } // namespace vd

@@ -1,8 +1,9 @@
 #pragma once
-// The encoding script "temp.bat", the job script "Script.vcf" and the writers of
-// files that the script interpreter reads.
+// The encoding script "temp.bat" and the job script "Script.vcf".
 
 #include "jobs/EncoderOptions.h"
+#include "platform/FileNames.h"
+#include "text/LineFiles.h"
 
 #include <functional>
 #include <QString>
@@ -13,10 +14,6 @@ namespace vd {
 // Maps a VOB path as the task line names it to the file that exists (looked up
 // without regard to case); returns the path unchanged when none exists.
 using VobResolver = std::function<QString(const QString&)>;
-QString resolveCaseInsensitive(const QString& path);
-
-// The highest VOB part number looked for in a title set.
-inline constexpr int kLastVobPart = 20;
 
 // The VOB files of a title: the parts 1..count where they are, a gap in the numbers
 // skipped (up to part kLastVobPart), each looked up by `resolve`.
@@ -42,16 +39,5 @@ QString partialOutputPath(const QString& output);
 
 // The 17 lines of "Script.vcf" for an output path.
 QStringList buildVcfLines(const QString& outputPath);
-
-// Every "%" doubled, converted to the locale's set, each line ended by CR LF.
-// Throws std::runtime_error when the file cannot be written, or when a line holds a
-// line break (a file name with one would split a script line: nothing is written then).
-void SaveToOEMFile(const QStringList& lines, const QString& fileName);
-
-// Task-list files (".kbe", "korbTaches.txt"): lines end at CR, LF or CR LF, the text
-// at the end or at a zero byte; written as UTF-8, CR LF after every line. Throw
-// std::runtime_error on failure (the writer also on a line that holds a line break).
-QStringList readTaskListFile(const QString& fileName);
-void writeTaskListFile(const QStringList& lines, const QString& fileName);
 
 } // namespace vd

@@ -1,7 +1,7 @@
 #include "jobs/TaskLine.h"
 
-#include "jobs/QWords.h"
 #include "settings/OptionTable.h"
+#include "text/QWords.h"
 
 namespace vd {
 namespace {

@@ -1,10 +1,9 @@
 #include "media/DvdTitle.h"
+#include "text/Quoting.h"
 
-#include "jobs/EncoderOptions.h"
-#include "jobs/EncodingScript.h"
-#include "jobs/QWords.h"
 #include "platform/FileNames.h"
 #include "platform/TextLines.h"
+#include "text/QWords.h"
 
 #include <algorithm>
 #include <QFile>

@@ -27,6 +27,9 @@ bool isDvdTitle(const QString& source);
 // last title set that has a ripper's information file "vts_NN_INFO.txt" (NN 00 to 36).
 QString vobBaseOf(const QString& source);
 
+// The highest VOB part number looked for in a title set.
+inline constexpr int kLastVobPart = 20;
+
 // Counts the VOB files base_1 and those numbered 2 to kLastVobPart, in any letter case and
 // with gaps (1, 2, 4, 6 count 4), renaming nothing. Returns nbVobs.
 int countVobs(const QString& fich_vob);

@@ -1,13 +1,13 @@
 #include "media/MediaInfo.h"
+#include "text/LineFiles.h"
+#include "text/Quoting.h"
 
 #include "platform/ProcessRunner.h"
 
-#include "jobs/EncoderOptions.h"
-#include "jobs/EncodingScript.h"
-#include "jobs/QWords.h"
 #include "media/Mp4Facts.h"
 #include "platform/FileNames.h"
 #include "platform/SystemUtils.h"
+#include "text/QWords.h"
 
 #include <cmath>
 #include <csignal>

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 
 namespace vd {
@@ -68,6 +69,18 @@ bool isSameFile(const QString& a, const QString& b) {
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return QDir::cleanPath(QDir::current().absoluteFilePath(a)) ==
            QDir::cleanPath(QDir::current().absoluteFilePath(b));
+}
+
+QString resolveCaseInsensitive(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const int slash = path.lastIndexOf('/');
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? "/" : path.left(slash);
+    const QString name = path.mid(slash + 1);
+    if (name.isEmpty())
+        return path;
+    const QString found = fileInAnyCase(folder, name);
+    return found.isEmpty() ? path : path.left(slash + 1) + QFileInfo(found).fileName();
 }
 
 } // namespace vd

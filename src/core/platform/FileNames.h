@@ -23,4 +23,8 @@ void removeAnyCase(const QString& folder, const QString& name);
 // links included (device and inode when both exist, else the cleaned absolute paths).
 bool isSameFile(const QString& a, const QString& b);
 
+// The path with its file name as it exists in its folder, looked up without regard to
+// case; the path unchanged when no such file exists.
+QString resolveCaseInsensitive(const QString& path);
+
 } // namespace vd

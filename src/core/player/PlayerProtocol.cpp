@@ -1,8 +1,8 @@
 #include "player/PlayerProtocol.h"
 
-#include "jobs/QWords.h"
 #include "platform/Numbers.h"
 #include "platform/SystemUtils.h"
+#include "text/QWords.h"
 
 namespace vd {
 namespace {

@@ -3,7 +3,7 @@
 // state, the priority, the resume file, starting the next task, the stop and the
 // power-off. The progress window and the headless run only show what it reports.
 
-#include "jobs/Compressor.h"
+#include "jobs/ScriptBuilder.h"
 #include "platform/ProcessExitWatch.h"
 #include "platform/Store.h"
 #include "run/BatchLock.h"

@@ -1,8 +1,8 @@
 #include "subtitles/StreamChoice.h"
 
 #include "jobs/EncoderOptions.h"
-#include "jobs/QWords.h"
 #include "media/DvdTitle.h"
+#include "text/QWords.h"
 
 namespace vd {
 

@@ -1,7 +1,7 @@
 #include "workbench/HeadlessBatch.h"
 
-#include "jobs/Compressor.h"
 #include "jobs/EncodingScript.h"
+#include "jobs/ScriptBuilder.h"
 #include "jobs/TaskLine.h"
 #include "jobs/TaskSpec.h"
 #include "platform/Store.h"
@@ -9,13 +9,13 @@
 #include "run/BatchLock.h"
 #include "run/BatchQueue.h"
 #include "run/BatchRunner.h"
-#include "session/Deployment.h"
-#include "session/StoreNotice.h"
-#include "session/SubtitleDefaults.h"
-#include "session/ToolDeployer.h"
-#include "session/WorkFolder.h"
 #include "settings/FastDecode.h"
+#include "startup/StoreNotice.h"
+#include "startup/SubtitleDefaults.h"
 #include "workbench/Workbench.h"
+#include "workfolder/Deployment.h"
+#include "workfolder/ToolDeployer.h"
+#include "workfolder/WorkFolder.h"
 
 #include <atomic>
 #include <csignal>
@@ -118,7 +118,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    Compressor compressor(work);
+    ScriptBuilder scriptBuilder(work);
     int taskNo = 0;
     BatchRunner::Tasks tasks;
     // Starts head tasks until one runs; a task that cannot start is reported and skipped.
@@ -132,7 +132,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
             } catch (const std::exception&) {
                 rep.output = unescapePath(taskField(head, 2));
             }
-            BuildOutcome o = compressor.toutCompresser(state);
+            BuildOutcome o = scriptBuilder.toutCompresser(state);
             if (o.started) {
                 rep.started = true;
                 reports << rep;

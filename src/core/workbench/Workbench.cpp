@@ -1,9 +1,7 @@
 #include "workbench/Workbench.h"
 
-#include "dialogs/SyncRepair.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QualitySettings.h"
-#include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
 #include "media/DvdTitle.h"
 #include "media/MediaInfo.h"
@@ -13,6 +11,8 @@
 #include "settings/FastDecode.h"
 #include "settings/RegistryConfig.h"
 #include "settings/SettingsFile.h"
+#include "syncrepair/SyncRepair.h"
+#include "text/QWords.h"
 
 #include <QDir>
 #include <QFile>
@@ -418,8 +418,8 @@ BuildOutcome Workbench::buildHeadTask() {
     st.modeDVD = session_.modeDVD;
     st.fourCC = session_.FourCC;
     st.preview = previewRunning_;
-    Compressor compressor(session_.TempRep, launcherStart_);
-    const BuildOutcome out = compressor.toutCompresser(st);
+    ScriptBuilder scriptBuilder(session_.TempRep, launcherStart_);
+    const BuildOutcome out = scriptBuilder.toutCompresser(st);
     session_.taskList = st.taskList;
     if (st.taskView != session_.taskView)
         setTaskView(st.taskView);

@@ -5,11 +5,11 @@
 // run. The window maps its controls to this state and draws it; the headless run takes the
 // same encoder context.
 
-#include "jobs/Compressor.h"
+#include "excerpt/Playback.h"
 #include "jobs/QualitySettings.h"
+#include "jobs/ScriptBuilder.h"
 #include "media/SourceIdentifier.h"
 #include "platform/Problem.h"
-#include "preview/Playback.h"
 #include "session/Session.h"
 #include "session/TaskQueue.h"
 #include "settings/OptionValues.h"
@@ -133,7 +133,7 @@ public:
     // Builds and starts the head task (toutCompresser); a started task's boxes and frame
     // rate are reported by taskOptionsShown.
     BuildOutcome buildHeadTask();
-    void setLauncherStart(Compressor::LauncherStart start) { launcherStart_ = std::move(start); }
+    void setLauncherStart(ScriptBuilder::LauncherStart start) { launcherStart_ = std::move(start); }
     void setPlayerStart(PlayerStart start) { playerStart_ = std::move(start); }
 
 signals:
@@ -157,7 +157,7 @@ private:
     QHash<QString, Identification> identified_; // answers of the running identification
     std::function<void()> afterIdentified_;     // what the running identification goes on with
     std::unique_ptr<BatchRunner> runner_;
-    Compressor::LauncherStart launcherStart_ = Compressor::startLauncherDetached;
+    ScriptBuilder::LauncherStart launcherStart_ = ScriptBuilder::startLauncherDetached;
     PlayerStart playerStart_;
     // The queue set aside while "Encode Now" runs its one task.
     QStringList encodeNowTasks_, encodeNowView_;

@@ -1,16 +1,17 @@
 // The main window: creation, first activation, stored choices, settings files, the small
 // handlers and the closing sequence.
 #include "gui/app/MainWindow.h"
+#include "desktop/FileClasses.h"
 
-#include "gui/dialogs/HelpWindow.h"
+#include "bundle/SourceBundle.h"
+#include "gui/help/HelpWindow.h"
 #include "gui/media/FileInfoWindow.h"
+#include "gui/picture/PictureWindow.h"
 #include "gui/platform/Desktop.h"
-#include "gui/preview/PictureWindow.h"
 #include "gui/run/ProgressWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "jobs/DeviceProfile.h"
 #include "jobs/EncodingScript.h"
-#include "jobs/QWords.h"
 #include "jobs/TaskLine.h"
 #include "platform/FileNames.h"
 #include "platform/Store.h"
@@ -18,14 +19,14 @@
 #include "run/BatchLock.h"
 #include "run/BatchRunner.h"
 #include "run/StepState.h"
-#include "session/Deployment.h"
-#include "session/ExitCleanUp.h"
-#include "session/SourceBundle.h"
-#include "session/StoreNotice.h"
-#include "session/SubtitleDefaults.h"
 #include "settings/FastDecode.h"
 #include "settings/RegistryConfig.h"
 #include "settings/SettingsFile.h"
+#include "startup/StoreNotice.h"
+#include "startup/SubtitleDefaults.h"
+#include "text/QWords.h"
+#include "workfolder/Deployment.h"
+#include "workfolder/ExitCleanUp.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,19 +4,19 @@
 // Member names say what a control is; its object name keeps the historical name, which
 // the language files and the tests address it by.
 
+#include "excerpt/Playback.h"
 #include "gui/app/MainWindowWidgets.h"
 #include "gui/lang/LanguagePass.h"
-#include "jobs/Compressor.h"
+#include "jobs/ScriptBuilder.h"
 #include "jobs/TaskLine.h"
 #include "media/MediaInfo.h"
 #include "media/SourceIdentifier.h"
 #include "platform/Store.h"
-#include "preview/Playback.h"
-#include "session/CommandLine.h"
 #include "session/Session.h"
 #include "session/TaskQueue.h"
 #include "settings/OptionTable.h"
 #include "settings/OptionValues.h"
+#include "startup/CommandLine.h"
 #include "workbench/Workbench.h"
 
 #include <functional>
@@ -94,7 +94,7 @@ public:
     void setPrompts(Prompts prompts) { prompts_ = std::move(prompts); }
     QString defaultAudioChooser(const QStringList& entries); // the stream window, modal
     // Starts the launcher of a task; tests replace it.
-    void setLauncherStart(vd::Compressor::LauncherStart start) {
+    void setLauncherStart(vd::ScriptBuilder::LauncherStart start) {
         bench_.setLauncherStart(std::move(start));
     }
     // A source is being identified: the source fields are locked until the answer.

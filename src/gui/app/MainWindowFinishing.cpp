@@ -2,12 +2,12 @@
 // of an encoded file and its upright playback.
 #include "gui/app/MainWindow.h"
 
-#include "dialogs/SyncRepair.h"
-#include "gui/dialogs/ReportWindow.h"
 #include "gui/run/ProgressWindow.h"
+#include "gui/run/ReportWindow.h"
 #include "jobs/EncodingScript.h"
-#include "jobs/QWords.h"
 #include "run/BatchRunner.h"
+#include "syncrepair/SyncRepair.h"
+#include "text/QWords.h"
 
 #include <QCheckBox>
 #include <QDir>

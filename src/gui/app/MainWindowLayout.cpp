@@ -1,7 +1,7 @@
 // The main window's controls: geometry, built-in (French) captions and connections.
-#include "gui/app/DeferredIcon.h"
 #include "gui/app/MainWindow.h"
 #include "gui/app/OptionControls.h"
+#include "gui/widgets/DeferredIcon.h"
 
 #include <QCheckBox>
 #include <QLabel>

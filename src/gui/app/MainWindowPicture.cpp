@@ -2,7 +2,7 @@
 // source and take back what it chose.
 #include "gui/app/MainWindow.h"
 
-#include "gui/preview/PictureWindow.h"
+#include "gui/picture/PictureWindow.h"
 #include "jobs/EncodingScript.h"
 #include "platform/FileNames.h"
 #include "platform/SystemUtils.h"

@@ -3,10 +3,10 @@
 #include "gui/app/MainWindow.h"
 
 #include "gui/subtitles/StreamWindow.h"
-#include "jobs/QWords.h"
 #include "media/DvdTitle.h"
 #include "media/SourceIdentifier.h"
 #include "platform/SystemUtils.h"
+#include "text/QWords.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // window then takes the choice and the font options into the session.
 #include "gui/app/MainWindow.h"
 #include "gui/subtitles/StreamWindow.h"
-#include "jobs/QWords.h"
 #include "media/DvdTitle.h"
 #include "subtitles/StreamChoice.h"
+#include "text/QWords.h"
 
 #include <QLineEdit>
 #include <QListWidget>

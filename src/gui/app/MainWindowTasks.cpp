@@ -2,8 +2,8 @@
 // deleting and clearing tasks.
 #include "gui/app/MainWindow.h"
 
-#include "gui/dialogs/ReportWindow.h"
 #include "gui/run/ProgressWindow.h"
+#include "gui/run/ReportWindow.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QualitySettings.h"
 #include "platform/FileNames.h"

@@ -2,8 +2,8 @@
 // Every window of the program, made and wired as the program starts them; the tests build
 // exactly the same set.
 
-#include "gui/dialogs/InterfaceLanguage.h"
-#include "session/CommandLine.h"
+#include "gui/app/InterfaceLanguage.h"
+#include "startup/CommandLine.h"
 
 #include <memory>
 

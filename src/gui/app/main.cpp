@@ -1,10 +1,10 @@
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
 #include "player/PlayerProtocol.h"
-#include "session/CommandLine.h"
-#include "session/SingleInstance.h"
-#include "session/WorkFolder.h"
+#include "startup/CommandLine.h"
+#include "startup/SingleInstance.h"
 #include "workbench/HeadlessBatch.h"
+#include "workfolder/WorkFolder.h"
 
 #include <csignal>
 #include <cstring>

@@ -2,7 +2,7 @@
 // The file-information window: the current source's description field by field (video,
 // audio) and two facts about the machine, with a button that plays the source.
 
-#include "gui/dialogs/SecondaryWindow.h"
+#include "gui/widgets/SecondaryWindow.h"
 #include "media/FileInfo.h"
 
 #include <functional>

@@ -1,6 +1,5 @@
 #include "gui/platform/Desktop.h"
-
-#include "settings/RegistryConfig.h"
+#include "desktop/FileClasses.h"
 
 #include <QDesktopServices>
 #include <QFile>

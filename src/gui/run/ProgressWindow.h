@@ -3,7 +3,7 @@
 // remaining time) as the batch runner reports it, and passes on the priority, the
 // power-off choice and the stop button. Created once at start, shown when a batch begins.
 
-#include "gui/dialogs/SecondaryWindow.h"
+#include "gui/widgets/SecondaryWindow.h"
 #include "run/BatchRunner.h"
 
 #include <functional>

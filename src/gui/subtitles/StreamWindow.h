@@ -4,8 +4,8 @@
 // shows and what each choice becomes are the rules of subtitles/StreamChoice.h; where its
 // controls stand is gui/subtitles/StreamChoiceLayout.h.
 
-#include "gui/dialogs/SecondaryWindow.h"
 #include "gui/subtitles/StreamChoiceLayout.h"
+#include "gui/widgets/SecondaryWindow.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 // Encoding script: script lines, VOB list, Script.vcf, the script and
 // task-list file writers.
 #include "jobs/EncodingScript.h"
-#include "jobs/QWords.h"
 #include "JobsTestUtil.h"
 #include "platform/CodePage.h"
+#include "text/QWords.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -2,11 +2,11 @@
 // from the task line through the options and the script into "temp.bat" and comes
 // back out of the interpreter's word rules unchanged, always inside one quoted word.
 #include "jobs/EncodingScript.h"
-#include "jobs/QWords.h"
 #include "JobsTestUtil.h"
 #include "platform/CodePage.h"
 #include "subtitles/StreamChoice.h"
 #include "support/TestEnv.h"
+#include "text/QWords.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Task line: building, escapes, view lines, progress marks.
-#include "jobs/QWords.h"
 #include "JobsTestUtil.h"
+#include "text/QWords.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // every line the program's writers produce is read back to the options it always gave, and
 // the files a task names are checked when it starts.
 #include "jobs/TaskSpec.h"
+#include "excerpt/Playback.h"
 #include "jobs/EncodingScript.h"
 #include "JobsTestUtil.h"
 #include "media/MediaInfo.h"
-#include "preview/Playback.h"
 #include "subtitles/StreamChoice.h"
 
 #include <gtest/gtest.h>

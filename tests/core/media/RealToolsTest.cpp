@@ -2,9 +2,9 @@
 // clips, and a dvdauthor title listed through the built vstrip.
 #include "media/DvdTitle.h"
 #include "media/MediaInfo.h"
-#include "session/ToolDeployer.h"
 #include "support/Media.h"
 #include "support/TestEnv.h"
+#include "workfolder/ToolDeployer.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -2,10 +2,10 @@
 // order while the caller's event loop keeps turning.
 #include "media/SourceIdentifier.h"
 #include "media/DvdTitle.h"
-#include "session/ToolDeployer.h"
 #include "support/CoreApplicationEnv.h"
 #include "support/Media.h"
 #include "support/TestEnv.h"
+#include "workfolder/ToolDeployer.h"
 
 #include <gtest/gtest.h>
 #include <iostream>

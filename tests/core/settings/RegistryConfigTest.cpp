@@ -1,4 +1,5 @@
 #include "settings/RegistryConfig.h"
+#include "desktop/FileClasses.h"
 #include "lang/LanguageFile.h"
 #include "platform/Store.h"
 #include "settings/FastDecode.h"

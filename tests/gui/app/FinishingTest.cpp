@@ -4,9 +4,8 @@
 // command line is the program's own.
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
-#include "gui/dialogs/ReportWindow.h"
 #include "gui/run/ProgressWindow.h"
-#include "jobs/QWords.h"
+#include "gui/run/ReportWindow.h"
 #include "jobs/TaskLine.h"
 #include "run/BatchRunner.h"
 #include "support/Media.h"
@@ -14,6 +13,7 @@
 #include "support/QtApplicationEnv.h"
 #include "support/TestEnv.h"
 #include "support/WindowAccess.h"
+#include "text/QWords.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

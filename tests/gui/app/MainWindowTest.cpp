@@ -3,7 +3,7 @@
 #include "gui/app/MainWindow.h"
 #include "gui/app/OptionControls.h"
 #include "gui/app/Windows.h"
-#include "gui/dialogs/HelpWindow.h"
+#include "gui/help/HelpWindow.h"
 #include "gui/media/FileInfoWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "jobs/EncodingScript.h"

@@ -3,8 +3,8 @@
 // the launcher, the interpreter and the encoder; outputs checked with the player.
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
-#include "gui/dialogs/ReportWindow.h"
 #include "gui/run/ProgressWindow.h"
+#include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"

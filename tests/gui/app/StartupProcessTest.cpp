@@ -1,7 +1,7 @@
 // The real program, started offscreen under the test's private HOME: it starts and shows
 // its window, and a second start while it runs ends at once without touching anything.
 
-#include "session/SingleInstance.h"
+#include "startup/SingleInstance.h"
 #include "support/TestEnv.h"
 
 #include <csignal>

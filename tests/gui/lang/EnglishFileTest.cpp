@@ -1,12 +1,12 @@
 // The English language file: every key the windows read is there, with the texts the
 // program's messages are known by, and each caption or hint reaches a real control.
 
-#include "gui/dialogs/HelpWindow.h"
-#include "gui/dialogs/ReportWindow.h"
+#include "gui/help/HelpWindow.h"
 #include "gui/lang/LanguagePass.h"
 #include "gui/media/FileInfoWindow.h"
-#include "gui/preview/PictureWindow.h"
+#include "gui/picture/PictureWindow.h"
 #include "gui/run/ProgressWindow.h"
+#include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "lang/LanguageFile.h"
 #include "support/IniKeys.h"

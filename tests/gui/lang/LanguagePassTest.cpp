@@ -2,9 +2,9 @@
 // and the keys that land somewhere other than their own control.
 
 #include "gui/lang/LanguagePass.h"
-#include "gui/dialogs/ReportWindow.h"
 #include "gui/media/FileInfoWindow.h"
-#include "gui/preview/PictureWindow.h"
+#include "gui/picture/PictureWindow.h"
+#include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "lang/LanguageFile.h"
 #include "support/QtApplicationEnv.h"

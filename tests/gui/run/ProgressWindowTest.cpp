@@ -4,7 +4,7 @@
 #include "gui/run/ProgressWindow.h"
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
-#include "gui/dialogs/ReportWindow.h"
+#include "gui/run/ReportWindow.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
 #include "platform/ProcessScan.h"

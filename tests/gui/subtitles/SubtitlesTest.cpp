@@ -3,8 +3,8 @@
 // against the same source encoded without subtitles.
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
-#include "gui/dialogs/ReportWindow.h"
 #include "gui/run/ProgressWindow.h"
+#include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "platform/Store.h"
 #include "run/BatchRunner.h"

@@ -1,0 +1,187 @@
+// The file-manager actions, the desktop folder and the clean-up of the stored keys, each in
+// the test's own XDG folders.
+
+#include "desktop/FileManagerEntries.h"
+#include "platform/Store.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+QString readText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<missing>");
+}
+
+QString keyOf(const QString& entry, const QString& key) {
+    for (const QString& line : entry.split('\n'))
+        if (line.startsWith(key + "="))
+            return line.mid(key.size() + 1);
+    return "<none>";
+}
+
+struct XdgFolders : ::testing::Test {
+    QTemporaryDir root;
+    QByteArray savedData, savedConfig, savedHome;
+    void SetUp() override {
+        savedData = qgetenv("XDG_DATA_HOME");
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        savedHome = qgetenv("HOME");
+        qputenv("XDG_DATA_HOME", root.filePath("data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", root.filePath("config").toUtf8());
+        qputenv("HOME", root.filePath("home").toUtf8());
+    }
+    void TearDown() override {
+        qputenv("XDG_DATA_HOME", savedData);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        qputenv("HOME", savedHome);
+    }
+    QString applications() const { return root.filePath("data/applications"); }
+};
+
+} // namespace
+
+TEST(FileManagerEntries, TypesOfTheExtensionsAsTheMimeDatabaseNamesThem) {
+    const struct {
+        const char* ext;
+        const char* type;
+        bool known;
+    } rows[] = {
+        {".avi", "video/x-msvideo", true},  {".mkv", "video/x-matroska", true},
+        {".ts", "video/mp2t", true},        {".mp4", "video/mp4", true},
+        {".mov", "video/quicktime", true},  {".vob", "video/mpeg", true},
+        {".264", "video/x-msvideo", false}, {"dvr-ms", "video/x-msvideo", false},
+    };
+    for (const auto& r : rows) {
+        const vd::ExtensionTypes t = vd::mimeTypesForExtension(r.ext);
+        EXPECT_TRUE(t.types.contains(r.type)) << r.ext << ": " << t.types.join(' ').toStdString();
+        EXPECT_EQ(t.known, r.known) << r.ext;
+        for (const QString& type : t.types)
+            EXPECT_TRUE(type.startsWith("video/")) << r.ext << " " << type.toStdString();
+    }
+    EXPECT_EQ(vd::verbExtensions().size(), 18);
+}
+
+TEST_F(XdgFolders, ActionsCoverTheEighteenExtensionsWithTheirCommandLines) {
+    const QString program = "/opt/Velmora Dazivedi/velmora-dazivedi";
+    ASSERT_TRUE(vd::addFileManagerVerbs("Encode with Velmora Dazivedi",
+                                        "Play with Velmora Dazivedi", program, false));
+    const QString encode = readText(vd::verbEntryPath("Encode with Velmora Dazivedi"));
+    const QString play = readText(vd::verbEntryPath("Play with Velmora Dazivedi"));
+    EXPECT_TRUE(vd::verbEntryPath("x").startsWith(applications() + "/"));
+    EXPECT_EQ(keyOf(encode, "Name"), "Encode with Velmora Dazivedi");
+    EXPECT_EQ(keyOf(encode, "Exec"), "\"/opt/Velmora Dazivedi/velmora-dazivedi\" %f");
+    EXPECT_EQ(keyOf(play, "Exec"), "\"/opt/Velmora Dazivedi/velmora-dazivedi\" -play %f");
+    const QStringList types = keyOf(encode, "MimeType").split(';', Qt::SkipEmptyParts);
+    EXPECT_EQ(keyOf(play, "MimeType"), keyOf(encode, "MimeType"));
+    for (const QString& ext : vd::verbExtensions())
+        for (const QString& type : vd::mimeTypesForExtension(ext).types)
+            EXPECT_TRUE(types.contains(type)) << ext.toStdString() << " " << type.toStdString();
+    EXPECT_FALSE(types.contains("text/vnd.trolltech.linguist"));
+    // The extensions the database does not know are declared as AVI files.
+    const QString package =
+        readText(root.filePath("data/mime/packages/velmora-dazivedi-videos.xml"));
+    for (const char* ext : {"*.dvr\"", "*.dvr-ms\"", "*.264\"", "*.dvrms\"", "*.ty\""})
+        EXPECT_TRUE(package.contains(ext)) << ext;
+    EXPECT_FALSE(package.contains("*.avi\""));
+
+    const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+    if (!validate.isEmpty()) {
+        for (const char* name : {"Encode with Velmora Dazivedi", "Play with Velmora Dazivedi"}) {
+            const auto r = vdtest::run(validate, {vd::verbEntryPath(name)});
+            EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        }
+    }
+}
+
+TEST_F(XdgFolders, RemovingTakesOnlyTheEntriesOfTheCurrentLanguage) {
+    const QString program = "/usr/bin/velmora-dazivedi";
+    vd::addFileManagerVerbs("Encode with Velmora Dazivedi", "Play with Velmora Dazivedi", program,
+                            false);
+    vd::addFileManagerVerbs(QStringLiteral("Encoder avec Velmora Dazivedi"),
+                            QStringLiteral("Lire avec Velmora Dazivedi"), program, false);
+    vd::addFileManagerVerbs(QStringLiteral("Velmora Dazivedi で変換"),
+                            QStringLiteral("Velmora Dazivedi で再生"), program, false);
+    EXPECT_EQ(QDir(applications()).entryList(QDir::Files).size(), 6);
+    // Names in other scripts give distinct, valid file names.
+    const QString ja =
+        QFileInfo(vd::verbEntryPath(QStringLiteral("Velmora Dazivedi で変換"))).fileName();
+    EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9_.-]+$").match(ja).hasMatch()) << ja.toStdString();
+
+    vd::removeFileManagerVerbs(QStringLiteral("Encoder avec Velmora Dazivedi"),
+                               QStringLiteral("Lire avec Velmora Dazivedi"), false);
+    EXPECT_FALSE(QFile::exists(vd::verbEntryPath(QStringLiteral("Encoder avec Velmora Dazivedi"))));
+    EXPECT_FALSE(QFile::exists(vd::verbEntryPath(QStringLiteral("Lire avec Velmora Dazivedi"))));
+    EXPECT_TRUE(QFile::exists(vd::verbEntryPath("Encode with Velmora Dazivedi")));
+    EXPECT_TRUE(QFile::exists(vd::verbEntryPath("Play with Velmora Dazivedi")));
+    EXPECT_EQ(QDir(applications()).entryList(QDir::Files).size(), 4);
+}
+
+TEST_F(XdgFolders, DesktopFolderFromTheUserDirsElseHomeDesktop) {
+    EXPECT_EQ(vd::desktopFolder(), root.filePath("home/Desktop"));
+    QDir().mkpath(root.filePath("config"));
+    QFile dirs(root.filePath("config/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
+    dirs.close();
+    if (!QStandardPaths::findExecutable("xdg-user-dir").isEmpty()) {
+        EXPECT_EQ(vd::desktopFolder(), root.filePath("home/Bureau"));
+    }
+}
+
+// Only a full path that the program wrote on its standard output, ending well, is taken.
+TEST_F(XdgFolders, DesktopFolderTakesOnlyAWholeAnswer) {
+    QTemporaryDir bin;
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + savedPath);
+    const QString usual = root.filePath("home/Desktop");
+    const struct {
+        const char* script;
+        QString folder;
+    } rows[] = {
+        {"echo 'warning: /x' >&2; echo /srv/Desk//", "/srv/Desk"},
+        {"echo /srv/Desk; exit 1", usual},
+        {"echo Desk", usual},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.script);
+        QFile f(bin.filePath("xdg-user-dir"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\n") + r.script + "\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+        EXPECT_EQ(vd::desktopFolder(), r.folder);
+    }
+    qputenv("PATH", savedPath);
+}
+
+TEST_F(XdgFolders, CleanUpRemovesTheProgramKeysAndTheOldDesktopFiles) {
+    vd::Store store(root.filePath("registry.sqlite3").toStdString());
+    ASSERT_TRUE(store.writeString(vd::kProgramKey, "Locale", "fr"));
+    ASSERT_TRUE(store.writeInt(std::string(vd::kProgramKey) + "\\Sub", "N", 1));
+    ASSERT_TRUE(store.writeString("Software\\Cygnus Solutions\\Cygwin", "x", "y"));
+    ASSERT_TRUE(store.writeString("Software\\Other", "Keep", "yes"));
+    vd::deleteProgramKeys(store);
+    EXPECT_FALSE(store.keyExists(vd::kProgramKey));
+    EXPECT_FALSE(store.keyExists(std::string(vd::kProgramKey) + "\\Sub"));
+    EXPECT_FALSE(store.keyExists("Software\\Cygnus Solutions"));
+    EXPECT_EQ(store.readString("Software\\Other", "Keep"), "yes");
+
+    const QString desktop = root.filePath("home/Desktop");
+    QDir().mkpath(desktop);
+    for (const char* name :
+         {"KorbexEncoder.desktop", "KorbexEncoder", "Velmora Dazivedi.desktop"}) {
+        QFile f(desktop + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    vd::removeOldDesktopFiles(desktop);
+    EXPECT_EQ(QDir(desktop).entryList(QDir::Files), QStringList{"Velmora Dazivedi.desktop"});
+    vd::removeOldDesktopFiles(root.filePath("nowhere")); // nothing to remove: no failure
+}

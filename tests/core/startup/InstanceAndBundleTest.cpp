@@ -1,0 +1,119 @@
+// One instance per user, and the export of the carried sources.
+
+#include "bundle/SourceBundle.h"
+#include "startup/SingleInstance.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+void PrintTo(const QString& s, std::ostream* os);
+
+using namespace vd;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Run by SingleInstance.CrashedHolderIsTakenOver in a child process: takes the lock and
+// ends without releasing it, as a crash would.
+TEST(LockHolder, EndsWithoutRelease) {
+    if (qEnvironmentVariable("VD_LOCK_HOLDER") != "1")
+        GTEST_SKIP() << "only run as the child of CrashedHolderIsTakenOver";
+    SingleInstance holder;
+    ::_exit(holder.tryAcquire() ? 0 : 1);
+}
+
+TEST(SingleInstance, SecondInstanceRefusedWhileTheFirstRuns) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    EXPECT_EQ(SingleInstance::lockPath(), runtime.filePath("velmora-dazivedi.lock"));
+
+    auto first = std::make_unique<SingleInstance>();
+    SingleInstance second;
+    ASSERT_TRUE(first->tryAcquire());
+    EXPECT_FALSE(second.tryAcquire());
+    EXPECT_TRUE(first->tryAcquire()) << "asking again keeps the lock";
+    // A program that has run for an hour still holds it.
+    QFile lock(SingleInstance::lockPath());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    lock.close();
+    EXPECT_FALSE(second.tryAcquire());
+    first.reset();
+    EXPECT_TRUE(second.tryAcquire()) << "free again once the first has ended";
+}
+
+TEST(SingleInstance, CrashedHolderIsTakenOver) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    qputenv("VD_LOCK_HOLDER", "1");
+    const auto child =
+        vdtest::run(QFile::symLinkTarget("/proc/self/exe"),
+                    {"--gtest_filter=LockHolder.EndsWithoutRelease"}, runtime.path());
+    qunsetenv("VD_LOCK_HOLDER");
+    ASSERT_EQ(child.exitCode, 0) << child.out.toStdString() << child.err.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(SingleInstance::lockPath())) << "the child left its lock";
+
+    SingleInstance next;
+    EXPECT_TRUE(next.tryAcquire());
+}
+
+TEST(SingleInstance, WithoutRuntimeFolderTheConfigFolderHoldsTheLock) {
+    QTemporaryDir config;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString path = SingleInstance::lockPath();
+    SingleInstance a, b;
+    const bool gotA = a.tryAcquire(), gotB = b.tryAcquire();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(path, config.filePath("velmora-dazivedi/velmora-dazivedi.lock"));
+    EXPECT_TRUE(gotA);
+    EXPECT_FALSE(gotB);
+}
+
+TEST(SourceBundle, ExportWritesTheProjectFilesUnderHome) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const QString target = home.filePath("Sources_KorbexEncoder");
+
+    const ExportResult r = exportSourceBundle();
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.folder, target);
+    for (const char* file :
+         {"CMakeLists.txt", "README.md", ".clang-format", "src/gui/app/main.cpp",
+          "src/core/CMakeLists.txt", "tests/core/startup/InstanceAndBundleTest.cpp",
+          "src/artwork/main.cpp", "resources/Guide.html", "packaging/CMakeLists.txt"})
+        EXPECT_GT(QFileInfo(target + "/" + file).size(), 0) << file;
+    // Files that only this test's author changes are identical to the tree's.
+    for (const char* file :
+         {"src/core/bundle/SourceBundle.h", "tests/core/startup/InstanceAndBundleTest.cpp"})
+        EXPECT_EQ(readAll(target + "/" + file), readAll(QStringLiteral(VD_SOURCE_DIR) + "/" + file))
+            << file;
+    EXPECT_FALSE(QFileInfo::exists(target + "/build")) << "build output is not carried";
+
+    // A second export replaces the files; a file in the way of the folder is reported.
+    ASSERT_TRUE(QFile(target + "/CMakeLists.txt").resize(0));
+    EXPECT_TRUE(exportSourceBundle().ok);
+    EXPECT_GT(QFileInfo(target + "/CMakeLists.txt").size(), 0);
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    ASSERT_TRUE(QFile(target).open(QIODevice::WriteOnly));
+    const ExportResult blocked = exportSourceBundle();
+    EXPECT_FALSE(blocked.ok);
+    EXPECT_FALSE(blocked.error.isEmpty());
+
+    qputenv("HOME", oldHome);
+}
+
+} // namespace
