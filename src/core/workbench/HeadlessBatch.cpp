@@ -11,7 +11,6 @@
 #include "run/BatchRunner.h"
 #include "settings/FastDecode.h"
 #include "startup/StoreNotice.h"
-#include "startup/SubtitleDefaults.h"
 #include "workbench/Workbench.h"
 #include "workfolder/Deployment.h"
 #include "workfolder/ToolDeployer.h"
@@ -95,12 +94,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
         return 2;
     }
 
-    // The window's start gives its session the same values, so one list gives the same
-    // scripts from both.
-    session.TempRep = work;
-    session.orientation = storedOrientation(store);
-    session.FontFile = FntFile(store, work, &session.SubSize);
-    session.encoding = encodingFromLocale();
+    setUpSessionWithoutWindow(session, work);
     const Workbench bench(session);
     MainState state;
     state.ctx = bench.encoderContext();

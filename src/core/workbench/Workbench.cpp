@@ -11,8 +11,10 @@
 #include "settings/FastDecode.h"
 #include "settings/RegistryConfig.h"
 #include "settings/SettingsFile.h"
+#include "startup/SubtitleDefaults.h"
 #include "syncrepair/SyncRepair.h"
 #include "text/QWords.h"
+#include "workfolder/Deployment.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,13 @@
 #include <utility>
 
 namespace vd {
+
+void setUpSessionWithoutWindow(Session& s, const QString& workFolder) {
+    s.TempRep = workFolder;
+    s.orientation = storedOrientation(s.store());
+    s.FontFile = FntFile(s.store(), workFolder, &s.SubSize);
+    s.encoding = encodingFromLocale();
+}
 
 Workbench::Workbench(Session& session, QObject* parent) : QObject(parent), session_(session) {
     playerStart_ = [this](const PlayerCommand& command) {

@@ -29,6 +29,11 @@ class BatchRunner;
 // What a workflow gives back: nothing, or why it did nothing.
 using WorkOutcome = std::optional<Problem>;
 
+// A session for a run without the window: its working folder and what the window's start
+// gives its own (stored orientation, subtitle font and size, the locale's code page), so one
+// task list gives the same scripts from both.
+void setUpSessionWithoutWindow(Session& s, const QString& workFolder);
+
 class Workbench : public QObject {
     Q_OBJECT
 public:

@@ -820,6 +820,38 @@ TEST_F(WindowTest, ScriptBuilderTakesTheHeadTaskIntoTheWindow) {
     EXPECT_TRUE(QFile::exists(f.session().TempRep + "/temp.bat"));
 }
 
+// One task list gives byte-identical scripts from the window and from a run without it.
+TEST_F(WindowTest, WindowAndHeadlessRunWriteTheSameScripts) {
+    QTemporaryDir videos;
+    TForm1& f = open();
+    const QStringList lines = vd::withProgressMarks(
+        {taskLine(videos.path(), "one", true), taskLine(videos.path(), "two")});
+    const auto script = [](const QString& work) {
+        QFile bat(work + "/temp.bat");
+        return bat.open(QIODevice::ReadOnly) ? bat.readAll() : QByteArray();
+    };
+    const auto noLauncher = [](const QString&, const QStringList&) { return qint64(77); };
+    const auto build = [&](vd::Workbench& bench) {
+        bench.setLauncherStart(noLauncher);
+        bench.session().taskList = lines;
+        QList<QByteArray> scripts;
+        while (!bench.session().taskList.isEmpty()) {
+            EXPECT_TRUE(bench.buildHeadTask().started);
+            scripts << script(bench.session().TempRep);
+        }
+        return scripts;
+    };
+    const QList<QByteArray> fromWindow = build(f.workbench());
+
+    vd::Session alone;
+    vd::setUpSessionWithoutWindow(alone, f.session().TempRep);
+    vd::Workbench headless(alone);
+    const QList<QByteArray> fromHeadless = build(headless);
+    ASSERT_EQ(fromWindow.size(), 2);
+    EXPECT_FALSE(fromWindow[0].isEmpty());
+    EXPECT_EQ(fromWindow, fromHeadless);
+}
+
 TEST_F(WindowTest, HelpWindowSpeedBoxReachesTheNextScript) {
     QTemporaryDir videos;
     TForm1& f = open();

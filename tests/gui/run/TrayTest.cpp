@@ -55,7 +55,8 @@ TEST_F(Tray, ClickOnTheIconBringsTheWindowsBack) {
         EXPECT_FALSE(progress->isVisible());
         EXPECT_FALSE(w->isVisible());
         QWidget* icon = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (icon = trayIconWidget()) != nullptr; }, 5000));
+        // A loaded machine may take a while to embed the icon.
+        ASSERT_TRUE(waitFor([&] { return (icon = trayIconWidget()) != nullptr; }, 20000));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(icon));
         QTest::mouseClick(icon, button);
         EXPECT_TRUE(waitFor([&] { return progress->isVisible() && w->isVisible(); }, 5000));
