@@ -1,30 +1,21 @@
 #include "desktop/FileClasses.h"
 
-#include "platform/ProcessRunner.h"
+#include "desktop/DesktopFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace vd {
 namespace {
 
-QString dataHome() {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    // A relative XDG_DATA_HOME is invalid and must be ignored.
-    if (!base.startsWith('/'))
-        base = QDir::homePath() + "/.local/share";
-    return base;
-}
-
 QString mimePackagePath() {
-    return dataHome() + "/mime/packages/velmora-dazivedi.xml";
+    return userDataHome() + "/mime/packages/velmora-dazivedi.xml";
 }
 
 QString desktopEntryPath() {
-    return dataHome() + "/applications/velmora-dazivedi.desktop";
+    return userDataHome() + "/applications/velmora-dazivedi.desktop";
 }
 
 // The same package the installed program puts under /usr/share/mime/packages.
@@ -78,18 +69,11 @@ bool writeIfChanged(const QString& path, const QByteArray& data) {
     return f.commit();
 }
 
-// Starts a database refresh without waiting: start-up must not block on it.
-void refresh(const char* tool, const QString& folder) {
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (!program.isEmpty())
-        ProcessRunner::startDetached(program, {folder});
-}
-
 void refreshChanged(bool mime, bool desktop) {
     if (mime)
-        refresh("update-mime-database", dataHome() + "/mime");
+        refreshDesktopDatabase("update-mime-database", userDataHome() + "/mime");
     if (desktop)
-        refresh("update-desktop-database", dataHome() + "/applications");
+        refreshDesktopDatabase("update-desktop-database", userDataHome() + "/applications");
 }
 
 } // namespace
@@ -107,27 +91,14 @@ QString desktopExecArgument(const QString& program) {
         quoted += c;
     }
     quoted += '"';
-    QString escaped;
-    for (QChar c : quoted) {
-        if (c == '\\')
-            escaped += "\\\\";
-        else if (c == '\n')
-            escaped += "\\n";
-        else if (c == '\r')
-            escaped += "\\r";
-        else if (c == '\t')
-            escaped += "\\t";
-        else
-            escaped += c;
-    }
-    return escaped;
+    return desktopEntryValue(quoted);
 }
 
 QString systemDesktopEntry() {
     QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
     if (dirs.isEmpty())
         dirs = "/usr/local/share:/usr/share";
-    const QString own = QDir::cleanPath(dataHome());
+    const QString own = QDir::cleanPath(userDataHome());
     for (const QString& dir : dirs.split(':', Qt::SkipEmptyParts)) {
         // Relative entries are invalid; the user's own folder is not the system's.
         if (!dir.startsWith('/') || QDir::cleanPath(dir) == own)

@@ -1,4 +1,5 @@
 #include "desktop/FileManagerEntries.h"
+#include "desktop/DesktopFiles.h"
 #include "desktop/FileClasses.h"
 
 #include "platform/ProcessRunner.h"
@@ -16,15 +17,8 @@ namespace vd {
 
 namespace {
 
-QString dataHome() {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!base.startsWith('/'))
-        base = QDir::homePath() + "/.local/share";
-    return base;
-}
-
 QString unknownTypesPackage() {
-    return dataHome() + "/mime/packages/velmora-dazivedi-videos.xml";
+    return userDataHome() + "/mime/packages/velmora-dazivedi-videos.xml";
 }
 
 const char* const kAviType = "video/x-msvideo";
@@ -42,35 +36,11 @@ bool writeFile(const QString& path, const QByteArray& data, bool executable = fa
     return true;
 }
 
-void refreshDatabase(const char* tool, const QString& folder) {
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (!program.isEmpty())
-        ProcessRunner::startDetached(program, {folder});
-}
-
-// A desktop-entry string value: backslashes and control characters escaped.
-QString entryValue(const QString& s) {
-    QString out;
-    for (QChar c : s) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else
-            out += c;
-    }
-    return out;
-}
-
 QByteArray verbEntry(const QString& name, const QString& exec, const QStringList& types) {
     return ("[Desktop Entry]\n"
             "Type=Application\n"
             "Name=" +
-            entryValue(name) +
+            desktopEntryValue(name) +
             "\n"
             "Exec=" +
             exec +
@@ -146,7 +116,7 @@ QString verbEntryPath(const QString& verbName) {
         else
             id += '_' + QString::number(uint(c), 16) + '_';
     }
-    return dataHome() + "/applications/velmora-dazivedi-verb-" + id + ".desktop";
+    return userDataHome() + "/applications/velmora-dazivedi-verb-" + id + ".desktop";
 }
 
 // Unknown extensions become AVI files, in a package of our own.
@@ -166,7 +136,7 @@ static void ensureUnknownTypes(bool refresh) {
     const bool same = current.open(QIODevice::ReadOnly) && current.readAll() == package;
     current.close();
     if (!same && writeFile(unknownTypesPackage(), package) && refresh)
-        refreshDatabase("update-mime-database", dataHome() + "/mime");
+        refreshDesktopDatabase("update-mime-database", userDataHome() + "/mime");
 }
 
 bool addFileManagerVerbs(const QString& encodeName, const QString& playName, const QString& program,
@@ -178,7 +148,7 @@ bool addFileManagerVerbs(const QString& encodeName, const QString& playName, con
     const bool play =
         writeFile(verbEntryPath(playName), verbEntry(playName, playCommandLine(program), types));
     if (refresh)
-        refreshDatabase("update-desktop-database", dataHome() + "/applications");
+        refreshDesktopDatabase("update-desktop-database", userDataHome() + "/applications");
     return encode && play;
 }
 
@@ -187,7 +157,7 @@ void removeFileManagerVerbs(const QString& encodeName, const QString& playName, 
     bool removed = QFile::remove(verbEntryPath(encodeName));
     removed = QFile::remove(verbEntryPath(playName)) || removed;
     if (refresh && removed)
-        refreshDatabase("update-desktop-database", dataHome() + "/applications");
+        refreshDesktopDatabase("update-desktop-database", userDataHome() + "/applications");
 }
 
 namespace {

@@ -3,9 +3,14 @@
 #include "media/DvdTitle.h"
 #include "platform/Store.h"
 
+#include <utility>
+
 namespace vd {
 
-Session::Session() : storeCheck_(checkStore()), store_(std::make_unique<Store>()) {}
+Session::Session() : Session(checkStore()) {}
+
+Session::Session(StoreCheck check)
+    : storeCheck_(std::move(check)), store_(std::make_unique<Store>()) {}
 
 Session::~Session() = default;
 

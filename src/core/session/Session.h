@@ -21,6 +21,8 @@ namespace vd {
 class Session {
 public:
     Session();
+    // Over a store already checked (a start that reported the check itself).
+    explicit Session(StoreCheck check);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

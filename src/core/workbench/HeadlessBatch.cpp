@@ -69,7 +69,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     const QString storePath = QString::fromStdString(Store::defaultPath());
     if (check.state != StoreCheck::State::Fine)
         err << storeNotice(check, storePath) << Qt::endl;
-    Session session;
+    Session session(check); // checked above: not a second integrity check
     Store& store = session.store();
     if (check.state == StoreCheck::State::Unusable || !store.isOpen()) {
         if (check.state == StoreCheck::State::Fine)
