@@ -3,6 +3,7 @@
 #include "platform/Store.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
@@ -32,7 +33,24 @@ std::optional<std::string> enterWorkFolder(const Store& store) {
     return folder;
 }
 
+// The script and all it starts share the launcher's process group: a stop signal, or the
+// death of the program that started us (sent as SIGTERM), ends the whole group.
+extern "C" void endGroup(int) {
+    ::kill(0, SIGKILL);
+}
+
+void endGroupOnStopSignals() {
+    if (::getpgrp() != ::getpid() && ::setpgid(0, 0) != 0)
+        return; // never a group that holds others than our own
+    struct sigaction sa {};
+    sa.sa_handler = endGroup;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
+}
+
 int runMode(const Store& store) {
+    endGroupOnStopSignals();
     if (!enterWorkFolder(store))
         return 2;
     const char* argv[] = {"./mencodersh", "/C", "temp.bat", nullptr};

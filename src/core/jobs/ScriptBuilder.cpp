@@ -5,7 +5,7 @@
 #include "jobs/TaskExpectation.h"
 #include "jobs/TaskLine.h"
 #include "platform/FileNames.h"
-#include "platform/ProcessRunner.h"
+#include "platform/RunGroups.h"
 #include "platform/SystemUtils.h"
 #include "text/QWords.h"
 
@@ -26,8 +26,8 @@ QString frameRateAfterEdit(const QString& editText, const QString& currentFramer
 ScriptBuilder::ScriptBuilder(QString workFolder, LauncherStart start)
     : freeSpaceMB(FreeSpaceMB), workFolder_(std::move(workFolder)), start_(std::move(start)) {}
 
-qint64 ScriptBuilder::startLauncherDetached(const QString& workFolder, const QStringList& args) {
-    return ProcessRunner::startDetached(workFolder + "/LauMin", args, workFolder);
+qint64 ScriptBuilder::startLauncher(const QString& workFolder, const QStringList& args) {
+    return startRunGroup(workFolder + "/LauMin", args, workFolder);
 }
 
 bool ScriptBuilder::deleteOldScript() {
@@ -107,6 +107,15 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
                             .arg(*size * 1.1, 0, 'f', 0)};
             return out;
         }
+    }
+    // Nothing beside the destination is touched while another run of ours writes it.
+    QString otherWriter;
+    out.writerLock = DestinationLock::acquire(opts.output, workFolder_, &otherWriter);
+    if (!out.writerLock && !otherWriter.isEmpty()) {
+        out.problem =
+            Problem{ProblemKind::TaskCannotStart,
+                    otherWriter + "\nThe task was not started; its file is left as it is."};
+        return out;
     }
     // A partial file left by a run that was killed is ours and worthless.
     QFile::remove(ctx.writePath);

@@ -5,10 +5,12 @@
 
 #include "jobs/EncoderOptions.h"
 #include "media/OutputCheck.h"
+#include "platform/DestinationLock.h"
 #include "platform/Problem.h"
 #include "settings/OptionValues.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -44,15 +46,18 @@ struct BuildOutcome {
     QString taskLine;           // the line that started, for the check of its output
     QString source;             // unescaped; a DVD line's first VOB
     OutputExpectation expected; // what its output must be
+    // Held until the output is settled: no other run writes the same destination meanwhile.
+    std::shared_ptr<DestinationLock> writerLock;
 };
 
 class ScriptBuilder {
 public:
-    // Starts "LauMin" with its arguments in the working folder, without waiting;
-    // returns the process id or 0. Replaceable for tests.
+    // Starts "LauMin" with its arguments in the working folder, without waiting for its
+    // end, as the leader of a process group that ends with this program; returns the
+    // process id or 0. Replaceable for tests.
     using LauncherStart = std::function<qint64(const QString& workFolder, const QStringList& args)>;
 
-    explicit ScriptBuilder(QString workFolder, LauncherStart start = startLauncherDetached);
+    explicit ScriptBuilder(QString workFolder, LauncherStart start = startLauncher);
 
     // One task: the head line of state.taskList. On a malformed line (TaskLineRefused)
     // nothing is deleted or started and the line stays.
@@ -61,7 +66,7 @@ public:
     // Starts the launcher on the script already written and removes the head line.
     qint64 CompresserFichier(MainState& state, const QStringList& launcherArgs);
 
-    static qint64 startLauncherDetached(const QString& workFolder, const QStringList& args);
+    static qint64 startLauncher(const QString& workFolder, const QStringList& args);
 
     // Free MB on the volume of a path; replaceable for tests.
     std::function<qint32(const QString& path)> freeSpaceMB;

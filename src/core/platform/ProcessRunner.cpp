@@ -1,6 +1,7 @@
 #include "platform/ProcessRunner.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <sys/prctl.h>
@@ -58,11 +59,14 @@ bool ProcessRunner::start() {
             if (process_ == p)
                 emit outputRead(p->readAllStandardOutput());
         });
-    if (ownGroup_ || endWithUs_) {
+    if (ownGroup_ || endWithUs_ || !inherited_.isEmpty()) {
         const bool group = ownGroup_, endWithUs = endWithUs_;
         const int endSignal = endSignal_;
         const pid_t parent = ::getpid();
-        p->setChildProcessModifier([group, endWithUs, endSignal, parent] {
+        const QList<int> inherited = inherited_;
+        p->setChildProcessModifier([group, endWithUs, endSignal, parent, inherited] {
+            for (int fd : inherited)
+                ::fcntl(fd, F_SETFD, 0);
             if (group)
                 ::setpgid(0, 0);
             if (endWithUs) {

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -47,6 +48,9 @@ public:
         endWithUs_ = on;
         endSignal_ = signal;
     }
+    // Descriptors the program inherits although they close on exec here (locks that must
+    // stay held for as long as any process of its group lives).
+    void setInheritedDescriptors(const QList<int>& fds) { inherited_ = fds; }
     // Milliseconds; 0 or less: no limit (a program the user ends, such as a player).
     void setTimeLimit(int ms) { limitMs_ = ms; }
 
@@ -107,6 +111,7 @@ private:
     bool capture_ = false, dropErrors_ = false, pipe_ = false, forward_ = false, ownGroup_ = false,
          endWithUs_ = false;
     int endSignal_ = SIGTERM;
+    QList<int> inherited_;
     int limitMs_ = 0;
     int lastExitCode_ = -1;
     QProcess::ExitStatus lastStatus_ = QProcess::NormalExit;

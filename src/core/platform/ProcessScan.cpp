@@ -18,7 +18,33 @@ std::string realPath(const std::string& p) {
     return p;
 }
 
+// /proc/PID/stat after the name, which may hold blanks and parentheses: the fields from
+// the state on, numbered as in proc(5) minus 3.
+std::vector<std::string> statFields(const std::string& base) {
+    std::ifstream in(base + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t close = line.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos)
+        return fields;
+    std::size_t i = close + 1;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+        const std::size_t end = line.find(' ', i);
+        fields.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+        i = end == std::string::npos ? line.size() : end;
+    }
+    return fields;
+}
+
 } // namespace
+
+unsigned long long processStartTime(pid_t pid) {
+    const std::vector<std::string> f = statFields("/proc/" + std::to_string(pid));
+    return f.size() > 19 ? std::strtoull(f[19].c_str(), nullptr, 10) : 0;
+}
 
 std::vector<ProcessEntry> listOwnProcesses() {
     std::vector<ProcessEntry> out;
@@ -43,6 +69,12 @@ std::vector<ProcessEntry> listOwnProcesses() {
         ssize_t n = ::readlink((base + "/cwd").c_str(), buf, sizeof buf - 1);
         if (n > 0)
             p.cwd.assign(buf, static_cast<size_t>(n));
+        const std::vector<std::string> f = statFields(base);
+        if (f.size() > 19) {
+            p.state = f[0].empty() ? '?' : f[0][0];
+            p.group = static_cast<pid_t>(std::strtol(f[2].c_str(), nullptr, 10));
+            p.startTime = std::strtoull(f[19].c_str(), nullptr, 10);
+        }
         out.push_back(std::move(p));
     }
     ::closedir(dir);

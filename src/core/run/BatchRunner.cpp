@@ -1,6 +1,7 @@
 #include "run/BatchRunner.h"
 
 #include "platform/ProcessScan.h"
+#include "platform/RunGroups.h"
 #include "platform/SystemUtils.h"
 #include "run/StepState.h"
 
@@ -116,6 +117,8 @@ bool BatchRunner::startHead() {
     taskRunning_ = true;
     bs_.fichier = o.fichier;
     launcher_ = o.launcherPid;
+    writing_ = o.writerLock;
+    lock_.recordGroup(launcher_);
     launcherExit_.watch(launcher_);
     deadTicks_ = 0;
     progressMark_.clear();
@@ -151,6 +154,7 @@ void BatchRunner::judgeTask(bool unfinished) {
     TaskResult r = vd::judgeTask(current_);
     settleOutput(current_, r);
     results_ << r;
+    writing_.reset();
 }
 
 // The run ends under the running task: judged when it had reported its end, otherwise
@@ -164,6 +168,7 @@ void BatchRunner::abandonTask() {
     }
     taskRunning_ = false;
     results_ << stoppedTask(current_);
+    writing_.reset();
 }
 
 void BatchRunner::end(BatchOutcome o) {
@@ -270,6 +275,7 @@ void BatchRunner::pollTick() {
         // A launcher that ended without reporting the end of its task (it could not
         // start, or its script was cut short) would leave the batch waiting forever.
         if (running_ && !launcherAlive(launcher_) && ++deadTicks_ > 3) {
+            endRunGroup(launcher_); // what the launcher started must not write on
             judgeTask(true);
             emit launcherLost(bs_.fichier);
             deleteEtatNumEtape(store_);
@@ -296,6 +302,9 @@ void BatchRunner::remainingTick() {
 // The close and quit messages of a window scan become SIGTERM and SIGKILL to the last
 // encoder process found; the loop is bounded so the caller never hangs on it.
 void BatchRunner::endEncoders(int passes) {
+    // The task's whole process group at once; the scan below is for what an older version
+    // started outside any group of ours.
+    endRunGroup(launcher_);
     if (workFolder_.isEmpty())
         return;
     const std::string folder = QDir(workFolder_).absolutePath().toStdString();

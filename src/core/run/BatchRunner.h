@@ -131,6 +131,7 @@ private:
     bool reported_ = false; // the outcome of this batch went out
     int tasksInBatch_ = 0;
     qint64 launcher_ = 0;
+    std::shared_ptr<DestinationLock> writing_; // the running task's destination
     int deadTicks_ = 0;
     QString progressMark_;    // the last sign of work seen of the running task
     QElapsedTimer sinceWork_; // since it changed

@@ -81,7 +81,9 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
         err << "The working folder " << work << " cannot be written." << Qt::endl;
         return 2;
     }
-    // Checked before the tools are carried, which would replace them under the other run.
+    // Checked before the tools are carried, which would replace them under the other run;
+    // what a run killed outright left running there is ended first.
+    endProcessesOfDeadRun(work);
     if (const qint64 holder = batchRunningElsewhere(work)) {
         err << "Another batch is running in " << work
             << (holder > 0 ? QString(" (process %1)").arg(holder) : QString())
@@ -111,6 +113,7 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    std::signal(SIGHUP, onSignal); // the terminal closed: stop as for Ctrl+C
 
     ScriptBuilder scriptBuilder(work);
     int taskNo = 0;

@@ -5,6 +5,7 @@
 #include "jobs/TaskLine.h"
 #include "media/DvdTitle.h"
 #include "media/MediaInfo.h"
+#include "platform/RunGroups.h"
 #include "platform/SystemUtils.h"
 #include "run/BatchQueue.h"
 #include "run/BatchRunner.h"
@@ -395,6 +396,12 @@ BatchRunner& Workbench::runner() {
         });
     }
     return *runner_;
+}
+
+void Workbench::endRunForExit() {
+    if (runner_ && runner_->isRunning())
+        runner_->halt();
+    endAllRunGroups();
 }
 
 BuildOutcome Workbench::startHeadTask() {

@@ -135,6 +135,9 @@ public:
 
     // --- The run ------------------------------------------------------------------------
     BatchRunner& runner();
+    // The program ends: a running batch stops (its tasks stay for the next start) and no
+    // process it started lives on.
+    void endRunForExit();
     // Builds and starts the head task (toutCompresser); a started task's boxes and frame
     // rate are reported by taskOptionsShown.
     BuildOutcome buildHeadTask();
@@ -162,7 +165,7 @@ private:
     QHash<QString, Identification> identified_; // answers of the running identification
     std::function<void()> afterIdentified_;     // what the running identification goes on with
     std::unique_ptr<BatchRunner> runner_;
-    ScriptBuilder::LauncherStart launcherStart_ = ScriptBuilder::startLauncherDetached;
+    ScriptBuilder::LauncherStart launcherStart_ = ScriptBuilder::startLauncher;
     PlayerStart playerStart_;
     // The queue set aside while "Encode Now" runs its one task.
     QStringList encodeNowTasks_, encodeNowView_;

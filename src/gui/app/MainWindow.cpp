@@ -484,6 +484,9 @@ void TForm1::FormActivate() {
             prompts_.showMessage("Velmora Dazivedi", notice);
         // An interrupted batch can be taken up again.
         const QString resume = session_.TempRep + "/korbTaches.txt";
+        // A run killed outright may have left encoders writing: they end before anything
+        // of theirs is offered again.
+        vd::endProcessesOfDeadRun(session_.TempRep);
         const qint64 runningBatch =
             QFileInfo::exists(resume) ? vd::batchRunningElsewhere(session_.TempRep) : 0;
         if (runningBatch != 0) {
@@ -567,6 +570,9 @@ void TForm1::cz() {
     if (closed_)
         return;
     closed_ = true;
+    // Whatever closes the program (Quit, the window's close box, a stop signal), its run
+    // ends with it: the tasks stay for the next start, and no encoder of ours writes on.
+    bench_.endRunForExit();
     try {
         setWindowTitle("Fermer");
         if (!playOnly_) {

@@ -107,7 +107,8 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
     // After the progress window has closed, the end of a batch shows its report.
     connect(&runner(), &vd::BatchRunner::finished, this,
             [this, shown, reportWindow](const vd::BatchOutcome& o) {
-                if (!reportWindow || o.end == vd::BatchEnd::PoweredOff)
+                // A run ended by the program's own end has no one left to read its report.
+                if (!reportWindow || o.end == vd::BatchEnd::PoweredOff || closed_)
                     return;
                 // A preview run's report window does its own work.
                 if (bench_.previewRunning()) {

@@ -1,5 +1,7 @@
 #include "gui/app/MainWindow.h"
+#include "gui/app/StopSignals.h"
 #include "gui/app/Windows.h"
+#include "platform/RunGroups.h"
 #include "player/PlayerProtocol.h"
 #include "startup/CommandLine.h"
 #include "startup/SingleInstance.h"
@@ -36,35 +38,6 @@ public:
 private:
     bool done_ = false;
 };
-
-// SIGTERM, SIGINT and SIGHUP close the program the way "Quit" does: the handler only
-// writes a byte; the window thread reads it and closes the main window.
-int gSignalPipe[2] = {-1, -1};
-
-extern "C" void onStopSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto n = ::write(gSignalPipe[1], &byte, 1);
-}
-
-std::unique_ptr<QSocketNotifier> closeOnSignals(TForm1& window) {
-    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return nullptr;
-    auto notifier = std::make_unique<QSocketNotifier>(gSignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&window] {
-        char buf[16];
-        while (::read(gSignalPipe[0], buf, sizeof buf) > 0) {
-        }
-        window.close();
-        QCoreApplication::quit(); // whatever other window is still shown
-    });
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sa.sa_flags = SA_RESTART;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(sig, &sa, nullptr);
-    return notifier;
-}
 
 // Without a folder of the user's own the program does not start: a shared folder would let
 // other users plant choices and tools. Said on stderr, and in a message box when a display
@@ -126,12 +99,13 @@ int main(int argc, char* argv[]) {
         return 0;
     applyStartLanguage(windows);
 
-    const std::unique_ptr<QSocketNotifier> signalWatch = closeOnSignals(form1);
+    const std::unique_ptr<QSocketNotifier> signalWatch = vd::closeOnStopSignals(form1);
     QuitAfterFirstPaint quitWhenShown;
     if (qEnvironmentVariable("VD_EXIT_WHEN_SHOWN") == "1")
         form1.installEventFilter(&quitWhenShown);
     form1.show();
     const int rc = app.exec();
     form1.endRun();
+    vd::endAllRunGroups(); // whatever way the loop ended, nothing of ours outlives it
     return rc;
 }
