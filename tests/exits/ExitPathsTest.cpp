@@ -55,6 +55,19 @@ QStringList helpersIn(const QStringList& folders) {
     return found;
 }
 
+// The processes that have `file` open, for a message.
+QString holdersOf(const QString& file) {
+    QStringList found;
+    const QString target = canonical(file);
+    for (const ProcessEntry& e : listOwnProcesses()) {
+        const QDir fds(QString("/proc/%1/fd").arg(e.pid));
+        for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System))
+            if (fd.symLinkTarget() == target)
+                found << QString("%1 %2 (%3)").arg(e.pid).arg(cmdlineOf(e.pid)).arg(e.state);
+    }
+    return found.join("; ");
+}
+
 template <class F> bool waitFor(F done, int ms) {
     QElapsedTimer t;
     t.start();
@@ -128,8 +141,8 @@ protected:
 
     static void SetUpTestSuite() {
         dir = new QTemporaryDir;
-        // Long enough that every point of the run is met before it ends by itself.
-        vdtest::makeClip(dir->filePath("src.avi"), {.width = 640, .height = 480, .seconds = 60});
+        // Long enough that what a fault leaves running would still run when it is looked for.
+        vdtest::makeClip(dir->filePath("src.avi"), {.width = 640, .height = 480, .seconds = 240});
         vdtest::makeClip(dir->filePath("short.avi"), {.width = 320, .height = 240, .seconds = 2});
     }
     static void TearDownTestSuite() {
@@ -141,6 +154,13 @@ protected:
         Store store;
         storeFastDecodeChoice(store, false); // the classic decoding: a longer encode
         qputenv("VD_HELPER_DIR", vdtest::binDir().toUtf8());
+    }
+
+    // As on a desktop, the session's output goes to a file (a journal), not to a pipe that
+    // closes with it and would end what still writes there.
+    static void logTo(QProcess& p) {
+        p.setStandardOutputFile(dir->filePath("session.log"), QIODevice::Append);
+        p.setStandardErrorFile(dir->filePath("session.log"), QIODevice::Append);
     }
 
     static Task task(const QString& source, const QString& output, double seconds) {
@@ -234,12 +254,12 @@ TEST_F(ExitPaths, NothingOfOursOutlivesTheProgramAndNoTaskIsLost) {
         const QList<Task> tasks = {
             c.point == Point::SecondTask
                 ? task(dir->filePath("short.avi"), dir->filePath(QString("c%1_a.avi").arg(n)), 2)
-                : task(dir->filePath("src.avi"), dir->filePath(QString("c%1_a.avi").arg(n)), 60),
-            task(dir->filePath("src.avi"), dir->filePath(QString("c%1_b.avi").arg(n)), 60)};
+                : task(dir->filePath("src.avi"), dir->filePath(QString("c%1_a.avi").arg(n)), 240),
+            task(dir->filePath("src.avi"), dir->filePath(QString("c%1_b.avi").arg(n)), 240)};
         const QString kbe = writeList(QString("c%1.kbe").arg(n), tasks);
 
         QProcess session;
-        session.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        logTo(session);
         session.start(vdtest::binDir() + "/exit_paths_window", {kbe});
         ASSERT_TRUE(session.waitForStarted());
         const bool reached = reach(session, c.point, tasks);
@@ -273,7 +293,8 @@ TEST_F(ExitPaths, NothingOfOursOutlivesTheProgramAndNoTaskIsLost) {
         }
         EXPECT_EQ(waiting.join(" | ").toStdString(), unfinished.join(" | ").toStdString());
         // The next start finds the working folder free.
-        EXPECT_EQ(batchRunningElsewhere(work), 0);
+        EXPECT_EQ(batchRunningElsewhere(work), 0)
+            << "held by: " << holdersOf(work + "/batch.lock").toStdString();
         std::cout << "  " << name << ": program ended in " << programEnd << " ms, all ended in "
                   << allEnded << " ms, left " << left.size() << ", resume " << waiting.size() << "/"
                   << unfinished.size() << std::endl;
@@ -283,10 +304,10 @@ TEST_F(ExitPaths, NothingOfOursOutlivesTheProgramAndNoTaskIsLost) {
 
 // The next start takes up what a killed run left, and encodes it whole.
 TEST_F(ExitPaths, AKilledRunsTasksAreEncodedAtTheNextStart) {
-    const QList<Task> tasks = {task(dir->filePath("src.avi"), dir->filePath("next_a.avi"), 60),
+    const QList<Task> tasks = {task(dir->filePath("src.avi"), dir->filePath("next_a.avi"), 240),
                                task(dir->filePath("short.avi"), dir->filePath("next_b.avi"), 2)};
     QProcess session;
-    session.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    logTo(session);
     session.start(vdtest::binDir() + "/exit_paths_window", {writeList("next.kbe", tasks)});
     ASSERT_TRUE(session.waitForStarted());
     ASSERT_TRUE(reach(session, Point::Encoding, tasks));
@@ -318,7 +339,7 @@ TEST_F(ExitPaths, AKilledRunsTasksAreEncodedAtTheNextStart) {
 // second is refused and names the first, which finishes its file whole.
 TEST_F(ExitPaths, OneDestinationOneWriter) {
     const QString dest = dir->filePath("shared dest.avi");
-    const QList<Task> tasks = {task(dir->filePath("src.avi"), dest, 60)};
+    const QList<Task> tasks = {task(dir->filePath("src.avi"), dest, 240)};
     const QString kbe = writeList("writer.kbe", tasks);
 
     QProcess first, second;
