@@ -271,9 +271,14 @@ TEST_F(ExitPaths, NothingOfOursOutlivesTheProgramAndNoTaskIsLost) {
         ASSERT_TRUE(session.waitForFinished(15000)) << "the program did not end";
         const qint64 programEnd = clock.elapsed();
 
-        // Nothing of ours runs within a few seconds.
+        // Nothing of ours runs within a few seconds, and the working folder is free again.
         QStringList left;
-        waitFor([&] { return (left = helpersIn({work, canonical(dir->path())})).isEmpty(); }, 5000);
+        waitFor(
+            [&] {
+                return (left = helpersIn({work, canonical(dir->path())})).isEmpty() &&
+                       batchRunningElsewhere(work) == 0;
+            },
+            5000);
         const qint64 allEnded = clock.elapsed();
         EXPECT_TRUE(left.isEmpty()) << "still running: " << left.join("; ").toStdString();
 
