@@ -2,12 +2,14 @@
 // ticks are stepped by hand, except where the timers themselves are under test.
 #include "run/BatchRunner.h"
 #include "platform/ProcessRunner.h"
+#include "platform/ProcessScan.h"
 #include "platform/Store.h"
 #include "run/BatchLock.h"
 #include "run/StepState.h"
 #include "support/CoreApplicationEnv.h"
 
 #include <deque>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace vd;
@@ -422,4 +425,54 @@ TEST_F(Runner, LauncherEndIsSeenWithoutWaitingForThePoll) {
     ASSERT_TRUE(finished->wait(5000));
     EXPECT_TRUE(outcome().complete);
     EXPECT_LT(clock.elapsed(), 3000);
+}
+
+// A run killed outright whose encoder survived it (and so still holds its lock): the next
+// run ends the group recorded in the lock, but only when its leader is the one recorded
+// (same start time) and it works in this folder; a stranger keeps running and the folder
+// stays refused.
+TEST_F(Runner, SurvivorsOfAKilledRunAreFoundThroughItsLock) {
+    QProcess gone;
+    gone.start("true", {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadHolder = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    ASSERT_TRUE(QFile::copy("/bin/sleep", dir.filePath("mencoder")));
+
+    for (const bool sameLeader : {false, true}) {
+        SCOPED_TRACE(sameLeader ? "the recorded group" : "a stranger under a recorded id");
+        const QByteArray path = QFile::encodeName(dir.filePath("batch.lock"));
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        QProcess survivor; // in a group of its own, holding the lock as a run's encoder does
+        survivor.setWorkingDirectory(dir.path());
+        survivor.setChildProcessModifier([fd] {
+            ::fcntl(fd, F_SETFD, 0);
+            ::setpgid(0, 0);
+        });
+        survivor.start(dir.filePath("mencoder"), {"30"});
+        ASSERT_TRUE(survivor.waitForStarted());
+        const qint64 leader = survivor.processId();
+        const unsigned long long start = processStartTime(pid_t(leader)) + (sameLeader ? 0 : 1);
+        const QByteArray record = QByteArray::number(deadHolder) + " 0\ngroup " +
+                                  QByteArray::number(leader) + " " + QByteArray::number(start) +
+                                  "\n";
+        ASSERT_EQ(::pwrite(fd, record.constData(), size_t(record.size()), 0), record.size());
+        ::close(fd); // the holder is gone; its encoder keeps the lock
+
+        pending = {"one.avi"};
+        started.clear();
+        if (sameLeader) {
+            ASSERT_TRUE(runner->start(1)) << runner->refusal().toStdString();
+            EXPECT_TRUE(survivor.waitForFinished(3000)) << "the survivor still runs";
+            runner->stop();
+        } else {
+            EXPECT_FALSE(runner->start(1));
+            EXPECT_TRUE(runner->refusal().startsWith("Another batch is running"));
+            EXPECT_FALSE(survivor.waitForFinished(300)) << "a stranger was ended";
+            survivor.kill();
+            survivor.waitForFinished();
+        }
+    }
 }
