@@ -82,6 +82,15 @@ std::optional<Problem> loadTaskList(Session& s, const QString& path) {
     return std::nullopt;
 }
 
+std::optional<Problem> appendTaskList(Session& s, const QString& path) {
+    Checked<QStringList> lines = readCheckedTaskList(path);
+    if (!lines)
+        return lines.problem;
+    s.taskList += lines.value;
+    s.taskView = taskViewOf(s.taskList);
+    return std::nullopt;
+}
+
 void removeTask(Session& s, qsizetype row) {
     if (row >= 0 && row < s.taskList.size())
         s.taskList.removeAt(row);

@@ -44,6 +44,8 @@ QStringList taskViewOf(const QStringList& taskList);
 // be read, or that holds a line the program does not write, gives its problem
 // (readCheckedTaskList) and leaves the list and the view as they were.
 std::optional<Problem> loadTaskList(Session& s, const QString& path);
+// The same, after the tasks already queued (a list handed over by a second start).
+std::optional<Problem> appendTaskList(Session& s, const QString& path);
 
 // Removes task `row` (nothing when out of range) and rebuilds the view.
 void removeTask(Session& s, qsizetype row);

@@ -44,6 +44,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextStream>
 #include <QTimer>
 
 namespace {
@@ -559,6 +560,35 @@ void TForm1::handleCommandLine() {
             chooseAudio();
         });
     }
+}
+
+QString TForm1::takeRequest(const vd::StartRequest& request) {
+    using Kind = vd::StartRequest::Kind;
+    if (closed_)
+        return "Velmora Dazivedi is closing. Start it again in a moment.";
+    if (Fois != 2 || !isEnabled() || QApplication::activeModalWidget() || identifying())
+        return "Velmora Dazivedi is busy (a batch runs or a question waits). Try again when it "
+               "has finished.";
+    QTimer::singleShot(0, this, [this, request] {
+        QTextStream(stderr) << "Opened from another start: " << request.path << Qt::endl;
+        if (isMinimized() || !isVisible())
+            showNormal();
+        raise();
+        activateWindow();
+        if (request.kind == Kind::Play) {
+            bench_.playUpright(request.path);
+        } else if (request.kind == Kind::TaskList && !session_.taskList.isEmpty()) {
+            // The tasks already queued stay: the handed list comes after them.
+            if (const auto problem = vd::appendTaskList(session_, request.path))
+                prompts_.showMessage("Velmora Dazivedi", problem->words);
+            else
+                setTaskView(session_.taskView);
+        } else {
+            request_ = request;
+            handleCommandLine();
+        }
+    });
+    return {};
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

@@ -50,6 +50,9 @@ class Store;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
+    // A request handed over by a second start: taken as if this instance had been started
+    // with it ("" ), or why not now, in words. Acted on after the answer has gone.
+    QString takeRequest(const vd::StartRequest& request);
     // FormCreate: working folder and tools, pictures, file classes, first-run timer.
     TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* parent = nullptr);
     ~TForm1() override;

@@ -4,6 +4,7 @@
 #include "platform/RunGroups.h"
 #include "player/PlayerProtocol.h"
 #include "startup/CommandLine.h"
+#include "startup/InstanceChannel.h"
 #include "startup/SingleInstance.h"
 #include "workbench/HeadlessBatch.h"
 #include "workfolder/WorkFolder.h"
@@ -55,6 +56,23 @@ int refuseWithoutPrivateFolders(int argc, char* argv[], const QString& problem, 
     return 2;
 }
 
+// The running instance's answer; said on stderr, and in a message box, when it did not take
+// the request.
+int handOver(const vd::StartRequest& request) {
+    const std::optional<QString> answer = vd::sendRequest(vd::instanceSocketPath(), request);
+    if (answer && answer->isEmpty())
+        return 0;
+    const QString words =
+        answer ? *answer
+               : QString("Velmora Dazivedi is already running but did not answer. Try again in a "
+                         "moment.");
+    QTextStream(stderr) << words << Qt::endl;
+    QMessageBox box(QMessageBox::Warning, "Velmora Dazivedi", words, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,10 +100,11 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", platform.toUtf8());
 
     QApplication app(argc, argv);
-    // A second instance ends silently; the running one is not brought forward.
+    // A second start hands its request to the running instance, which acts on it and comes
+    // to the front; nothing the user asked for is dropped.
     vd::SingleInstance instance;
     if (!instance.tryAcquire())
-        return 0;
+        return handOver(vd::classifyArguments(app.arguments().mid(1)));
     // Only the name: a display name would be appended to every window title.
     QApplication::setApplicationName("Velmora Dazivedi");
     // Numbers pass as text with "." whatever the user's regional settings.
@@ -100,6 +119,11 @@ int main(int argc, char* argv[]) {
     applyStartLanguage(windows);
 
     const std::unique_ptr<QSocketNotifier> signalWatch = vd::closeOnStopSignals(form1);
+    vd::InstanceServer requests;
+    requests.handle = [&form1](const vd::StartRequest& r) { return form1.takeRequest(r); };
+    if (!requests.listen(vd::instanceSocketPath()))
+        QTextStream(stderr) << "A second start cannot reach this window: "
+                            << vd::instanceSocketPath() << " cannot be made." << Qt::endl;
     QuitAfterFirstPaint quitWhenShown;
     if (qEnvironmentVariable("VD_EXIT_WHEN_SHOWN") == "1")
         form1.installEventFilter(&quitWhenShown);

@@ -1,15 +1,18 @@
 // One instance per user, and the export of the carried sources.
 
 #include "bundle/SourceBundle.h"
+#include "startup/InstanceChannel.h"
 #include "startup/SingleInstance.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <thread>
 #include <unistd.h>
 
 void PrintTo(const QString& s, std::ostream* os);
@@ -117,3 +120,62 @@ TEST(SourceBundle, ExportWritesTheProjectFilesUnderHome) {
 }
 
 } // namespace
+
+// What a second start sends is data: only the lines it writes are read, whatever the path
+// holds, and anything else is refused.
+TEST(InstanceChannel, RequestLines) {
+    using Kind = vd::StartRequest::Kind;
+    for (const vd::StartRequest& r :
+         {vd::StartRequest{Kind::Source, "/home/u/my clip; $(rm -rf x) 'é'%,.avi"},
+          vd::StartRequest{Kind::TaskList, "/home/u/list.kbe"},
+          vd::StartRequest{Kind::SettingsFile, "/home/u/s.kbxe"},
+          vd::StartRequest{Kind::Play, "/home/u/a.avi"}, vd::StartRequest{Kind::Normal, ""}}) {
+        const std::optional<vd::StartRequest> back =
+            vd::parseRequestLine(vd::requestLine(r).chopped(1));
+        ASSERT_TRUE(back) << r.path.toStdString();
+        EXPECT_EQ(back->kind, r.kind);
+        EXPECT_EQ(back->path, r.path);
+    }
+    for (const QByteArray& bad :
+         {QByteArray("open\tsource\trelative.avi"), QByteArray("open\trun\t/bin/sh"),
+          QByteArray("open\tsource\t/a\rb.avi"), QByteArray("exec\tsource\t/a.avi"),
+          QByteArray("open\tsource\t/a.avi\textra"), QByteArray()})
+        EXPECT_FALSE(vd::parseRequestLine(bad)) << bad.toStdString();
+}
+
+// The running end takes a request or says why not; with nobody listening the sender knows.
+TEST(InstanceChannel, RequestReachesTheRunningInstance) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("s.sock");
+    EXPECT_FALSE(vd::sendRequest(path, {vd::StartRequest::Kind::Source, "/a.avi"}, 500));
+
+    vd::InstanceServer server;
+    QList<vd::StartRequest> heard;
+    server.handle = [&](const vd::StartRequest& r) {
+        heard << r;
+        return r.path == "/busy.avi" ? QString("busy now") : QString();
+    };
+    ASSERT_TRUE(server.listen(path));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    // The answer needs the server's event loop: the sender runs on another thread.
+    std::optional<QString> ok, busy;
+    std::thread sender([&] {
+        ok = vd::sendRequest(path, {vd::StartRequest::Kind::Source, "/a b.avi"});
+        busy = vd::sendRequest(path, {vd::StartRequest::Kind::Source, "/busy.avi"});
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    app.exec();
+    sender.join();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(*ok, "");
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(*busy, "busy now");
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard[0].path, "/a b.avi");
+}

@@ -68,7 +68,10 @@ TEST(Startup, ShowsItsWindowAndEnds) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
-TEST(Startup, SecondInstanceEndsSilently) {
+// A second start (a file manager's "open with", a double-clicked list) hands its file to the
+// running instance, which takes it as if started with it; the second ends at once and starts
+// nothing of its own.
+TEST(Startup, SecondStartHandsItsFileToTheRunningInstance) {
     ASSERT_TRUE(QFileInfo(program()).isExecutable()) << "build velmora-dazivedi first";
     QProcess first;
     first.setProcessEnvironment(environment(false));
@@ -98,7 +101,8 @@ TEST(Startup, SecondInstanceEndsSilently) {
     second.setProcessEnvironment(environment(false));
     QElapsedTimer t;
     t.start();
-    second.start(program(), {"/home/nobody/clip.avi"});
+    const QString clip = QDir::homePath() + "/my clip; 'é'.avi";
+    second.start(program(), {clip});
     ASSERT_TRUE(second.waitForStarted(10000));
     const bool ended = second.waitForFinished(10000);
     const qint64 ms = t.elapsed();
@@ -111,6 +115,15 @@ TEST(Startup, SecondInstanceEndsSilently) {
     EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(marker));
     EXPECT_EQ(first.state(), QProcess::Running);
+    QByteArray said;
+    waitFor(
+        [&] {
+            first.waitForReadyRead(50);
+            said += first.readAllStandardError();
+            return said.contains("Opened from another start: " + clip.toUtf8());
+        },
+        10000);
+    EXPECT_TRUE(said.contains("Opened from another start: " + clip.toUtf8())) << said.toStdString();
 
     first.terminate();
     if (!first.waitForFinished(10000)) {
