@@ -121,8 +121,8 @@ TEST(StatusLine, FilterKeepsEverythingButStatusLines) {
          "MEncoder 1.5\nOpening video\r\n"},
         {"status lines go, the LF after the last one too", "a\n" + pos + "\r" + pos + "\r\nb\n",
          "a\nb\n"},
-        {"a warning before a status keeps its text", "1 duplicate frame(s)!\n" + pos +
-                                                         "\rSkipping frame!" + pos + "\r",
+        {"a warning before a status keeps its text",
+         "1 duplicate frame(s)!\n" + pos + "\rSkipping frame!" + pos + "\r",
          "1 duplicate frame(s)!\nSkipping frame!\n"},
         {"a line that only looks like one stays", "Pos: abc\r\n", "Pos: abc\r\n"},
         {"the last line without an end", "Exiting...\n" + pos, "Exiting...\n"},

@@ -176,9 +176,8 @@ EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& c
     const QString volume = volumeFilter(volumeStep, box.normalize, box.liveEffect);
 
     // Without a stream id the player picks the stream by itself.
-    const QString aid = task.audioStream
-                            ? QStringLiteral("-aid ") + QString::number(*task.audioStream)
-                            : QString();
+    const QString aid =
+        task.audioStream ? QStringLiteral("-aid ") + QString::number(*task.audioStream) : QString();
 
     QString a;
     if (box.noAudio) {

@@ -55,7 +55,7 @@ struct TaskChoices {
     QString framerate = "25.000";
     QString fourCC = "none";
     QString audioStream = kDefaultAudioStream; // nb_audio, as audioStreamField writes it
-    int vidL = 160, vidH = 120; // final size
+    int vidL = 160, vidH = 120;                // final size
     QString cutStart = " ", cutLength = " ";
     int crop1 = 160, crop2 = 120; // scaled size
     // The window's options: slider steps in F3 and F5.1, check boxes in F5.2 .. F5.13 (by

@@ -364,8 +364,7 @@ TEST(EncoderOptions, DvdLine) {
     EXPECT_EQ(optionsOf(withSubField(line, 1, 2, "0"), ctx).audio,
               " -audio-preload 0.8 -audio-delay -0.1  -af volume=10,volnorm " + kRestOfAudio);
     EXPECT_EQ(optionsOf(withSubField(line, 1, 2, "00"), ctx).audio,
-              " -audio-preload 0.8 -audio-delay -0.1  -af volume=10,volnorm -aid 0" +
-                  kRestOfAudio);
+              " -audio-preload 0.8 -audio-delay -0.1  -af volume=10,volnorm -aid 0" + kRestOfAudio);
 }
 
 TEST(EncoderOptions, NonNumericOrOutOfRangeStepThrows) {
