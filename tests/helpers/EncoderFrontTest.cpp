@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(FakeEncoderTest, PassesEverythingThroughUnchanged) {
+TEST_F(FakeEncoderTest, PassesEverythingButStatusLinesThrough) {
     fake("for a in \"$@\"; do printf '%s|' \"$a\"; done > args.txt\n"
          "printf 'head\\r\\nPos:   1.0s     25f (10%%)  5.00fps Trem:   1min   "
          "2mb\\rbin\\000\\377'\n"
@@ -60,8 +60,7 @@ TEST_F(FakeEncoderTest, PassesEverythingThroughUnchanged) {
                               "-endpos",    "00:01:00"};
     const auto r = vdtest::run(front(), args, dir.path(), 30000, "stdin\r\nbytes");
     EXPECT_EQ(r.exitCode, 7);
-    EXPECT_EQ(r.out, "head\r\nPos:   1.0s     25f (10%)  5.00fps Trem:   1min   2mb\r" +
-                         QByteArray("bin\0\377", 5) + "stdin\r\nbytes");
+    EXPECT_EQ(r.out, "head\r\n" + QByteArray("bin\0\377", 5) + "stdin\r\nbytes");
     EXPECT_EQ(r.err, "to stderr\r");
     EXPECT_EQ(QString::fromUtf8(readFile(dir.filePath("args.txt"))), args.join('|') + '|');
 }
@@ -100,14 +99,15 @@ TEST_F(FakeEncoderTest, StoresTheLastStatusOfEachPosition) {
         fake("cat stream.bin\n");
         const auto r = vdtest::run(front(), c.args, dir.path());
         EXPECT_EQ(r.exitCode, 0) << c.name;
-        EXPECT_EQ(r.out, c.stream) << c.name;
+        EXPECT_FALSE(r.out.contains("Pos:")) << c.name;
         EXPECT_EQ(storedValues(), c.want) << c.name;
     }
 }
 
 TEST_F(FakeEncoderTest, OutputAndStatusArriveWhileTheEncoderRuns) {
     presetValues(1234);
-    fake("printf 'Pos: 1.0s 1f (10%%) 1.0fps Trem: 1min 1mb\\r'\n"
+    fake("printf 'working\\n'\n"
+         "printf 'Pos: 1.0s 1f (10%%) 1.0fps Trem: 1min 1mb\\r'\n"
          "printf 'Pos: 2.0s 2f (20%%) 2.0fps Trem: 2min 2mb\\r'\n"
          "sleep 2\nprintf done\n");
     QProcess p;
@@ -128,8 +128,7 @@ TEST_F(FakeEncoderTest, OutputAndStatusArriveWhileTheEncoderRuns) {
     EXPECT_EQ(p.state(), QProcess::Running);
     ASSERT_TRUE(p.waitForFinished(10000));
     out += p.readAllStandardOutput();
-    EXPECT_TRUE(out.startsWith("Pos: 1.0s")) << out.toStdString();
-    EXPECT_TRUE(out.endsWith("\rdone"));
+    EXPECT_EQ(out, "working\ndone"); // the status lines fed the store, not the log
 }
 
 TEST_F(FakeEncoderTest, StopSignalsAreForwarded) {
@@ -191,7 +190,8 @@ TEST_F(RealEncoderTest, EncodesThroughTheFront) {
                                        QStringList{"-ovc", "lavc", "-oac", "copy", "-o", out},
                                    dir.path());
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains("\rPos:")) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains("Pos:")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("Video stream:")) << r.out.toStdString();
         EXPECT_TRUE(exists(out));
         const auto v = storedValues();
         ASSERT_TRUE(v[0].has_value());

@@ -109,3 +109,35 @@ TEST(StatusLine, SplitsAtCarriageReturnsAndLineFeeds) {
     splitter.feed("\rPos: 1.0s 1f (1%)\r", 19);
     EXPECT_EQ(got, std::vector<std::string>{"Pos: 1.0s 1f (1%)"});
 }
+
+TEST(StatusLine, FilterKeepsEverythingButStatusLines) {
+    struct Case {
+        const char* name;
+        std::string in, out;
+    };
+    const std::string pos = "Pos:   1.0s     25f (10%)  5.00fps Trem:   1min   2mb  A-V:0.0 [0:0]";
+    const std::vector<Case> cases = {
+        {"messages stay with their line ends", "MEncoder 1.5\nOpening video\r\n",
+         "MEncoder 1.5\nOpening video\r\n"},
+        {"status lines go, the LF after the last one too", "a\n" + pos + "\r" + pos + "\r\nb\n",
+         "a\nb\n"},
+        {"a warning before a status keeps its text",
+         "1 duplicate frame(s)!\n" + pos + "\rSkipping frame!" + pos + "\r",
+         "1 duplicate frame(s)!\nSkipping frame!\n"},
+        {"a line that only looks like one stays", "Pos: abc\r\n", "Pos: abc\r\n"},
+        {"the last line without an end", "Exiting...\n" + pos, "Exiting...\n"},
+        {"bytes that are no text", std::string("x\0\377y", 4), std::string("x\0\377y", 4)},
+        {"an overlong line passes", std::string(5000, 'z') + "\n", std::string(5000, 'z') + "\n"},
+    };
+    for (const Case& c : cases) {
+        // Fed whole and byte by byte: a read may end anywhere.
+        for (std::size_t chunk : {c.in.size(), std::size_t(1)}) {
+            vd::StatusFilter f;
+            std::string out;
+            for (std::size_t i = 0; i < c.in.size(); i += chunk)
+                f.feed(c.in.data() + i, std::min(chunk, c.in.size() - i), out);
+            f.finish(out);
+            EXPECT_EQ(out, c.out) << c.name << " chunk " << chunk;
+        }
+    }
+}

@@ -175,10 +175,9 @@ EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& c
 
     const QString volume = volumeFilter(volumeStep, box.normalize, box.liveEffect);
 
-    // Stream 0 stands for the default one, which the player picks by itself.
-    const QString aid = task.audioStream != 0
-                            ? QStringLiteral("-aid ") + QString::number(task.audioStream)
-                            : QString();
+    // Without a stream id the player picks the stream by itself.
+    const QString aid =
+        task.audioStream ? QStringLiteral("-aid ") + QString::number(*task.audioStream) : QString();
 
     QString a;
     if (box.noAudio) {

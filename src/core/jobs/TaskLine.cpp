@@ -3,6 +3,8 @@
 #include "settings/OptionTable.h"
 #include "text/QWords.h"
 
+#include <QRegularExpression>
+
 namespace vd {
 namespace {
 
@@ -102,6 +104,17 @@ OptionValues taskLineBoxes(const QString& line, bool (*isSet)(const QString&), O
         if (row.taskSubField > 0)
             base.*row.flag = isSet(taskSubField(line, 5, row.taskSubField));
     return base;
+}
+
+QString audioStreamField(int id) {
+    return id == 0 ? QStringLiteral("00") : QString::number(id);
+}
+
+std::optional<int> audioStreamId(const QString& field) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (field == QLatin1String(kDefaultAudioStream) || !digits.match(field).hasMatch())
+        return std::nullopt;
+    return field.toInt();
 }
 
 QString buildNormalTaskLine(const TaskChoices& c) {

@@ -5,6 +5,7 @@
 
 #include "settings/OptionValues.h"
 
+#include <optional>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,15 @@ bool isDvdTaskLine(const QString& line);
 // Text-to-boolean of a flag: "0" is false, any other number true.
 bool flagValue(const QString& text);
 
+// The audio stream sub-field (F3.9, F1.2 of a DVD line): "0" alone is the stream the player
+// picks by itself, as lines have always said; any other digits are a stream id, so stream
+// 0 (a DVD's first MPEG audio stream) is written "00".
+inline constexpr char kDefaultAudioStream[] = "0";
+QString audioStreamField(int id);
+// The stream id of a sub-field; nullopt for the default stream and for text that is no
+// stream id.
+std::optional<int> audioStreamId(const QString& field);
+
 // The choices that one task line freezes (what the add-task command reads from the
 // main window). Texts are stored as written; paths are unescaped here.
 struct TaskChoices {
@@ -44,8 +54,8 @@ struct TaskChoices {
     qint64 durationMs = 0; // Vidsize
     QString framerate = "25.000";
     QString fourCC = "none";
-    QString audioStream = "0";  // nb_audio
-    int vidL = 160, vidH = 120; // final size
+    QString audioStream = kDefaultAudioStream; // nb_audio, as audioStreamField writes it
+    int vidL = 160, vidH = 120;                // final size
     QString cutStart = " ", cutLength = " ";
     int crop1 = 160, crop2 = 120; // scaled size
     // The window's options: slider steps in F3 and F5.1, check boxes in F5.2 .. F5.13 (by

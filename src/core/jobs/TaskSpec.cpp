@@ -59,6 +59,13 @@ public:
         return number(text, field, slider.minimum, slider.maximum);
     }
 
+    // The default stream, or a stream id ("00" is stream 0).
+    std::optional<int> audioStream(const QString& text, const QString& field) const {
+        if (text == QLatin1String(kDefaultAudioStream))
+            return std::nullopt;
+        return number(text, field, 0, kMaxStream);
+    }
+
     // " " for none, else a number.
     std::optional<int> optionalNumber(const QString& text, const QString& field, int max) const {
         if (text == QLatin1String(" "))
@@ -329,7 +336,7 @@ TaskSpec parseTaskLine(const QString& line, int lineNo) {
             r.fail(QStringLiteral("F1"), QStringLiteral("a DVD title has three sub-fields "
                                                         "(VOB count;audio stream;VOB base)"));
         t.vobCount = r.number(f1[0], QStringLiteral("F1.1"), 1, kMaxVobCount);
-        t.audioStream = r.number(f1[1], QStringLiteral("F1.2"), 0, kMaxStream);
+        t.audioStream = r.audioStream(f1[1], QStringLiteral("F1.2"));
         t.vobBase = r.path(f1[2], QStringLiteral("F1.3"));
         t.source = t.vobBase + QStringLiteral("_1.vob");
     } else {
@@ -375,7 +382,7 @@ TaskSpec parseTaskLine(const QString& line, int lineNo) {
         static const QRegularExpression fourCC(QStringLiteral("^[\\x20-\\x7e]{1,32}$"));
         if (!fourCC.match(sub(8)).hasMatch())
             r.fail(name(8), shown(sub(8)) + " is not a FourCC");
-        t.audioStream = r.number(sub(9), name(9), 0, kMaxStream);
+        t.audioStream = r.audioStream(sub(9), name(9));
         volumeAt = 10, saturationAt = 11, finalAt = 12, contrastAt = 15;
         t.cutStart = r.optionalNumber(sub(13), name(13), kMaxSeconds);
         t.cutLength = r.optionalNumber(sub(14), name(14), kMaxSeconds);

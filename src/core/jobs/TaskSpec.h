@@ -52,7 +52,7 @@ struct TaskSpec {
     TaskExtras extras;
     bool stereo = true;
     int durationSeconds = 0;
-    int audioStream = 0;
+    std::optional<int> audioStream; // none: the player picks the stream
     int volume = 0, saturation = 0, contrast = 0, brightness = 0;
     std::optional<PictureSize> finalSize; // none: " "
     std::optional<int> cutStart, cutLength;

@@ -1,5 +1,6 @@
 #include "player/PlayerProtocol.h"
 
+#include "jobs/TaskLine.h"
 #include "platform/Numbers.h"
 #include "platform/SystemUtils.h"
 #include "text/QWords.h"
@@ -50,8 +51,8 @@ QStringList playerArguments(const PlayerStart& s) {
     if (s.audio.liveEffect)
         filters += ",extrastereo=3.6";
     a << "-af" << filters;
-    if (s.audio.nb_audio != "0")
-        a << "-aid" << s.audio.nb_audio;
+    if (const auto id = audioStreamId(s.audio.nb_audio))
+        a << "-aid" << QString::number(*id);
     if (s.audio.noAudio)
         a << "-nosound";
     else

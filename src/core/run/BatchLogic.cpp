@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <QDir>
 #include <sys/resource.h>
 
@@ -154,28 +155,48 @@ void remainingTimeTick(BatchState& s, qint64 elapsed, const ProgressTexts& t) {
         s.label3 = t.remainingTime + " --> " + QString::number(s.tempsRestant) + " s";
 }
 
-int niceForPriorityIndex(int index) {
-    switch (index) {
-    case 1:
-        return 0;
-    case 2:
-        return -5;
-    default:
-        return 19;
-    }
+int ownNiceAtStart() {
+    // Read once, before any change of ours: the value the user started the program with.
+    static const int base = [] {
+        errno = 0;
+        const int n = getpriority(PRIO_PROCESS, 0);
+        return errno == 0 ? n : 0;
+    }();
+    return base;
+}
+
+int niceForPriorityIndex(int index, int base) {
+    const int wanted = index == 1 ? base - 5 : index == 2 ? base - 10 : base;
+    return std::clamp(wanted, -20, 19);
+}
+
+int setNiceAsAllowed(const std::function<bool(int nice)>& set, int wanted, int base) {
+    // An ordinary user may not raise a priority; the nearest value the system takes is used,
+    // and the user's own value is always taken.
+    for (int n = wanted; n < base; ++n)
+        if (set(n))
+            return n;
+    return set(base) ? base : base + 1;
 }
 
 bool applyPriority(int index, const QString& workFolder) {
-    const int nice = niceForPriorityIndex(index);
-    setpriority(PRIO_PROCESS, 0, nice);
-    bool retry = true;
+    const int base = ownNiceAtStart();
+    const int wanted = niceForPriorityIndex(index, base);
+    const auto setFor = [](pid_t pid) {
+        return [pid](int nice) {
+            return setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice) == 0;
+        };
+    };
+    // Our own value passes to the tasks started later, which the launcher starts from here.
+    bool refused = setNiceAsAllowed(setFor(0), wanted, base) != wanted;
+    bool found = false;
     const std::string folder = QDir(workFolder).absolutePath().toStdString();
     for (pid_t pid : findProcesses("mencoder", folder)) {
-        retry = false;
-        if (setpriority(PRIO_PROCESS, static_cast<id_t>(pid), nice) != 0)
-            retry = true;
+        found = true;
+        if (setNiceAsAllowed(setFor(pid), wanted, base) != wanted)
+            refused = true;
     }
-    return retry;
+    return !found || refused;
 }
 
 } // namespace vd

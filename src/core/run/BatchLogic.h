@@ -7,6 +7,7 @@
 #include "run/StepState.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <QString>
 
@@ -79,12 +80,22 @@ void remainingTimeTick(BatchState& s, qint64 elapsedSeconds, const ProgressTexts
 // The notification-area tip, at most 62 characters.
 QString tipText(const QString& label2Caption, int gauge, const ProgressTexts& texts);
 
-// Priority of the encoder processes for a list index: nice 0 for 1, -5 for 2,
-// 19 (idle) for any other.
-int niceForPriorityIndex(int index);
+// The nice value the program was started with, read at the first call (before any change
+// of ours): the "Normal" entry of the priority list.
+int ownNiceAtStart();
+
+// Nice value for a priority list index over the user's own value `base`: 0 "Normal" keeps
+// it, 1 "High" is 5 below, 2 "Highest" 10 below (any other index keeps it).
+int niceForPriorityIndex(int index, int base);
+
+// Sets `wanted` through `set`, or, where the system refuses it (an ordinary user may not
+// go below his own value), the nearest value above it that is taken, at most `base`.
+// Returns the value set (base + 1 when not even `base` was taken).
+int setNiceAsAllowed(const std::function<bool(int nice)>& set, int wanted, int base);
 
 // Sets our own priority and that of our encoder processes in the working folder;
-// returns true while it still has to be retried (no encoder found, or refused).
+// returns true while it still has to be retried (no encoder found, or the wanted value
+// refused: the nearest allowed one stands meanwhile).
 bool applyPriority(int index, const QString& workFolder);
 
 } // namespace vd

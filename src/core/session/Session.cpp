@@ -30,4 +30,17 @@ void fitOutputToSource(Session& s) {
     s.VidH = QString::number(size.VidH);
 }
 
+QSize outputOfSource(const EnumVid& v, int maxWidth, int maxHeight) {
+    const QString w =
+        v.dsMediaVideoWidth.size() < 2 ? QString::number(maxWidth) : v.dsMediaVideoWidth;
+    const QString h =
+        v.dsMediaVideoHeight.size() < 2 ? QString::number(maxHeight) : v.dsMediaVideoHeight;
+    try {
+        const OutputSize size = outputSize(w, h, maxWidth, maxHeight);
+        return {size.VidL, size.VidH};
+    } catch (const MediaError&) {
+        return {};
+    }
+}
+
 } // namespace vd

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -63,7 +64,11 @@ public:
     QStringList destinations;      // one output path per source
     QList<qint64> sourceDurations; // ms, one per source; 0 = unknown
     QStringList sourceOptions;     // extra encoder words that read each source right
-    QString lastOutputFolder;      // folder of the last destination chosen in this run
+    // The output picture of each source as if it had been chosen alone; the first source's
+    // is the current one (VidL, VidH, Crop1, Crop2), which the picture window may change. An
+    // invalid size (a source not described) takes the current one too.
+    QList<QSize> sourceOutputs;
+    QString lastOutputFolder; // folder of the last destination chosen in this run
 
     // --- Output picture, cut and size ----------------------------------------------------
     // Output picture width and height, pixels: what is kept of the scaled picture.
@@ -95,5 +100,9 @@ private:
 // unknown duration counts as 1 ms and a missing FourCC as "none". Throws MediaError on a
 // non-numeric size, the fields before the fit already set.
 void fitOutputToSource(Session& s);
+
+// The output picture of a described source chosen alone (the rule of fitOutputToSource) on
+// a device screen of maxWidth x maxHeight; an invalid size when its size is no number.
+QSize outputOfSource(const EnumVid& v, int maxWidth, int maxHeight);
 
 } // namespace vd

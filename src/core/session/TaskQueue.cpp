@@ -55,6 +55,11 @@ void addTasks(Session& s, const OptionValues& options, const SoundTexts& sound,
             c.durationMs = ms / 1000 == 0 ? s.Vidsize : ms;
             TaskChoices one = c;
             one.subtitleOptions = withSourceOptions(c.subtitleOptions, s.sourceOptions.value(i));
+            // Each source's own picture: another shape must not be stretched to the first's.
+            if (const QSize own = s.sourceOutputs.value(i); i > 0 && own.isValid()) {
+                one.vidL = one.crop1 = own.width();
+                one.vidH = one.crop2 = own.height();
+            }
             s.taskList << buildNormalTaskLine(one);
             s.taskView << viewLine(c.source, c.destination);
         }
@@ -63,6 +68,7 @@ void addTasks(Session& s, const OptionValues& options, const SoundTexts& sound,
     s.destinations.clear();
     s.sourceDurations.clear();
     s.sourceOptions.clear();
+    s.sourceOutputs.clear();
 }
 
 QStringList taskViewOf(const QStringList& taskList) {

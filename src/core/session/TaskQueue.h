@@ -28,8 +28,8 @@ void keepCropAtLeastOutput(Session& s);
 // Appends the tasks of the current choices to the task list and its view, then forgets the
 // sources and destinations. A DVD title is one task from `source` to `destination`; else
 // each source is a task to its destination (`destination` when it has none), weighed by
-// its own length. The subtitle options are escaped first; an unknown duration counts as
-// 1000 s.
+// its own length, with its own output picture (sourceOutputs). The subtitle options are
+// escaped first; an unknown duration counts as 1000 s.
 void addTasks(Session& s, const OptionValues& options, const SoundTexts& sound,
               const QString& source, const QString& destination);
 

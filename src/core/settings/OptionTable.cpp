@@ -20,6 +20,8 @@ OptionRow slider(const char* name, int V::*m, int minimum, int maximum, int star
     r.number = m;
     r.storeName = storeName;
     r.stored = storeName ? StoredAs::Number : StoredAs::None;
+    // A stored position comes back; without one the slider stays where it is.
+    r.restore = storeName ? OnRestore::Stored : OnRestore::Keep;
     r.fileSection = "Options";
     r.fileKey = fileKey;
     r.fileDefault = fileDefault;
@@ -38,7 +40,7 @@ OptionRow box(const char* name, bool V::*m, int taskSubField, const char* fileKe
     r.flag = m;
     r.storeName = storeName;
     r.stored = storeName ? StoredAs::YesNo : StoredAs::None;
-    r.restore = OnRestore::Reset;
+    r.restore = OnRestore::Stored;
     r.restoreDefault = restoreDefault;
     r.fileSection = "AdvancedOptions";
     r.fileKey = fileKey;
@@ -89,7 +91,7 @@ const std::vector<OptionRow>& rows() {
         slider(VD_MEMBER(audioChannels), 0, 10000, 100, "AudioChannels", 100, nullptr, kNone),
         slider(VD_MEMBER(brightness), 0, 80, 6, "Brightness", 16, "Brightness", kVideo),
         slider(VD_MEMBER(saturation), 0, 72, 36, "Saturation", 42, "Colors", kVideo),
-        slider(VD_MEMBER(contrast), 0, 60, 0, "Contrast", 0, nullptr, kVideo),
+        slider(VD_MEMBER(contrast), 0, 60, 0, "Contrast", 0, "Contrast", kVideo),
         slider(VD_MEMBER(volume), 0, 360, 0, "Sound", 0, "Volume", kAudio),
         // name/member, control, file key and default, stored name, restore rule
         advanced("device", kHeld, &V::device, nullptr, "Device", "Vorlin", "Device",
@@ -106,18 +108,19 @@ const std::vector<OptionRow>& rows() {
         box(VD_MEMBER(vhq), 6, "VHQ", true, "vhq", false, kVideo),
         box(VD_MEMBER(audioCopy), 10, "DirectAudioStreamCopy", false, "audiodirectstreamcopy",
             false, kNone),
-        box(VD_MEMBER(videoCopy), 2, "DirectVideoStreamCopy", false, nullptr, false, kNone),
+        box(VD_MEMBER(videoCopy), 2, "DirectVideoStreamCopy", false, "videodirectstreamcopy", false,
+            kNone),
         box(VD_MEMBER(noAudio), 11, "NoAudio", false, "noaudio", false, kNone),
-        box(VD_MEMBER(forceFramerate), 7, "Framerate", false, nullptr, false, kVideo),
-        // Frames per second.
-        withRange(advanced("fps", ShownBy::Edit, &V::fps, nullptr, "FPS", "25.000", nullptr,
-                           OnRestore::Keep, {}, kVideo),
+        box(VD_MEMBER(forceFramerate), 7, "Framerate", false, "framerate", false, kVideo),
+        // Frames per second; without a stored one the edit keeps its text.
+        withRange(advanced("fps", ShownBy::Edit, &V::fps, nullptr, "FPS", "25.000", "FPS",
+                           OnRestore::Stored, {}, kVideo),
                   1, 120),
         box(VD_MEMBER(ivtc), 8, "IVTC", false, "ivtc", false, kVideo),
-        box(VD_MEMBER(bFrames), 3, "BFrames", false, nullptr, false, kVideo),
+        box(VD_MEMBER(bFrames), 3, "BFrames", false, "bframes", false, kVideo),
         box(VD_MEMBER(xvid), 9, "XviD", false, "xvid", false, kVideo),
-        box(VD_MEMBER(normalize), 13, "volnorm", false, nullptr, true, kAudio),
-        box(VD_MEMBER(liveEffect), 12, "live", false, nullptr, false, kAudio),
+        box(VD_MEMBER(normalize), 13, "volnorm", false, "volnorm", true, kAudio),
+        box(VD_MEMBER(liveEffect), 12, "live", false, "live", false, kAudio),
     };
     return table;
 }

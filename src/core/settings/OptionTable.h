@@ -27,7 +27,8 @@ enum class StoredAs {
 enum class OnRestore {
     Keep,   // the current value stays
     Reset,  // the row's restore default
-    Stored, // the stored value, the restore default when there is none
+    Stored, // the stored value; without one the restore default, or the current value for
+            // a row without a restore default
 };
 
 // Which check boxes lock a control (disable it).

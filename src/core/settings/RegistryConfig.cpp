@@ -13,6 +13,15 @@ const char* yesNo(bool b) {
     return b ? "yes" : "no";
 }
 
+// A text with a range (the frame rate) is a number within it.
+bool inRange(const OptionRow& row, const QString& text) {
+    if (row.minimum == row.maximum)
+        return true;
+    bool ok = false;
+    const double n = text.toDouble(&ok);
+    return ok && n >= row.minimum && n <= row.maximum;
+}
+
 } // namespace
 
 void SaveConfig(Store& store, const OptionValues& v) {
@@ -52,7 +61,8 @@ OptionValues RestoreConfig(const Store& store, const OptionValues& current) {
     for (const OptionRow& row : optionTable()) {
         if (row.restore == OnRestore::Keep)
             continue;
-        row.set(v, row.restoreDefault);
+        if (row.restoreDefault.isValid())
+            row.set(v, row.restoreDefault);
         if (row.restore != OnRestore::Stored || !stored)
             continue;
         if (row.stored == StoredAs::Number) {
@@ -62,9 +72,11 @@ OptionValues RestoreConfig(const Store& store, const OptionValues& current) {
                 row.set(v, *n);
         } else if (row.stored == StoredAs::Text) {
             if (auto t = store.readString(kProgramKey, row.storeName))
-                row.set(v, QString::fromStdString(*t));
+                if (const QString text = QString::fromStdString(*t); inRange(row, text))
+                    row.set(v, text);
         } else if (row.stored == StoredAs::YesNo) {
-            if (auto t = store.readString(kProgramKey, row.storeName))
+            if (auto t = store.readString(kProgramKey, row.storeName);
+                t && (*t == "yes" || *t == "no"))
                 row.set(v, *t == "yes");
         }
     }

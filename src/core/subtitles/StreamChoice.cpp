@@ -1,6 +1,7 @@
 #include "subtitles/StreamChoice.h"
 
 #include "jobs/EncoderOptions.h"
+#include "jobs/TaskLine.h"
 #include "media/DvdTitle.h"
 #include "text/QWords.h"
 
@@ -46,7 +47,11 @@ ApplyButtons applyButtons(bool audioSelected, bool dvdSelected, bool fileSelecte
 QString audioStreamOfEntry(const QString& entry) {
     QString rest = entry;
     rest.replace(QStringLiteral("Stream "), QString(), Qt::CaseInsensitive);
-    return ExtractWord(rest, 1, ' ').remove(':').trimmed();
+    const QString id = ExtractWord(rest, 1, ' ').remove(':').trimmed();
+    // Stream 0 is a stream of its own, not the one the player would pick.
+    bool number = false;
+    const int n = id.toInt(&number);
+    return number && n >= 0 ? audioStreamField(n) : id;
 }
 
 int listIndexOf(const QStringList& items, const QString& value) {

@@ -51,7 +51,8 @@ struct ApplyButtons {
 };
 ApplyButtons applyButtons(bool audioSelected, bool dvdSelected, bool fileSelected);
 
-// "Stream 128: fr (AC3)" gives "128".
+// The task line's audio stream sub-field of an entry: "Stream 128: fr (AC3)" gives "128",
+// "Stream 0: fr (MP2)" "00" (audioStreamField).
 QString audioStreamOfEntry(const QString& entry);
 
 // The index of `value` in `items`, -1 when it is not among them (no selection).

@@ -355,6 +355,7 @@ private:
     bool activating_ = false;
     bool taskListFitting_ = false;
     bool advancedOptionsHint_ = true;
+    bool profileApplied_ = false; // the quality sliders have their ranges and start rules
     int volumeCaptionLeft_ = 0;
     int outputSizeLeft_ = 0;
     // The identification of a source checked before it was put into sourcePathEdit, used once.

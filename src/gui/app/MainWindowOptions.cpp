@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <utility>
 
 // --- Device profile -----------------------------------------------------------------
 
@@ -42,19 +43,23 @@ void TForm1::MAJDevice(bool) {
     session_.Crop2 = s.vidH;
     videoSizeLabel->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
     {
-        // The rules run once each below, whether or not the positions moved. This edition's
-        // one profile gives both sliders their ranges and start positions.
+        // This edition's one profile gives both sliders their ranges. The positions are the
+        // user's (or the stored or loaded ones): a new source or a settings file applies the
+        // profile again, and the profile is the same, so it keeps them within the range.
         const QSignalBlocker b1(videoQualitySlider), b4(audioQualitySlider);
         for (auto [slider, option] :
              {std::pair{videoQualitySlider, &vd::OptionValues::videoQuality},
               std::pair{audioQualitySlider, &vd::OptionValues::audioQuality}}) {
             const vd::OptionRow& row = vd::optionRow(option);
             slider->setMaximum(row.maximum);
-            slider->setValue(row.start);
+            slider->setValue(qBound(slider->minimum(), slider->value(), row.maximum));
         }
     }
     videoQualityChanged();
-    audioQualityChanged();
+    // The audio preset sets the three audio sliders: only at the first application, so a
+    // sample rate or bit rate set by hand stays.
+    if (!std::exchange(profileApplied_, true))
+        audioQualityChanged();
     MAJCheckboxes();
 }
 

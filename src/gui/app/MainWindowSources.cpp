@@ -116,6 +116,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
     QStringList accepted, problems;
     QList<qint64> durations;
     QStringList options;
+    QList<QSize> outputs;
     vd::Identification first;
     bool haveFirst = false;
     for (const QString& f : files) {
@@ -135,6 +136,10 @@ void TForm1::sourcesChosen(const QStringList& files) {
         accepted << f;
         durations << (described && !it->failed() ? qint64(it->description.Vidsize) : qint64(0));
         options << (described ? vd::sourceEncoderOptions(it->description) : QString());
+        outputs << (described && !it->failed()
+                        ? vd::outputOfSource(it->description.VidInfo, session_.maxWidth,
+                                             session_.maxHeight)
+                        : QSize());
     }
     if (!problems.isEmpty())
         prompts_.showMessage("Velmora Dazivedi", problems.join("\n"));
@@ -164,6 +169,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
     session_.sourceDurations = durations;
     session_.sourceDurations[0] = session_.Vidsize;
     session_.sourceOptions = options;
+    session_.sourceOutputs = outputs;
     sourceShownEdit->setText(session_.sources.join(" ; "));
 
     const QString base =

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace vd {
 namespace {
@@ -131,6 +132,46 @@ void LineSplitter::finish() {
         onLine_(partial_);
     partial_.clear();
     overlong_ = false;
+}
+
+void StatusFilter::feed(const char* data, std::size_t size, std::string& out) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (std::exchange(dropLf_, false) && c == '\n')
+            continue;
+        if (c == '\r' || c == '\n') {
+            endLine(c, out);
+            continue;
+        }
+        line_ += c;
+        if (line_.size() >= kMaxLine) {
+            out += line_;
+            line_.clear();
+        }
+    }
+}
+
+void StatusFilter::endLine(char end, std::string& out) {
+    if (parseStatusLine(line_)) {
+        const std::string_view before = std::string_view(line_).substr(0, line_.find("Pos:"));
+        if (before.find_first_not_of(" \t") != std::string_view::npos) {
+            out += before;
+            out += '\n';
+        }
+        dropLf_ = end == '\r';
+    } else {
+        out += line_;
+        out += end;
+    }
+    line_.clear();
+}
+
+void StatusFilter::finish(std::string& out) {
+    if (!line_.empty() && parseStatusLine(line_))
+        endLine('\n', out);
+    out += line_;
+    line_.clear();
+    dropLf_ = false;
 }
 
 } // namespace vd

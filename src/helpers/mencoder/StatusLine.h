@@ -53,4 +53,21 @@ private:
     bool overlong_ = false;
 };
 
+// Keeps the status lines out of the encoder's forwarded output, which becomes the task's
+// log: every other byte passes unchanged and in order. A status line goes with its line
+// end; text before "Pos:" on the same line (a warning printed without a line end) stays,
+// ended by "\n".
+class StatusFilter {
+public:
+    // Appends to `out` what is to be forwarded of `data`. A line is held until its end.
+    void feed(const char* data, std::size_t size, std::string& out);
+    void finish(std::string& out); // the last line when it has no end
+
+private:
+    void endLine(char end, std::string& out);
+    static constexpr std::size_t kMaxLine = 4096; // longer text is no status: passed on
+    std::string line_;
+    bool dropLf_ = false; // an LF right after a dropped status line goes with it
+};
+
 } // namespace vd

@@ -1,5 +1,6 @@
 // The encoder front: runs the system's MEncoder with the same arguments, passes its
-// standard output through unchanged and publishes its progress in the store as
+// standard output through without the status lines (the output is the task's log, and a
+// long encode writes thousands of them) and publishes its progress in the store as
 // MencoderPos, MencoderSpeed, MencoderSize and MencoderTrem (root key). A pass that fails
 // is written as EncoderFailed (program key) for the batch, whose script goes on regardless.
 
@@ -192,6 +193,8 @@ int main(int argc, char** argv) {
     // MEncoder is already starting while the store opens.
     Reporter reporter(vd::cutLength(std::vector<std::string>(argv + 1, argv + argc)));
     vd::LineSplitter splitter([&](std::string_view line) { reporter.onLine(line); });
+    vd::StatusFilter filter;
+    std::string forward;
     bool stdoutOk = true;
     char buffer[65536];
     for (;;) {
@@ -208,14 +211,20 @@ int main(int argc, char** argv) {
                     continue;
                 break;
             }
-            if (stdoutOk)
-                stdoutOk = writeAll(1, buffer, static_cast<std::size_t>(n));
+            forward.clear();
+            filter.feed(buffer, static_cast<std::size_t>(n), forward);
+            if (stdoutOk && !forward.empty())
+                stdoutOk = writeAll(1, forward.data(), forward.size());
             splitter.feed(buffer, static_cast<std::size_t>(n));
         }
         if (reporter.msUntilDue() == 0)
             reporter.flush();
     }
     ::close(out[0]);
+    forward.clear();
+    filter.finish(forward);
+    if (stdoutOk && !forward.empty())
+        writeAll(1, forward.data(), forward.size());
     splitter.finish();
     reporter.flush();
 

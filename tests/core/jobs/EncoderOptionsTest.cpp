@@ -104,6 +104,10 @@ TEST(EncoderOptions, AudioTable) {
          preload + " -af volnorm  -srate 44100 -oac mp3lame -lameopts mode=3:cbr:br=96 "},
         // Audio stream 2: "-aid 2" after the volume filter and a blank.
         {with(3, 9, "2"), preload + " -af volnorm -aid 2" + kRestOfAudio},
+        // "0" alone is the default stream, as lines have always said; "00" is stream 0.
+        {with(3, 9, "0"), preload + " -af volnorm " + kRestOfAudio},
+        {with(3, 9, "00"), preload + " -af volnorm -aid 0" + kRestOfAudio},
+        {with(3, 9, "05"), preload + " -af volnorm -aid 5" + kRestOfAudio},
         // No audio, whatever the volume and sample rate.
         {with(5, 11, "-1", with(3, 10, "40", with(3, 2, "Original"))), " -nosound "},
         // Audio stream copy.
@@ -359,6 +363,8 @@ TEST(EncoderOptions, DvdLine) {
     EXPECT_EQ(o.filters, "pp=ac,scale=176:132,crop=160:120,eq2=1.0:1.5:0.03:1.4");
     EXPECT_EQ(optionsOf(withSubField(line, 1, 2, "0"), ctx).audio,
               " -audio-preload 0.8 -audio-delay -0.1  -af volume=10,volnorm " + kRestOfAudio);
+    EXPECT_EQ(optionsOf(withSubField(line, 1, 2, "00"), ctx).audio,
+              " -audio-preload 0.8 -audio-delay -0.1  -af volume=10,volnorm -aid 0" + kRestOfAudio);
 }
 
 TEST(EncoderOptions, NonNumericOrOutOfRangeStepThrows) {

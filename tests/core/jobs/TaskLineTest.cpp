@@ -123,6 +123,29 @@ TEST(TaskLine, DvdLine) {
     EXPECT_EQ(vd::CountWords(vd::taskField(line, 3), '-'), 10);
 }
 
+TEST(TaskLine, AudioStreamFieldKeepsZeroApartFromTheDefault) {
+    struct Case {
+        QString field;
+        std::optional<int> id;
+    };
+    for (const Case& c : {Case{"0", std::nullopt}, Case{"00", 0}, Case{"1", 1}, Case{"128", 128},
+                          Case{"007", 7}, Case{" ", std::nullopt}, Case{"x", std::nullopt}})
+        EXPECT_EQ(vd::audioStreamId(c.field), c.id) << c.field.toStdString();
+    for (int id : {0, 1, 128, 8191})
+        EXPECT_EQ(vd::audioStreamId(vd::audioStreamField(id)), id);
+    // Written into both kinds of line, read back by the task reader.
+    vd::TaskChoices c = exampleChoices();
+    c.audioStream = vd::audioStreamField(0);
+    EXPECT_EQ(vd::parseTaskLine(vd::buildNormalTaskLine(c)).audioStream, 0);
+    c.nbVobs = 2;
+    c.vobBase = "/media/dvd/VIDEO_TS/VTS_01";
+    const QString dvd = vd::buildDvdTaskLine(c);
+    EXPECT_TRUE(dvd.startsWith("2;00;/media/")) << dvd.toStdString();
+    EXPECT_EQ(vd::parseTaskLine(dvd).audioStream, 0);
+    c.audioStream = vd::kDefaultAudioStream;
+    EXPECT_EQ(vd::parseTaskLine(vd::buildDvdTaskLine(c)).audioStream, std::nullopt);
+}
+
 TEST(TaskLine, DvdDetection) {
     EXPECT_TRUE(vd::isDvdTaskLine("2;0;/media/VTS_01,/o.avi,12"));
     EXPECT_TRUE(vd::isDvdTaskLine("a;b,/o.avi"));

@@ -179,8 +179,32 @@ TEST(BatchLogic, TipNeverExceeds62Characters) {
     EXPECT_EQ(tipText(longName, 100, t), "Velmora Dazivedi  |  100%");
 }
 
-TEST(BatchLogic, PriorityIndexes) {
-    EXPECT_EQ(niceForPriorityIndex(0), 19); // first entry, labelled normal, is idle
-    EXPECT_EQ(niceForPriorityIndex(1), 0);
-    EXPECT_EQ(niceForPriorityIndex(2), -5);
+TEST(BatchLogic, PriorityEntriesMeanWhatTheySay) {
+    // Normal is the user's own value, whatever it is; the others go below it, within range.
+    struct Case {
+        int index, base, nice;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, -5}, Case{2, 0, -10}, Case{0, 7, 7},
+                          Case{1, 7, 2}, Case{2, 7, -3}, Case{2, -15, -20}, Case{9, 3, 3}})
+        EXPECT_EQ(niceForPriorityIndex(c.index, c.base), c.nice) << c.index << " " << c.base;
+}
+
+TEST(BatchLogic, ARefusedPriorityFallsBackToTheNearestAllowed) {
+    // The system takes nothing below `floor`, as for an ordinary user.
+    struct Case {
+        int floor, wanted, base, set;
+    };
+    for (const Case& c : {Case{-20, -10, 0, -10}, Case{0, -10, 0, 0}, Case{-3, -10, 0, -3},
+                          Case{4, -1, 4, 4}, Case{5, 0, 4, 5}}) {
+        std::vector<int> tried;
+        const int set = setNiceAsAllowed(
+            [&](int n) {
+                tried.push_back(n);
+                return n >= c.floor;
+            },
+            c.wanted, c.base);
+        EXPECT_EQ(set, c.set) << c.floor << " " << c.wanted;
+        EXPECT_EQ(tried.front(), c.wanted);
+        EXPECT_LE(tried.back(), c.base); // never lower than the user's own value
+    }
 }

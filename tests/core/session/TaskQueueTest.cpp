@@ -126,6 +126,42 @@ TEST(TaskQueue, EachSourceKeepsItsOwnReadingWords) {
     EXPECT_TRUE(s.sourceOptions.isEmpty());
 }
 
+// Sources of other shapes chosen together: each task has the picture its source would have
+// had alone; the first keeps the current one (the picture window may have changed it).
+TEST(TaskQueue, EachSourceKeepsItsOwnPicture) {
+    Session s;
+    describe(s); // the first: 160x90 cut from 170x96
+    s.sources = {"/v/wide.mkv", "/v/tv.avi", "/v/unknown.avi"};
+    s.sourceDurations = {3000, 3000, 3000};
+    s.sourceOutputs = {QSize(160, 90), QSize(160, 120), QSize()};
+    addTasks(s, {}, kSound, "/v/wide.mkv", "/o");
+    ASSERT_EQ(s.taskList.size(), 3);
+    const struct {
+        const char *scaled, *final;
+    } expected[] = {{"170x96", "160:90"}, {"160x120", " "}, {"170x96", "160:90"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(taskField(s.taskList[i], 4), expected[i].scaled) << i;
+        EXPECT_EQ(taskSubField(s.taskList[i], 3, 12), expected[i].final) << i;
+    }
+    EXPECT_TRUE(s.sourceOutputs.isEmpty());
+
+    // A source's own picture is fitted to the device as a source change fits it.
+    const struct {
+        const char *width, *height;
+        QSize out;
+    } shapes[] = {{"640", "480", {160, 120}},
+                  {"1280", "720", {160, 90}},
+                  {"480", "640", {96, 128}},
+                  {"", "", {160, 128}},
+                  {"abc", "480", {}}};
+    for (const auto& shape : shapes) {
+        EnumVid v;
+        v.dsMediaVideoWidth = shape.width;
+        v.dsMediaVideoHeight = shape.height;
+        EXPECT_EQ(outputOfSource(v, 160, 128), shape.out) << shape.width << "x" << shape.height;
+    }
+}
+
 TEST(TaskQueue, UnknownLengthCountsAsAThousandSeconds) {
     Session s;
     describe(s);

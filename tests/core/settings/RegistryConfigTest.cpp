@@ -104,6 +104,31 @@ TEST_F(RegistryConfigTest, SaveWritesEveryValueWithItsKind) {
     EXPECT_EQ(back.archosScreen, 1);
 }
 
+TEST_F(RegistryConfigTest, SavedChoicesComeBackWhole) {
+    // Every box and slider the user set, over a window that starts from its defaults.
+    OptionValues chosen = everythingChecked();
+    chosen.audioCopy = false; // "No Audio" wins over it in the window
+    chosen.videoQuality = 14;
+    chosen.audioQuality = 3;
+    chosen.brightness = 20, chosen.saturation = 50, chosen.contrast = 7;
+    vd::SaveConfig(store, chosen);
+    const OptionValues back = vd::RestoreConfig(store, OptionValues());
+    EXPECT_EQ(back, chosen);
+
+    // Stored values that are no choice of their row are not taken.
+    ASSERT_TRUE(store.writeString(kProgramKey, "2pass", "maybe"));
+    ASSERT_TRUE(store.writeString(kProgramKey, "FPS", "25 -vf x"));
+    ASSERT_TRUE(store.writeInt(kProgramKey, "QualVid", 17));
+    OptionValues current;
+    current.videoQuality = 9;
+    current.fps = "29.970";
+    const OptionValues planted = vd::RestoreConfig(store, current);
+    EXPECT_FALSE(planted.twoPass);
+    EXPECT_EQ(planted.fps, "29.970");
+    EXPECT_EQ(planted.videoQuality, 9);
+    EXPECT_EQ(planted.audioQuality, 3);
+}
+
 TEST_F(RegistryConfigTest, EachFlagGoesToItsOwnValue) {
     using Flag = std::function<void(OptionValues&)>;
     const std::pair<const char*, Flag> flags[] = {

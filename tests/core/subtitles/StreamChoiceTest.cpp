@@ -90,6 +90,9 @@ TEST(StreamChoice, AudioStreamOfEntry) {
         {"Stream 128: fr (AC3)", "128"},
         {"STREAM 3: de", "3"},
         {"stream 1:", "1"},
+        // A DVD's first MPEG audio stream: its own id, not the default stream ("0").
+        {"Stream 0: fr (MP2)", "00"},
+        {"Stream 0", "00"},
     };
     for (const auto& [entry, id] : rows)
         EXPECT_EQ(vd::audioStreamOfEntry(entry), id) << entry.toStdString();

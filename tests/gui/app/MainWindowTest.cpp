@@ -152,10 +152,11 @@ TEST_F(WindowTest, GuardUntilShownAndFirstRunTimer) {
     EXPECT_EQ(w->startGuard(), 0);
 }
 
-TEST_F(WindowTest, DeviceProfileFitsTheSizeAndResetsTheQualitySliders) {
+TEST_F(WindowTest, DeviceProfileFitsTheSizeAndKeepsTheQualityChoices) {
     TForm1& f = open();
     control<QScrollBar>(f, "ScrollBar1")->setValue(3);
     control<QScrollBar>(f, "ScrollBar4")->setValue(2);
+    control<QScrollBar>(f, "ScrollBar8")->setValue(50); // the bit rate moved by hand
     f.session().VidL = "1024";
     f.session().VidH = "575";
     f.MAJDevice(false);
@@ -165,9 +166,11 @@ TEST_F(WindowTest, DeviceProfileFitsTheSizeAndResetsTheQualitySliders) {
     EXPECT_EQ(f.session().Crop2, 88);
     EXPECT_EQ(control<QLabel>(f, "Label7")->text(), "Output dimensions : 160x88");
     EXPECT_EQ(control<vd::StatusPanels>(f, "StatusBar1")->panelText(1), "Size :  160x88");
-    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar1")->value(), 12);
-    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar4")->value(), 6);
-    EXPECT_EQ(control<QLabel>(f, "StaticText2")->text(), "96"); // preset 6 applied again
+    // The profile is applied again before every source browse: what the user chose stays.
+    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar1")->value(), 3);
+    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar4")->value(), 2);
+    EXPECT_EQ(control<QLabel>(f, "StaticText2")->text(), "56");
+    EXPECT_EQ(control<QLabel>(f, "StaticText3")->text(), "Mono");
 }
 
 TEST_F(WindowTest, SlidersShowTheirValuesAndFeedTheEstimate) {

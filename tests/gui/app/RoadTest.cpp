@@ -202,7 +202,7 @@ TEST_F(Road, OneSourceTwoTasksEncodedForReal) {
 }
 
 // Three sources chosen together: one description, three destinations, three tasks that
-// each keep their own length, moved together by a chosen destination folder.
+// each keep their own length and picture, moved together by a chosen destination folder.
 TEST_F(Road, ThreeSourcesThreeDestinations) {
     const QString a = clip("a.avi", {.seconds = 2.0});
     const QString b = clip("b.mpg", {.width = 352,
@@ -242,8 +242,8 @@ TEST_F(Road, ThreeSourcesThreeDestinations) {
     encodeAll();
     EXPECT_EQ(w->session().batchTaskCount, 3);
     expectOutput(dests[0], 160, 120, "DX50", 2.0);
-    // Only the first source is described: the others take its output size.
-    expectOutput(dests[1], 160, 120, "DX50", 3.0);
+    // Each source has the size it would have had alone: 352x288 is fitted to 160x128.
+    expectOutput(dests[1], 160, 128, "DX50", 3.0);
     expectOutput(dests[2], 160, 120, "DX50", 4.0);
 }
 
