@@ -14,15 +14,15 @@
 namespace vd {
 
 struct SourceFacts {
-    QString demuxer;           // "", "lavf" or "mov" (as the identification chooses)
-    double averageFps = 0;     // of a variable-rate source no reader times; 0 otherwise
-    QString audioDecoder;      // "" or "a52,"
-    int rotation = 0;          // clockwise degrees to upright: 0, 90, 180, 270
-    int width = 0, height = 0; // of the coded picture, before any turn; 0 when unknown
-    std::optional<bool> sound; // the source has sound; nothing when it could not be told
-    double seconds = 0;        // its length; 0 when unknown
-    double fps = 0;            // its frame rate; 0 when unknown
-    bool identified = false;   // the player had to be asked
+    QString demuxer{};           // "", "lavf" or "mov" (as the identification chooses)
+    double averageFps = 0;       // of a variable-rate source no reader times; 0 otherwise
+    QString audioDecoder{};      // "" or "a52,"
+    int rotation = 0;            // clockwise degrees to upright: 0, 90, 180, 270
+    int width = 0, height = 0;   // of the coded picture, before any turn; 0 when unknown
+    std::optional<bool> sound{}; // the source has sound; nothing when it could not be told
+    double seconds = 0;          // its length; 0 when unknown
+    double fps = 0;              // its frame rate; 0 when unknown
+    bool identified = false;     // the player had to be asked
     bool operator==(const SourceFacts&) const = default;
 };
 
