@@ -215,6 +215,8 @@ QString make(const Kind& k, const QString& path) {
 QString windowTaskLine(const QString& source, const QString& destination,
                        const vd::SourceDescription& d, vd::OutputExpectation* expected) {
     QString w = d.VidInfo.dsMediaVideoWidth, h = d.VidInfo.dsMediaVideoHeight;
+    // The output is upright whichever line asked for it.
+    const vd::OutputSize upright = vd::outputSize(w, h, kMaxWidth, kMaxHeight);
     if (qEnvironmentVariableIsSet("VD_CORPUS_PLAIN") && (d.rotation == 90 || d.rotation == 270))
         std::swap(w, h);
     const vd::OutputSize size = vd::outputSize(w, h, kMaxWidth, kMaxHeight);
@@ -232,8 +234,8 @@ QString windowTaskLine(const QString& source, const QString& destination,
     c.subtitleOptions = vd::withSourceOptions(" ", plain ? QString() : vd::sourceEncoderOptions(d));
     c.options = vd::OptionValues{};
     c.options.fps = "20.00000";
-    expected->width = size.VidL;
-    expected->height = size.VidH;
+    expected->width = upright.VidL;
+    expected->height = upright.VidH;
     expected->audio = d.VidInfo.dsMediaAudioStreams > 0;
     return vd::buildNormalTaskLine(c);
 }
@@ -270,30 +272,39 @@ QList<Row> run(const QList<Kind>& chosen, const QString& folder, const QString& 
         vdtest::run(binDir + "/velmora-dazivedi", {"--batch", kbe}, folder, 6 * 3600 * 1000);
     if (log)
         *log = QString::fromUtf8(r.out + r.err);
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        if (rows[i].made.isEmpty())
-            rows[i].verdict = vd::checkOutput(rows[i].output, expectations[i]);
+    const QStringList results = QString::fromUtf8(r.out).split('\n');
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows[i].made.isEmpty())
+            continue;
+        rows[i].verdict = vd::checkOutput(rows[i].output, expectations[i]);
+        for (const QString& line : results)
+            if (line.mid(8).startsWith(rows[i].output))
+                rows[i].batchVerdict =
+                    line.left(8).trimmed() + line.mid(8 + rows[i].output.size()).trimmed();
+    }
     return rows;
 }
 
 QString table(const QList<Row>& rows) {
-    QString t = QString("%1 %2 %3 %4  %5\n")
+    QString t = QString("%1 %2 %3 %4  %5 | %6\n")
                     .arg("kind", -28)
                     .arg("size", -8)
                     .arg("video s", 8)
                     .arg("sound s", 8)
-                    .arg("verdict");
+                    .arg("verdict")
+                    .arg("the run's own verdict");
     for (const Row& r : rows) {
         const vd::AviFacts& f = r.verdict.facts;
         const QString verdict = !r.made.isEmpty() ? "skipped: " + r.made
                                 : r.verdict.ok    ? QString("ok")
                                                   : "FAILS: " + r.verdict.reason;
-        t += QString("%1 %2 %3 %4  %5\n")
+        t += QString("%1 %2 %3 %4  %5 | %6\n")
                  .arg(r.kind, -28)
                  .arg(QString("%1x%2").arg(f.width).arg(f.height), -8)
                  .arg(f.videoSeconds, 8, 'f', 2)
                  .arg(f.audioSeconds, 8, 'f', 2)
-                 .arg(verdict);
+                 .arg(verdict)
+                 .arg(r.batchVerdict);
     }
     return t;
 }

@@ -32,6 +32,7 @@ struct Row {
     QString source, output, taskLine;
     QString made; // why the source could not be made, empty when it was
     vd::OutputVerdict verdict;
+    QString batchVerdict; // the headless run's own result line for it: "OK", "FAILED (...)"
 };
 
 // Makes the sources of `chosen` under `folder`, identifies them through a deployed working

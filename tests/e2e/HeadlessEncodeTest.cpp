@@ -663,3 +663,86 @@ TEST_F(HeadlessEncode, SecondRunRefusedAndAKilledRunLeavesNothingBehind) {
         EXPECT_TRUE(findProcesses(name, QDir(work).absolutePath().toStdString()).empty())
             << name << " of the killed run still runs";
 }
+
+// A list the window did not write carries no source words: each task reads its source's
+// facts when it starts, so these sources come out as the window's lines would have them.
+TEST_F(HeadlessEncode, PlainLinesEncodeAsTheWindowsWould) {
+    const QStringList h264 = {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+    const auto picture = [](const QString& size, const QString& rate) {
+        return QStringList{"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=" + rate,
+                           "-t", "3"};
+    };
+    const QStringList tone = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000",
+                              "-t", "3"};
+    const struct {
+        const char* name;
+        QStringList ffmpeg;  // before the output name
+        QStringList reshape; // a second run on the first's output, when set
+        int width, height;   // the scaled size a script fitted to the coded picture
+        Expect expect;
+    } cases[] = {
+        {"ts2997.ts",
+         picture("320x240", "30000/1001") + tone + h264 +
+             QStringList{"-c:a", "mp2", "-f", "mpegts"},
+         {},
+         160,
+         120,
+         {160, 120}},
+        {"ts50.m2ts",
+         picture("320x180", "50") + tone + h264 + QStringList{"-c:a", "aac", "-f", "mpegts"},
+         {},
+         160,
+         90,
+         {160, 90}},
+        // 30 frames a second for 2 s, then 10: 3 s in all.
+        {"vfr.mp4",
+         picture("320x240", "30") + tone +
+             QStringList{"-vf", "select='lt(n\\,60)+not(mod(n\\,3))'", "-fps_mode", "vfr"} + h264 +
+             QStringList{"-c:a", "aac"},
+         {},
+         160,
+         120,
+         {160, 120}},
+        // A phone held upright: the picture turns, and the size fitted to the lying picture
+        // becomes the upright one's.
+        {"phone.mp4",
+         picture("320x180", "30") + tone + h264 + QStringList{"-c:a", "aac"},
+         {"-c", "copy", "-metadata:s:v:0", "rotate=270"},
+         160,
+         90,
+         {72, 128}},
+        // No sound to encode, with "No audio" unticked: an output without sound is right.
+        {"silent.mkv",
+         picture("320x240", "25") + h264 + QStringList{"-an"},
+         {},
+         160,
+         120,
+         {160, 120, "DX50", false}},
+    };
+    QStringList lines, outputs;
+    for (const auto& c : cases) {
+        const QString src = dir.filePath(c.name);
+        if (!c.reshape.isEmpty()) {
+            vdtest::ffmpeg(c.ffmpeg + QStringList{src + ".first.mp4"});
+            vdtest::ffmpeg(QStringList{"-i", src + ".first.mp4"} + c.reshape + QStringList{src});
+        } else {
+            vdtest::ffmpeg(c.ffmpeg + QStringList{src});
+        }
+        TaskChoices t;
+        t.source = src;
+        t.destination = dir.filePath(QString(c.name) + "_Vorlin.avi");
+        t.durationMs = 3000;
+        t.crop1 = t.vidL = c.width;
+        t.crop2 = t.vidH = c.height;
+        lines << buildNormalTaskLine(t);
+        EXPECT_FALSE(lines.last().contains("demuxer") || lines.last().contains("vf-pre"));
+        outputs << t.destination;
+    }
+    const auto r = runBatch(writeList(lines));
+    const std::string log = r.out.toStdString() + r.err.toStdString();
+    ASSERT_EQ(r.exitCode, 0) << log;
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        EXPECT_TRUE(r.out.contains(("OK      " + outputs[i]).toUtf8())) << log;
+        checkOutput(outputs[i], cases[i].expect, cases[i].name);
+    }
+}

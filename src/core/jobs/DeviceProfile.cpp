@@ -1,5 +1,6 @@
 #include "jobs/DeviceProfile.h"
 
+#include <algorithm>
 #include <QStringList>
 
 namespace vd {
@@ -30,7 +31,8 @@ OutputSize fitToProfile(int vidL, int vidH, ScreenLimits limits) {
     int h = static_cast<int>(static_cast<qint64>(vidH) * limits.lMax / vidL);
     if (h > limits.hMax)
         h = limits.hMax;
-    return {limits.lMax / 2 * 2, h / 2 * 2};
+    // The encoder needs two lines at least, however flat the source.
+    return {limits.lMax / 2 * 2, std::max(h / 2 * 2, 2)};
 }
 
 QString nextOrientation(const QString& orientation) {

@@ -1,5 +1,6 @@
 #include "jobs/ScriptBuilder.h"
 
+#include "jobs/DeviceProfile.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/QualitySettings.h"
 #include "jobs/TaskExpectation.h"
@@ -24,7 +25,11 @@ QString frameRateAfterEdit(const QString& editText, const QString& currentFramer
 }
 
 ScriptBuilder::ScriptBuilder(QString workFolder, LauncherStart start)
-    : freeSpaceMB(FreeSpaceMB), workFolder_(std::move(workFolder)), start_(std::move(start)) {}
+    : freeSpaceMB(FreeSpaceMB), workFolder_(std::move(workFolder)), start_(std::move(start)) {
+    sourceFacts = [folder = workFolder_](const QString& source) {
+        return SourceFactsCache::forThisRun(folder).factsOf(source);
+    };
+}
 
 qint64 ScriptBuilder::startLauncher(const QString& workFolder, const QStringList& args) {
     return startRunGroup(workFolder + "/LauMin", args, workFolder);
@@ -52,7 +57,7 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
     EncoderOptions opts;
     int j = 0;
     try {
-        const TaskSpec task = parseTaskLine(line);
+        TaskSpec task = parseTaskLine(line);
         if (!task.progressMark)
             throw TaskLineError("the task has no progress mark");
         j = *task.progressMark;
@@ -61,6 +66,15 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
         out.problem = taskPathProblem(task);
         if (out.problem)
             return out;
+        // A line written without the source words (by a script, an earlier version) encodes
+        // as the window's line for the same source: what the window learnt is read now.
+        std::optional<SourceFacts> facts;
+        if (!task.dvd && sourceFacts) {
+            facts = sourceFacts(task.source);
+            QString device = ctx.device;
+            const ScreenLimits screen = screenLimits(getResolution(device));
+            applySourceFacts(task, *facts, screen.lMax, screen.hMax);
+        }
         // The speed choice's short-cuts depend on the source's picture.
         if (ctx.fastDecode && !task.dvd)
             ctx.sourcePicture = readSourcePicture(task.source);
@@ -68,7 +82,7 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
         // until the new one is known to be good.
         ctx.writePath = partialOutputPath(task.output);
         opts = buildEncoderOptions(task, ctx);
-        out.expected = expectationForTask(line, ctx);
+        out.expected = expectationForTask(task, ctx, facts ? &*facts : nullptr);
     } catch (const TaskLineError& e) {
         out.problem =
             Problem{ProblemKind::TaskLineRefused,

@@ -5,6 +5,7 @@
 
 #include "jobs/EncoderOptions.h"
 #include "media/OutputCheck.h"
+#include "media/SourceFacts.h"
 #include "platform/DestinationLock.h"
 #include "platform/Problem.h"
 #include "settings/OptionValues.h"
@@ -70,6 +71,9 @@ public:
 
     // Free MB on the volume of a path; replaceable for tests.
     std::function<qint32(const QString& path)> freeSpaceMB;
+    // What a source is (read once per source and run through the working folder's player);
+    // replaceable for tests.
+    std::function<SourceFacts(const QString& source)> sourceFacts;
 
     QString workFile(const QString& name) const { return workFolder_ + "/" + name; }
 

@@ -49,10 +49,22 @@ double cutSeconds(const QString& line) {
 } // namespace
 
 OutputExpectation expectationForTask(const QString& line, const EncoderContext& ctx) {
-    const EncoderOptions opts = buildEncoderOptions(line, ctx); // throws on a bad line
+    return expectationForTask(parseTaskLine(line), ctx); // throws on a bad line
+}
+
+OutputExpectation expectationForTask(const TaskSpec& task, const EncoderContext& ctx,
+                                     const SourceFacts* facts) {
+    const EncoderOptions opts = buildEncoderOptions(task, ctx); // throws on a bad line
     OutputExpectation e;
     if (!opts.videoCopy) {
-        const QSize size = finalSize(line, opts.dvd);
+        // A final size of fewer than five characters never crops (the encoder options agree).
+        QSize size(task.scaledSize.width, task.scaledSize.height);
+        if (task.finalSize) {
+            const QString crop = QString::number(task.finalSize->width) + ":" +
+                                 QString::number(task.finalSize->height);
+            if (crop.length() >= 5)
+                size = QSize(task.finalSize->width, task.finalSize->height);
+        }
         e.width = size.width();
         e.height = size.height();
         // The rotate filter comes after the crop: the picture and the screen turn together.
@@ -62,10 +74,22 @@ OutputExpectation expectationForTask(const QString& line, const EncoderContext& 
             std::swap(e.maxWidth, e.maxHeight);
         }
     }
-    e.audio = !on(line, 11);
-    e.anyAudioCodec = on(line, 10);
-    const double cut = cutSeconds(line);
-    e.seconds = cut > 0 ? cut : sourceSeconds(line);
+    e.audio = !task.boxes.noAudio;
+    e.anyAudioCodec = task.boxes.audioCopy;
+    const bool cut = !task.dvd && task.cutStart && task.cutLength && *task.cutLength > 0;
+    // F3.6 holds whole seconds; "1000" stands for an unknown length.
+    const double lineSeconds =
+        task.durationSeconds > 0 && task.durationSeconds != 1000 ? task.durationSeconds : 0;
+    e.seconds = cut ? *task.cutLength : lineSeconds;
+    if (facts && !task.dvd) {
+        // A source without sound gives an output without sound, whatever the box says.
+        if (facts->sound == false)
+            e.audio = false;
+        // The measured length, when the line's whole seconds are its own or unknown.
+        if (!cut && facts->seconds > 0 &&
+            (lineSeconds == 0 || int(facts->seconds) == task.durationSeconds))
+            e.seconds = facts->seconds;
+    }
     // On a program stream MEncoder drops the first frames while it finds the sync.
     if (opts.dvd && e.seconds > 0) {
         e.seconds -= 0.15;

@@ -2,6 +2,7 @@
 
 #include "jobs/EncodingScript.h"
 #include "jobs/TaskLine.h"
+#include "media/DvdTitle.h"
 #include "platform/FileNames.h"
 #include "settings/OptionTable.h"
 
@@ -301,6 +302,40 @@ QString extrasText(const TaskExtras& e) {
         words += QStringLiteral(" -vf-pre ") + e.preFilter;
     const QString text = sub + words;
     return text.isEmpty() ? QStringLiteral(" ") : text;
+}
+
+bool hasSourceWords(const TaskExtras& e) {
+    return !e.demuxer.isEmpty() || e.averageFps > 0 || !e.audioDecoder.isEmpty() ||
+           !e.preFilter.isEmpty();
+}
+
+void applySourceFacts(TaskSpec& task, const SourceFacts& f, int maxWidth, int maxHeight) {
+    if (task.dvd || hasSourceWords(task.extras))
+        return;
+    TaskExtras& e = task.extras;
+    e.demuxer = f.demuxer;
+    // The line keeps three decimals of the rate; the encode must be the same either way.
+    if (f.demuxer.isEmpty() && f.averageFps > 0 && f.averageFps <= 240)
+        e.averageFps = QString::number(f.averageFps, 'f', 3).toDouble();
+    e.audioDecoder = f.audioDecoder;
+    if (f.rotation == 90)
+        e.preFilter = QStringLiteral("rotate=1");
+    else if (f.rotation == 270)
+        e.preFilter = QStringLiteral("rotate=2");
+    else if (f.rotation == 180)
+        e.preFilter = QStringLiteral("flip,mirror");
+    if ((f.rotation != 90 && f.rotation != 270) || f.width < 2 || f.height < 2 || task.finalSize)
+        return;
+    try {
+        const OutputSize unturned =
+            outputSize(QString::number(f.width), QString::number(f.height), maxWidth, maxHeight);
+        if (task.scaledSize.width != unturned.VidL || task.scaledSize.height != unturned.VidH)
+            return;
+        const OutputSize upright =
+            outputSize(QString::number(f.height), QString::number(f.width), maxWidth, maxHeight);
+        task.scaledSize = {upright.VidL, upright.VidH};
+    } catch (const MediaError&) {
+    }
 }
 
 std::optional<QString> checkedFrameRate(const QString& text) {

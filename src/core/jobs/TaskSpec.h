@@ -5,6 +5,7 @@
 // holds data only: the encoder options are then built from these values, never from the
 // line's text.
 
+#include "media/SourceFacts.h"
 #include "platform/Problem.h"
 #include "settings/OptionValues.h"
 
@@ -61,6 +62,16 @@ struct TaskSpec {
     QString frameRate;               // F5.14, digits and one "."; "" when blank
     std::optional<int> progressMark; // F6
 };
+
+// The line carries the words that read its source right (the identification wrote them).
+bool hasSourceWords(const TaskExtras& extras);
+
+// A task whose line lacks the source words gets those of its source's facts, so that it
+// encodes as the window's line for that source would. A quarter turn also turns a scaled
+// size that was fitted to the unturned picture (by the window's rule, without a crop) into
+// the one fitted to the upright picture within maxWidth x maxHeight. Nothing changes for a
+// DVD title or a line that has source words.
+void applySourceFacts(TaskSpec& task, const SourceFacts& facts, int maxWidth, int maxHeight);
 
 // Reads one task line; throws TaskLineError naming the field (and `lineNo` when above 0).
 TaskSpec parseTaskLine(const QString& line, int lineNo = 0);

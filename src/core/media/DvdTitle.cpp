@@ -182,7 +182,8 @@ OutputSize outputSize(const QString& sourceWidth, const QString& sourceHeight, i
         h = HMax;
     if (l - 8 < LMax && LMax < l + 8)
         l = LMax;
-    return {int(l), int(h)};
+    // A very flat or very narrow source would get a side of 0 or 1: the encoder needs two.
+    return {int(std::max<qint64>(l, 2)), int(std::max<qint64>(h, 2))};
 }
 
 QString proposedDestination(const QString& path, const QString& shortDevice) {

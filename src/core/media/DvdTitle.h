@@ -76,7 +76,8 @@ std::optional<QString> readDvdListing(const QString& workFolder);
 
 // Output picture size (VidL x VidH) of a described source for a device of LMax x HMax:
 // fitted to the width, then to the height, both even, never above the source, and snapped
-// to the device maximum within 8 pixels. Throws MediaError on a non-numeric size.
+// to the device maximum within 8 pixels, and at least 2 each. Throws MediaError on a
+// non-numeric size.
 struct OutputSize {
     int VidL = 0, VidH = 0;
     bool operator==(const OutputSize&) const = default;

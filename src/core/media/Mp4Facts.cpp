@@ -104,11 +104,15 @@ bool variableDeltas(const QByteArray& stts, qint64* frames) {
 } // namespace
 
 std::optional<Mp4VideoFacts> parseMovieBox(const QByteArray& moovBody) {
+    std::optional<Mp4VideoFacts> video;
+    bool sound = false;
     for (const Box& trak : children(moovBody)) {
         if (trak.type != "trak")
             continue;
         const auto hdlr = path(trak.body, {"mdia", "hdlr"});
-        if (!hdlr || hdlr->size() < 12 || hdlr->mid(8, 4) != "vide")
+        if (hdlr && hdlr->size() >= 12 && hdlr->mid(8, 4) == "soun")
+            sound = true;
+        if (video || !hdlr || hdlr->size() < 12 || hdlr->mid(8, 4) != "vide")
             continue;
         Mp4VideoFacts f;
         if (const auto tkhd = child(trak.body, "tkhd"))
@@ -134,9 +138,11 @@ std::optional<Mp4VideoFacts> parseMovieBox(const QByteArray& moovBody) {
         }
         if (f.seconds > 0 && f.frames > 0)
             f.averageFps = double(f.frames) / f.seconds;
-        return f;
+        video = f;
     }
-    return std::nullopt;
+    if (video)
+        video->sound = sound;
+    return video;
 }
 
 std::optional<Mp4VideoFacts> readMp4VideoFacts(const QString& path) {

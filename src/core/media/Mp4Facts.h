@@ -16,11 +16,12 @@ struct Mp4VideoFacts {
     bool variableRate = false; // the frames are not evenly spaced
     int width = 0, height = 0; // of the coded picture, before any turn; 0 when unknown
     QByteArray coding;         // the sample entry's type: "avc1", "hvc1", "mp4v", ...
+    bool sound = false;        // the movie also holds a sound track
     bool operator==(const Mp4VideoFacts&) const = default;
 };
 
-// The facts of the first video track in the body of a "moov" box (its header excluded);
-// nothing when there is none or the boxes are cut short.
+// The facts of the first video track (and whether a sound track is there) in the body of a "moov"
+// box (its header excluded); nothing when there is none or the boxes are cut short.
 std::optional<Mp4VideoFacts> parseMovieBox(const QByteArray& moovBody);
 
 // The same for a file: its top-level boxes are walked to "moov", wherever it lies.

@@ -1,5 +1,6 @@
 #include "media/OutputCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
@@ -112,6 +113,14 @@ std::optional<AviFacts> readAviFacts(const QString& path, QString* why) {
     return facts;
 }
 
+double allowedDifference(const OutputExpectation& expected, double seconds, double fps) {
+    // An MP3 frame lasts 1152 samples: 0.1 s at the lowest rate the device plays.
+    constexpr double kAudioFrame = 0.1;
+    constexpr double kDriftPerSecond = 1.0 / 20000;
+    const double frames = fps > 0 ? 2.0 / fps + kAudioFrame : 0;
+    return std::max(expected.tolerance, frames) + std::max(seconds, 0.0) * kDriftPerSecond;
+}
+
 OutputVerdict checkOutput(const QString& path, const OutputExpectation& expected) {
     OutputVerdict v;
     const QFileInfo fi(path);
@@ -136,6 +145,8 @@ OutputVerdict checkOutput(const QString& path, const OutputExpectation& expected
     v.facts = *facts;
     const AviFacts& a = *facts;
     const auto secs = [](double s) { return QString::number(s, 'f', 2) + " s"; };
+    const double allowed =
+        allowedDifference(expected, std::max(a.videoSeconds, expected.seconds), a.fps);
 
     if (a.videoSeconds <= 0) {
         v.reason = "the output holds no picture (the encoder did not finish it)";
@@ -158,11 +169,10 @@ OutputVerdict checkOutput(const QString& path, const OutputExpectation& expected
         v.reason = "the output has no sound";
     } else if (expected.audio && !expected.anyAudioCodec && a.audioFormatTag != 0x55) {
         v.reason = QString("the sound is not MP3 (format 0x%1)").arg(a.audioFormatTag, 0, 16);
-    } else if (expected.audio && std::abs(a.videoSeconds - a.audioSeconds) > expected.tolerance) {
+    } else if (expected.audio && std::abs(a.videoSeconds - a.audioSeconds) > allowed) {
         v.reason =
             "the picture lasts " + secs(a.videoSeconds) + " but the sound " + secs(a.audioSeconds);
-    } else if (expected.seconds > 0 &&
-               std::abs(a.videoSeconds - expected.seconds) > expected.tolerance) {
+    } else if (expected.seconds > 0 && std::abs(a.videoSeconds - expected.seconds) > allowed) {
         v.reason =
             "the output lasts " + secs(a.videoSeconds) + " instead of " + secs(expected.seconds);
     } else {

@@ -29,7 +29,7 @@ struct OutputExpectation {
     bool audio = true;          // MP3 sound (false: the task has no sound, or copies it)
     bool anyAudioCodec = false; // the sound is copied: any codec will do
     double seconds = 0;         // the source's or the cut's length; 0 when unknown
-    double tolerance = 0.3;     // seconds
+    double tolerance = 0.3;     // seconds, for a short output (see allowedDifference)
     int maxWidth = 160, maxHeight = 128;
 };
 
@@ -38,6 +38,12 @@ struct OutputVerdict {
     QString reason; // in words, empty when ok
     AviFacts facts;
 };
+
+// How far the picture may be from the sound, and from the asked length, in an output of
+// `seconds` at `fps`: the expectation's own tolerance or two frames and an audio frame,
+// whichever is more, plus a share of the length for what the encoder's rounding of frames
+// and audio packets adds up to over a long film (0.54 s over three hours).
+double allowedDifference(const OutputExpectation& expected, double seconds, double fps);
 
 OutputVerdict checkOutput(const QString& path, const OutputExpectation& expected);
 

@@ -435,6 +435,11 @@ BuildOutcome Workbench::buildHeadTask() {
     st.fourCC = session_.FourCC;
     st.preview = previewRunning_;
     ScriptBuilder scriptBuilder(session_.TempRep, launcherStart_);
+    // The window never waits on the player when a task starts: what the headers tell, else
+    // the line as it stands (the window wrote the reading words when it identified the source).
+    scriptBuilder.sourceFacts = [](const QString& source) {
+        return headerSourceFacts(source).value_or(SourceFacts{});
+    };
     const BuildOutcome out = scriptBuilder.toutCompresser(st);
     session_.taskList = st.taskList;
     if (st.taskView != session_.taskView)

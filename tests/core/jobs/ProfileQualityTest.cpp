@@ -14,7 +14,7 @@ TEST(DeviceProfile, FitsTheOutputSizeToTheScreen) {
         {480, 640, 160, 128},                     // height capped, the width stays 160
         {1024, 575, 160, 88},                     // 89 rounded down to even
         {720, 405, 160, 90},  {0, 240, 160, 128}, // no width yet: taken as the screen width
-        {160, 128, 160, 128},
+        {160, 128, 160, 128}, {4000, 16, 160, 2}, // never a height of 0
     };
     for (const auto& c : cases) {
         const OutputSize s = fitToProfile(c.l, c.h, screenLimits(kDeviceResolution));

@@ -206,3 +206,30 @@ TEST_F(ScriptBuilderTest, EmptyBatchOnlyResetsTheFiles) {
     EXPECT_TRUE(QFile::exists(work.filePath("1.txt")));
     EXPECT_TRUE(QFile::exists(work.filePath("2.txt")));
 }
+
+// A line that lacks the source words encodes with those of its source's facts, and its output
+// is judged by what the source is: no sound from a source without any, its measured length.
+TEST_F(ScriptBuilderTest, FactsOfTheSourceFillWhatTheLineLacks) {
+    QStringList asked;
+    scriptBuilder.sourceFacts = [&](const QString& source) {
+        asked << source;
+        return SourceFacts{.demuxer = "lavf", .sound = false, .seconds = 100.4, .fps = 29.97};
+    };
+    MainState st;
+    st.taskList = withProgressMarks({line("cam"), line("film")});
+    BuildOutcome o = scriptBuilder.toutCompresser(st);
+    ASSERT_TRUE(o.started) << (o.problem ? o.problem->words.toStdString() : "");
+    EXPECT_EQ(asked, QStringList{videos.filePath("cam.avi")});
+    const QString script = readFile("temp.bat");
+    EXPECT_TRUE(script.contains(" -demuxer lavf ")) << script.toStdString();
+    EXPECT_FALSE(o.expected.audio);
+    EXPECT_DOUBLE_EQ(o.expected.seconds, 100.4);
+
+    // Unknown facts change nothing.
+    scriptBuilder.sourceFacts = [](const QString&) { return SourceFacts{}; };
+    o = scriptBuilder.toutCompresser(st);
+    ASSERT_TRUE(o.started);
+    EXPECT_FALSE(readFile("temp.bat").contains("-demuxer"));
+    EXPECT_TRUE(o.expected.audio);
+    EXPECT_DOUBLE_EQ(o.expected.seconds, 100);
+}

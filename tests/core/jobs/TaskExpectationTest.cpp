@@ -66,6 +66,38 @@ TEST(TaskExpectation, SizeSoundAndLengthFromTheLine) {
     EXPECT_EQ(e.width, 160);
 }
 
+// What the source is known to be corrects what the line alone would promise.
+TEST(TaskExpectation, SourceFactsJudgeSoundAndLength) {
+    const TaskSpec line = parseTaskLine(buildNormalTaskLine(exampleChoices())); // 5400 s
+    TaskChoices cutChoices = exampleChoices();
+    cutChoices.cutStart = "10", cutChoices.cutLength = "20";
+    const TaskSpec cut = parseTaskLine(buildNormalTaskLine(cutChoices));
+    TaskChoices unknownChoices = exampleChoices();
+    unknownChoices.durationMs = 0;
+    const TaskSpec unknown = parseTaskLine(buildNormalTaskLine(unknownChoices));
+    const struct {
+        const char* name;
+        const TaskSpec& task;
+        SourceFacts facts;
+        bool audio;
+        double seconds;
+    } cases[] = {
+        {"silent source", line, {.sound = false}, false, 5400},
+        {"sound", line, {.sound = true}, true, 5400},
+        {"sound unknown", line, {}, true, 5400},
+        {"measured length of the same whole seconds", line, {.seconds = 5400.6}, true, 5400.6},
+        {"another length: the line's stands", line, {.seconds = 5300.2}, true, 5400},
+        {"length unknown to the line", unknown, {.seconds = 12.5}, true, 12.5},
+        {"a cut keeps its length", cut, {.sound = false, .seconds = 5400.6}, false, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OutputExpectation e = expectationForTask(c.task, {}, &c.facts);
+        EXPECT_EQ(e.audio, c.audio);
+        EXPECT_DOUBLE_EQ(e.seconds, c.seconds);
+    }
+}
+
 TEST(TaskExpectation, SizeEstimateFromTheLine) {
     TaskChoices t = exampleChoices(); // 5400 s at step 12, 96 kbps
     const auto full = taskSizeEstimateMB(buildNormalTaskLine(t));

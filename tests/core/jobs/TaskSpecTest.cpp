@@ -368,3 +368,73 @@ TEST(TaskSpec, PathsCheckedWhenATaskStarts) {
 }
 
 } // namespace
+
+// A line without the source words, given its source's facts, reads as the window's line for
+// that source: the same words, so the same encode.
+TEST(TaskSpec, SourceFactsGiveTheWindowsWords) {
+    const struct {
+        const char* name;
+        vd::SourceFacts facts;
+        QString demuxer, audioDecoder;
+        double averageFps;
+        int rotation;
+    } cases[] = {
+        {"transport stream", {.demuxer = "lavf", .fps = 29.97}, "lavf", "", 0, 0},
+        {"phone, variable rate", {.demuxer = "mov", .averageFps = 20.339}, "mov", "", 20.339, 0},
+        {"HEVC, variable rate", {.averageFps = 20.3389}, "", "", 20.3389, 0},
+        {"DVD-like program stream", {.audioDecoder = "a52,"}, "", "a52,", 0, 0},
+        {"quarter turn", {.rotation = 90}, "", "", 0, 90},
+        {"other quarter turn", {.rotation = 270}, "", "", 0, 270},
+        {"upside down", {.rotation = 180}, "", "", 0, 180},
+        {"plain", {.sound = false, .seconds = 3}, "", "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vd::SourceDescription d;
+        d.demuxer = c.demuxer;
+        d.averageFps = c.averageFps;
+        d.audioDecoder = c.audioDecoder;
+        d.rotation = c.rotation;
+        vd::TaskSpec plain = vd::parseTaskLine(kMarked);
+        ASSERT_FALSE(vd::hasSourceWords(plain.extras));
+        vd::applySourceFacts(plain, c.facts, 160, 128);
+        const QString window = with(
+            3, 4,
+            vd::escapeSubtitleOptions(vd::withSourceOptions(" ", vd::sourceEncoderOptions(d))));
+        EXPECT_EQ(plain.extras, vd::parseTaskLine(window).extras);
+        EXPECT_EQ(vd::buildEncoderOptions(plain, {}).singlePass,
+                  vd::buildEncoderOptions(window, {}).singlePass);
+    }
+
+    // Words the line has stay its own; a DVD title is read by its own rules.
+    vd::TaskSpec own = vd::parseTaskLine(with(3, 4, " _minus_demuxer mov"));
+    vd::applySourceFacts(own, {.demuxer = "lavf", .rotation = 90}, 160, 128);
+    EXPECT_EQ(own.extras.demuxer, "mov");
+    EXPECT_EQ(own.extras.preFilter, "");
+    vd::TaskSpec dvd = vd::parseTaskLine(kDvd);
+    vd::applySourceFacts(dvd, {.audioDecoder = "a52,"}, 160, 128);
+    EXPECT_EQ(dvd.extras, vd::TaskExtras{});
+}
+
+// A quarter-turned source whose scaled size was fitted to its unturned picture gets the size
+// fitted to the upright one; any other size is the user's choice and stays.
+TEST(TaskSpec, QuarterTurnRefitsAnUnturnedSize) {
+    const vd::SourceFacts phone{.rotation = 90, .width = 640, .height = 360};
+    const struct {
+        const char* name;
+        QString f4, f3_12;
+        int width, height;
+    } cases[] = {
+        {"fitted to the unturned picture", "160x90", " ", 72, 128},
+        {"another size", "120x90", " ", 120, 90},
+        {"cropped", "160x90", "150:90", 160, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vd::TaskSpec t = vd::parseTaskLine(with(3, 12, c.f3_12, withSubField(kMarked, 4, 0, c.f4)));
+        vd::applySourceFacts(t, phone, 160, 128);
+        EXPECT_EQ(t.extras.preFilter, "rotate=1");
+        EXPECT_EQ(t.scaledSize.width, c.width);
+        EXPECT_EQ(t.scaledSize.height, c.height);
+    }
+}

@@ -135,6 +135,8 @@ TEST(SourceSelection, OutputSizeTable) {
         {"100", "80", {100, 80}},  // never above the source
         {"", "", {160, 128}},      // no size: the device maximum
         {"7", "5", {160, 128}},    // one character counts as no size
+        {"4000", "16", {160, 2}},  // a very flat picture keeps two lines
+        {"16", "4000", {2, 128}},  // a very narrow one two columns
     };
     for (const Row& r : rows)
         EXPECT_EQ(outputSize(r.width, r.height, 160, 128), r.expected)

@@ -131,3 +131,56 @@ TEST_F(OutputCheckTest, DamagedOrForeignFilesFail) {
         EXPECT_EQ(v.reason, c.reason) << c.file;
     }
 }
+
+// The allowance grows with the length: a frame or two and an audio frame on a clip, a share
+// of the length on a film.
+TEST(OutputAllowance, GrowsWithTheLength) {
+    const OutputExpectation e; // 0.3 s for a short output
+    const struct {
+        double seconds, fps, allowed;
+    } cases[] = {
+        {4, 25, 0.3002},   // two frames and an audio frame are less than 0.3 s
+        {4, 5, 0.5002},    // two slow frames are more
+        {4, 0, 0.3002},    // no rate known
+        {10800, 25, 0.84}, // three hours
+        {-1, 25, 0.3},     // no length known
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(allowedDifference(e, c.seconds, c.fps), c.allowed, 1e-9)
+            << c.seconds << " s at " << c.fps;
+}
+
+// A three-hour output whose picture and sound differ by 0.37 s is good; the same gap on a
+// four-second output is not. The real output's headers are rewritten to those lengths.
+TEST_F(OutputCheckTest, LongOutputsAreJudgedByTheirLength) {
+    QFile good(path("dx50.avi"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    const auto put = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    // Each stream header: scale at 20, rate at 24, length at 32 of its data.
+    const qsizetype video = bytes.indexOf("strh") + 8;
+    const qsizetype audio = bytes.indexOf("strh", video) + 8;
+    ASSERT_EQ(bytes.mid(video, 4), "vids");
+    ASSERT_EQ(bytes.mid(audio, 4), "auds");
+    put(video + 20, 1), put(video + 24, 25), put(video + 32, 269998);   // 10799.92 s
+    put(audio + 20, 1), put(audio + 24, 100), put(audio + 32, 1080027); // 10800.27 s
+    QFile film(path("film.avi"));
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly));
+    film.write(bytes);
+    film.close();
+    EXPECT_TRUE(checkOutput(path("film.avi"), asked(10800)).ok)
+        << checkOutput(path("film.avi"), asked(10800)).reason.toStdString();
+    EXPECT_EQ(checkOutput(path("film.avi"), asked(10798)).reason,
+              "the output lasts 10799.92 s instead of 10798.00 s");
+
+    put(video + 32, 100), put(audio + 32, 437); // 4.00 s and 4.37 s
+    QFile clip(path("clip.avi"));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write(bytes);
+    clip.close();
+    EXPECT_EQ(checkOutput(path("clip.avi"), asked(4)).reason,
+              "the picture lasts 4.00 s but the sound 4.37 s");
+}
