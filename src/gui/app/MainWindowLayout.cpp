@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 
@@ -407,6 +408,19 @@ void TForm1::connectControls() {
     connect(subtitlesButton, &QPushButton::clicked, this, [this] { chooseSubtitles(); });
     connect(openSettingsButton, &QPushButton::clicked, this, [this] { openSettings(); });
     connect(saveSettingsButton, &QPushButton::clicked, this, [this] { saveSettings(); });
+
+    // The usual keys of a desktop program do what their buttons do, when those can.
+    const auto key = [this](QKeySequence::StandardKey which, QPushButton* target) {
+        auto* shortcut = new QShortcut(QKeySequence(which), this);
+        connect(shortcut, &QShortcut::activated, target, [target] {
+            if (target->isEnabled())
+                target->click();
+        });
+    };
+    key(QKeySequence::HelpContents, helpButton); // F1
+    key(QKeySequence::Open, openTaskListButton); // Ctrl+O
+    key(QKeySequence::Save, saveTaskListButton); // Ctrl+S
+    key(QKeySequence::Quit, quitButton);         // Ctrl+Q
 
     connect(foldTimer, &QTimer::timeout, this, [this] { foldTaskPanelStep(); });
     connect(unfoldTimer, &QTimer::timeout, this, [this] { unfoldTaskPanelStep(); });

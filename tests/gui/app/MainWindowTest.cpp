@@ -995,3 +995,47 @@ TEST_F(WindowTest, StartLanguageReachesEveryWindow) {
     EXPECT_FALSE(Apply_Language(windows->forLanguage(), "zz"));
     EXPECT_EQ(control<QPushButton>(f, "Button1")->toolTip(), "kept");
 }
+
+// The usual keys reach their buttons; a file handed over by a second start is taken as if the
+// program had been started with it, a list after the tasks already queued, and a busy window
+// says so instead of dropping it.
+TEST_F(WindowTest, ShortcutsAndHandedOverRequests) {
+    TForm1& w = open();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QStringList asked;
+    vdtest::editPrompts(w, [&asked](TForm1::Prompts& p) {
+        p.askOpenFile = [&asked](const QString&, const QString&, const QString&) {
+            asked << "open";
+            return QString();
+        };
+        p.askSaveFile = [&asked](const QString&, const QString&, const QString&) {
+            asked << "save";
+            return QString();
+        };
+    });
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(asked, (QStringList{"open", "save"}));
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return windows->help->isVisible(); }, 5000));
+    windows->help->close();
+
+    QTemporaryDir files;
+    const QString list = files.filePath("handed.kbe");
+    const QStringList lines = {taskLine(files.path(), "x"), taskLine(files.path(), "y")};
+    vd::writeTaskListFile(lines, list);
+    using Kind = StartRequest::Kind;
+    EXPECT_EQ(w.takeRequest({Kind::TaskList, list}), "");
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.session().taskList.size() == 2; }, 5000));
+    EXPECT_EQ(w.takeRequest({Kind::TaskList, list}), "");
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return w.session().taskList.size() == 4; }, 5000));
+    EXPECT_EQ(control<QListWidget>(w, "ListBox4")->count(), 4);
+
+    w.setEnabled(false); // a batch runs
+    EXPECT_TRUE(w.takeRequest({Kind::TaskList, list}).startsWith("Velmora Dazivedi is busy"));
+    w.setEnabled(true);
+    QTest::qWait(50);
+    EXPECT_EQ(w.session().taskList.size(), 4);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
