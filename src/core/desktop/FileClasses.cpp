@@ -32,6 +32,10 @@ QByteArray desktopEntry(const QString& executable) {
            "Exec=" +
            desktopExecArgument(executable).toUtf8() +
            " %f\n"
+           // Hidden by the desktop once the program is gone (removed with its package).
+           "TryExec=" +
+           desktopEntryValue(executable).toUtf8() +
+           "\n"
            "MimeType=application/x-velmora-tasks;application/x-velmora-settings;\n"
            "Categories=AudioVideo;Video;\n"
            "Terminal=false\n";
@@ -47,7 +51,9 @@ QByteArray readAll(const QString& path) {
 bool writtenHere(const QByteArray& entry) {
     auto withoutExec = [](const QByteArray& text) {
         QList<QByteArray> lines = text.split('\n');
-        lines.removeIf([](const QByteArray& line) { return line.startsWith("Exec="); });
+        lines.removeIf([](const QByteArray& line) {
+            return line.startsWith("Exec=") || line.startsWith("TryExec=");
+        });
         return lines;
     };
     return !entry.isEmpty() && withoutExec(entry) == withoutExec(desktopEntry(QString()));

@@ -36,7 +36,8 @@ bool writeFile(const QString& path, const QByteArray& data, bool executable = fa
     return true;
 }
 
-QByteArray verbEntry(const QString& name, const QString& exec, const QStringList& types) {
+QByteArray verbEntry(const QString& name, const QString& exec, const QStringList& types,
+                     const QString& program) {
     return ("[Desktop Entry]\n"
             "Type=Application\n"
             "Name=" +
@@ -44,6 +45,10 @@ QByteArray verbEntry(const QString& name, const QString& exec, const QStringList
             "\n"
             "Exec=" +
             exec +
+            "\n"
+            // Hidden by the desktop once the program is gone (removed with its package).
+            "TryExec=" +
+            desktopEntryValue(program) +
             "\n"
             "MimeType=" +
             types.join(';') +
@@ -143,10 +148,11 @@ bool addFileManagerVerbs(const QString& encodeName, const QString& playName, con
                          bool refresh) {
     const QStringList types = verbMimeTypes();
     ensureUnknownTypes(refresh);
-    const bool encode = writeFile(verbEntryPath(encodeName),
-                                  verbEntry(encodeName, encodeCommandLine(program), types));
-    const bool play =
-        writeFile(verbEntryPath(playName), verbEntry(playName, playCommandLine(program), types));
+    const bool encode =
+        writeFile(verbEntryPath(encodeName),
+                  verbEntry(encodeName, encodeCommandLine(program), types, program));
+    const bool play = writeFile(verbEntryPath(playName),
+                                verbEntry(playName, playCommandLine(program), types, program));
     if (refresh)
         refreshDesktopDatabase("update-desktop-database", userDataHome() + "/applications");
     return encode && play;

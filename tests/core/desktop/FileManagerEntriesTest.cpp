@@ -79,6 +79,9 @@ TEST_F(XdgFolders, ActionsCoverTheEighteenExtensionsWithTheirCommandLines) {
     EXPECT_EQ(keyOf(encode, "Name"), "Encode with Velmora Dazivedi");
     EXPECT_EQ(keyOf(encode, "Exec"), "\"/opt/Velmora Dazivedi/velmora-dazivedi\" %f");
     EXPECT_EQ(keyOf(play, "Exec"), "\"/opt/Velmora Dazivedi/velmora-dazivedi\" -play %f");
+    // Hidden once the program is removed, rather than offered and failing.
+    EXPECT_EQ(keyOf(encode, "TryExec"), "/opt/Velmora Dazivedi/velmora-dazivedi");
+    EXPECT_EQ(keyOf(play, "TryExec"), "/opt/Velmora Dazivedi/velmora-dazivedi");
     const QStringList types = keyOf(encode, "MimeType").split(';', Qt::SkipEmptyParts);
     EXPECT_EQ(keyOf(play, "MimeType"), keyOf(encode, "MimeType"));
     for (const QString& ext : vd::verbExtensions())

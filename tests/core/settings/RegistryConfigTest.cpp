@@ -206,6 +206,10 @@ TEST_F(FileClassesTest, DesktopEntryQuotesTheExecutable) {
     EXPECT_TRUE(lines.contains(
         R"(Exec="/opt/my apps/it's \\"vd\\" \\$HOME \\`x\\` 100%%\\\\b/velmora-dazivedi" %f)"))
         << entry.toStdString();
+    // Hidden by the desktop once the program is gone.
+    EXPECT_TRUE(
+        lines.contains(R"(TryExec=/opt/my apps/it's "vd" $HOME `x` 100%\\b/velmora-dazivedi)"))
+        << entry.toStdString();
 
     const QByteArray mime = read(kMime);
     EXPECT_TRUE(mime.contains("<mime-type type=\"application/x-velmora-tasks\">"));
@@ -228,6 +232,18 @@ TEST_F(FileClassesTest, UnchangedFilesAreLeftAloneAndRemovalWorks) {
     EXPECT_FALSE(QFile::exists(data.filePath(kMime)));
     EXPECT_FALSE(QFile::exists(data.filePath(kDesktop)));
     EXPECT_FALSE(vd::removeFileClasses(false));
+
+    // An entry an earlier version wrote, without TryExec, is still known as ours.
+    ASSERT_TRUE(vd::registerFileClasses("/usr/bin/velmora-dazivedi", false));
+    QByteArray older = read(kDesktop);
+    older.replace("TryExec=/usr/bin/velmora-dazivedi\n", "");
+    {
+        QFile f(data.filePath(kDesktop));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(older);
+    }
+    EXPECT_TRUE(vd::removeFileClasses(false));
+    EXPECT_FALSE(QFile::exists(data.filePath(kDesktop)));
 }
 
 TEST_F(FileClassesTest, RefreshBuildsTheMimeDatabase) {
