@@ -213,7 +213,7 @@ TEST_F(FailureReason, ListsThatCannotRun) {
         const char* says;
     } refused[] = {
         {"UTF-16", utf16, "UTF-16 text"},
-        {"UTF-16 without its mark", bomless, "zero bytes"},
+        {"UTF-16 without its mark", bomless, "UTF-16 text"},
         {"Latin-1", line.toLatin1().replace("listed", "list\xE9") + "\r\n", "not the UTF-8 text"},
     };
     for (const auto& c : refused) {

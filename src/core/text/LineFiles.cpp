@@ -66,11 +66,14 @@ QStringList readTaskListFile(const QString& fileName) {
     const auto refuse = [](const char* why) {
         throw std::runtime_error(std::string("the file is ") + why);
     };
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    // Without its mark, UTF-16 shows in a zero byte beside the first character.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+        (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0')))
         refuse("UTF-16 text, not the UTF-8 text of a task list; save it as UTF-8");
-    if (bytes.contains('\0'))
-        refuse("not the UTF-8 text of a task list: it holds zero bytes (UTF-16 text or binary "
-               "data)");
+    // Any other zero byte ends the text.
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     // A byte that is not UTF-8 comes back as U+FFFD, so the text no longer matches.
