@@ -19,4 +19,8 @@ done
 cmake --build build-sanitize -j"$(nproc)" $targets
 # test_screenshots runs test_texts_fit's program on an X server.
 regex=$(echo $gui_tests test_screenshots | sed 's/ /|/g')
-ctest --test-dir build-sanitize --output-on-failure -j2 -R "^($regex)\$"
+# Left out: a test that times the event loop while two encodes run (samples per second, the
+# longest gap), which instrumented code on a shared machine does not keep; the same windows'
+# memory is checked by the other progress tests.
+GTEST_FILTER="-ProgressTest.TwoTasksChainToTheReport" \
+    ctest --test-dir build-sanitize --output-on-failure -j2 -R "^($regex)\$"
