@@ -38,6 +38,23 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
+// The icon's window once the tray shows it. A tray that has only just started can miss the
+// icon's request to dock: the icon asks again.
+QWidget* embeddedIcon(TForm2* progress) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        QPointer<QWidget> icon;
+        if (!waitFor([&] { return (icon = trayIconWidget()) != nullptr; }, 5000))
+            continue;
+        if (waitFor(
+                [&] { return icon && icon->windowHandle() && icon->windowHandle()->isExposed(); },
+                5000))
+            return icon;
+        progress->trayIcon->hide();
+        progress->trayIcon->show();
+    }
+    return nullptr;
+}
+
 // One tray for the suite: the toolkit keeps to the notification area it found first.
 class Tray : public vdtest::ProgramWindows {
 protected:
@@ -73,10 +90,9 @@ TEST_F(Tray, ClickOnTheIconBringsTheWindowsBack) {
         progress->hideInTray();
         EXPECT_FALSE(progress->isVisible());
         EXPECT_FALSE(w->isVisible());
-        QWidget* icon = nullptr;
         // A loaded machine may take a while to embed the icon.
-        ASSERT_TRUE(waitFor([&] { return (icon = trayIconWidget()) != nullptr; }, 20000));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(icon, 20000));
+        QWidget* icon = embeddedIcon(progress);
+        ASSERT_TRUE(icon);
         QTest::mouseClick(icon, button);
         EXPECT_TRUE(waitFor([&] { return progress->isVisible() && w->isVisible(); }, 5000));
         EXPECT_FALSE(progress->Iconify);
@@ -115,11 +131,8 @@ TEST_F(Tray, RealClicksDuringABatch) {
         SCOPED_TRACE(button);
         ASSERT_TRUE(w->runner().isRunning()) << report->logText->toPlainText().toStdString();
         progress->hideInTray();
-        QPointer<QWidget> icon;
-        ASSERT_TRUE(waitFor([&] { return (icon = trayIconWidget()) != nullptr; }, 20000));
-        ASSERT_TRUE(waitFor(
-            [&] { return icon && icon->windowHandle() && icon->windowHandle()->isExposed(); },
-            20000));
+        QPointer<QWidget> icon = embeddedIcon(progress);
+        ASSERT_TRUE(icon);
         QTest::qWait(300); // the batch ticks on under the hidden window
         ASSERT_TRUE(icon);
         const QString id = QString::number(icon->winId());
