@@ -6,6 +6,8 @@
 #include "platform/FileNames.h"
 #include "settings/OptionTable.h"
 
+#include <cerrno>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -261,7 +263,22 @@ bool replaceableOutput(const QString& path) {
            (head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "AVI ");
 }
 
+// Why the encoder could not read a file that is there; "" when it can. A folder on the way
+// that the user may not enter hides the file, which is not the same as its absence.
+QString readProblem(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return errno == EACCES ? QStringLiteral("permission denied") : QString();
+    if (::access(name.constData(), R_OK) != 0)
+        return errno == EACCES ? QStringLiteral("permission denied")
+                               : QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
 QString sourceProblem(const QString& path) {
+    if (const QString why = readProblem(path); !why.isEmpty())
+        return "the source cannot be read (" + why + ")";
     switch (kindOf(path)) {
     case FileKind::Missing:
         return QStringLiteral("the source does not exist");
@@ -473,6 +490,8 @@ QString pathWords(const TaskSpec& t) {
         const QString what = t.extras.subtitles == TaskExtras::Subtitles::File
                                  ? QStringLiteral("the subtitle file")
                                  : QStringLiteral("the DVD title's IFO file");
+        if (const QString why = readProblem(t.extras.subtitleFile); !why.isEmpty())
+            return what + " cannot be read (" + why + "): " + t.extras.subtitleFile;
         switch (kindOf(t.extras.subtitleFile)) {
         case FileKind::Regular:
             break;

@@ -26,4 +26,9 @@ int prepareBatch(QStringList& taskList, const QString& workFolder) {
     return n;
 }
 
+void batchStartedNothing(const QStringList& taskList, const QString& workFolder) {
+    if (taskList.isEmpty())
+        QFile::remove(workFolder + "/korbTaches.txt");
+}
+
 } // namespace vd

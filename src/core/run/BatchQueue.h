@@ -11,4 +11,8 @@ namespace vd {
 // list is empty; then only the first two steps are done).
 int prepareBatch(QStringList& taskList, const QString& workFolder);
 
+// A batch none of whose tasks could start: when no line is left, the resume file goes too,
+// or the next start would offer tasks that were never going to run.
+void batchStartedNothing(const QStringList& taskList, const QString& workFolder);
+
 } // namespace vd

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QStringList>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace vd {
@@ -23,7 +25,19 @@ QString tail(const QString& path, qint64 from) {
     return QString::fromLocal8Bit(f.readAll());
 }
 
+// Lines that MEncoder prints on many a good run: never the cause of a failure.
+bool harmlessWarning(const QString& line) {
+    static const char* const known[] = {"invalid pts", "skipping frame", "duplicate frame",
+                                        "pts value <= previous"};
+    for (const char* w : known)
+        if (line.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 bool tellsOfError(const QString& line) {
+    if (harmlessWarning(line))
+        return false;
     static const char* const words[] = {"error",    "cannot",    "can't",     "failed", "unable",
                                         "no space", "mandatory", "not found", "denied", "invalid"};
     for (const char* w : words)
@@ -42,6 +56,43 @@ bool sourceExists(const QString& source) {
 
 bool folderWritable(const QString& folder) {
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+// Why the source cannot be read although it is there; "" when it can.
+QString sourceUnreadable(const QString& source) {
+    const QByteArray name = QFile::encodeName(source);
+    if (::access(name.constData(), F_OK) != 0 && errno != EACCES)
+        return {};
+    if (::access(name.constData(), R_OK) == 0)
+        return {};
+    return errno == EACCES ? QStringLiteral("permission denied")
+                           : QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Less than this free where the output is written, and a failed encode ran out of room.
+constexpr qint64 kFullMargin = 1024 * 1024;
+
+// An output cut short by a full disk: MEncoder goes on without a word when its writes fail,
+// so the room left beside the output and the largest file this run may write (ulimit -f)
+// tell it, besides a write error that a step did print.
+QString diskFullWords(const TaskEnd& end, const QString& error) {
+    for (const char* w : {"No space left on device", "Disk quota exceeded", "File too large"})
+        if (error.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return "the disk is full (the encoder said: " + error + ")";
+    const QString file = end.written.isEmpty() ? end.output : end.written;
+    rlimit lim{};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY &&
+        QFileInfo(file).size() >= static_cast<qint64>(lim.rlim_cur))
+        return QString("the disk is full: the output reached the largest file this run may "
+                       "write (%1 KB)")
+            .arg(lim.rlim_cur / 1024);
+    const QString folder = QFileInfo(end.output).absolutePath();
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < kFullMargin)
+        return QString("the disk is full (%1 KB free in %2)")
+            .arg(disk.bytesAvailable() / 1024)
+            .arg(folder);
+    return {};
 }
 
 } // namespace
@@ -72,12 +123,25 @@ TaskResult judgeTask(const TaskEnd& end) {
         r.reason = "the source does not exist";
         return r;
     }
+    if (!end.source.isEmpty()) {
+        if (const QString why = sourceUnreadable(end.source); !why.isEmpty()) {
+            r.reason = "the source cannot be read (" + why + ")";
+            return r;
+        }
+    }
     if (!out.isDir() && !folderWritable(out.absolutePath())) {
         r.reason = "the destination folder is not writable";
         return r;
     }
     QStringList parts;
     const QString error = lastEncoderError(end.workFolder, end.log1Start, end.log2Start);
+    // A file cut short by a full disk is no finished encode, whatever the steps said (not
+    // only the check failed: the file goes); what the full disk led to is not said beside it.
+    const QString full = out.isDir() ? QString() : diskFullWords(end, error);
+    if (!full.isEmpty()) {
+        r.reason = full;
+        return r;
+    }
     if (out.isDir())
         parts << "the destination is not a file";
     else if (error.contains("mandatory", Qt::CaseInsensitive) ||
@@ -87,7 +151,10 @@ TaskResult judgeTask(const TaskEnd& end) {
         parts << end.encoderFailure;
     else if (end.unfinished)
         parts << "the encoding ended without finishing";
-    if (!error.isEmpty() && !parts.contains("the source is not a video the player can read"))
+    // A step that never started printed only that it could not, as its failure says.
+    const bool neverStarted = end.encoderFailure.contains("never started");
+    if (!error.isEmpty() && !parts.contains("the source is not a video the player can read") &&
+        !neverStarted)
         parts << "the encoder said: " + error;
     if (!verdict.ok && !parts.contains(verdict.reason))
         parts << verdict.reason;

@@ -61,11 +61,24 @@ QStringList readTaskListFile(const QString& fileName) {
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         fail(QStringLiteral("read"), fileName, f);
+    // The program writes its lists in UTF-8. A list saved in another encoding would be read
+    // as nonsense fields (a UTF-16 one as a line of its first character), so it is refused.
+    const auto refuse = [](const char* why) {
+        throw std::runtime_error(std::string("the file is ") + why);
+    };
+    // Without its mark, UTF-16 shows in a zero byte beside the first character.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+        (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0')))
+        refuse("UTF-16 text, not the UTF-8 text of a task list; save it as UTF-8");
+    // Any other zero byte ends the text.
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
+    // A byte that is not UTF-8 comes back as U+FFFD, so the text no longer matches.
+    if (QString::fromUtf8(bytes).toUtf8() != bytes)
+        refuse("not the UTF-8 text of a task list");
     QStringList lines;
     qsizetype start = 0;
     const qsizetype len = bytes.size();

@@ -193,6 +193,8 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     } else if (!runner.refusal().isEmpty()) {
         err << runner.refusal() << Qt::endl;
         return 2;
+    } else {
+        batchStartedNothing(state.taskList, work);
     }
 
     // Tasks that started are judged by the runner, in the same order.

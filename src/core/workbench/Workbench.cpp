@@ -213,8 +213,11 @@ WorkOutcome Workbench::encodeAll() {
     if (prepareBatch(session_.taskList, session_.TempRep) == 0)
         return {};
     emit runStarting();
-    if (!runner().start(session_.batchTaskCount))
+    if (!runner().start(session_.batchTaskCount)) {
+        if (runner().refusal().isEmpty())
+            batchStartedNothing(session_.taskList, session_.TempRep);
         return Problem{ProblemKind::RunRefused, runner().refusal()};
+    }
     return {};
 }
 

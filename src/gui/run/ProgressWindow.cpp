@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -150,7 +151,7 @@ void TForm2::showView(const vd::BatchView& v) {
     for (int i = 0; i < kPanelCount; ++i)
         panels_[i]->setText(v.panels[static_cast<size_t>(i)]);
     applyGauge(v.gauge);
-    if (Iconify && trayIcon)
+    if (Iconify && trayIcon && trayIcon->isVisible())
         trayIcon->setToolTip(v.tip);
 }
 
@@ -247,7 +248,25 @@ void TForm2::TrayMessage() {
     if (QWidget* main = mainWindow())
         main->show();
     show();
-    removeTrayIcon();
+    removeTrayIconAfterClick();
+}
+
+// Hiding the icon deletes the toolkit's window that drew it. While a button is still down on
+// it (the release, the context-menu request of a right click are still to come), that
+// window must stay: it goes once the buttons are up, unless the icon is wanted again.
+void TForm2::removeTrayIconAfterClick() {
+    if (Iconify || !trayIcon)
+        return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && ++removalTries_ < 100) {
+        QTimer::singleShot(50, this, &TForm2::removeTrayIconAfterClick);
+        return;
+    }
+    removalTries_ = 0;
+    // Out of any event handling of the icon's window.
+    QTimer::singleShot(0, this, [this] {
+        if (!Iconify)
+            removeTrayIcon();
+    });
 }
 
 void TForm2::removeTrayIcon() {

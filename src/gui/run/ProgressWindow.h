@@ -63,10 +63,12 @@ private:
     void batchFinished(const vd::BatchOutcome& o);
     void applyGauge(int value);
     void removeTrayIcon();
+    void removeTrayIconAfterClick();
     void closeWindow();
     void loadBackground();
 
     QLabel* panels_[kPanelCount] = {};
     QPointer<vd::BatchRunner> runner_;
     bool closing_ = false;
+    int removalTries_ = 0;
 };

@@ -171,7 +171,9 @@ int main(int argc, char** argv) {
             args.push_back(argv[i]);
         args.push_back(nullptr);
         ::execv(real.c_str(), args.data());
-        say("cannot run " + real + ": " + std::strerror(errno));
+        const int error = errno;
+        say("cannot run " + real + ": " + std::strerror(error));
+        recordFailure(std::string("the encoder never started (") + std::strerror(error) + ")");
         ::_exit(127);
     }
     ::close(out[1]);

@@ -151,6 +151,19 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// A step whose program never started wrote nothing, not even an error of the encoder: the
+// batch must hear why (an argument list too long for the system, a program missing), or
+// the task's end would be taken for an encode that only came out wrong.
+void recordFailedStart(const Command& cmd, int error) {
+    const std::string& program = cmd.argv.front();
+    const std::string name = program.substr(program.rfind('/') + 1);
+    const std::string what = (name == "mencoder" ? std::string("the encoder") : name) +
+                             " never started (" + std::strerror(error) + ")";
+    Store store;
+    if (store.isOpen() && !store.valueExists(kProgramKey, "EncoderFailed"))
+        store.writeString(kProgramKey, "EncoderFailed", what);
+}
+
 // In the forked child: redirections, then the built-in or the program.
 [[noreturn]] void runChild(const Command& cmd) {
     for (const Redirection& r : cmd.redirections) {
@@ -181,6 +194,7 @@ bool writeAll(int fd, const std::string& data) {
     const std::string program = resolveProgram(name);
     if (program.empty()) {
         say("cannot run " + name + ": not found");
+        recordFailedStart(cmd, ENOENT);
         ::_exit(127);
     }
     std::vector<char*> argv;
@@ -188,7 +202,9 @@ bool writeAll(int fd, const std::string& data) {
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
-    say("cannot run " + name + ": " + std::strerror(errno));
+    const int error = errno;
+    say("cannot run " + name + ": " + std::strerror(error));
+    recordFailedStart(cmd, error);
     ::_exit(127);
 }
 

@@ -52,6 +52,18 @@ template <class F> bool waitFor(F done, int ms) {
     return true;
 }
 
+// Whether the process `pid` has a handler for `sig` (SigCgt in its status), so a signal sent
+// now reaches the program's own handling however slowly it started (a sanitized build).
+bool catches(qint64 pid, int sig) {
+    QFile f(QString("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+
 TEST(Startup, ShowsItsWindowAndEnds) {
     ASSERT_TRUE(QFileInfo(program()).isExecutable()) << "build velmora-dazivedi first";
     QProcess p;
@@ -151,6 +163,8 @@ TEST(Startup, StopSignalsCloseLikeQuit) {
             30000);
         QThread::msleep(500); // past the first activation
         ASSERT_TRUE(up) << "the program never carried its tools";
+        ASSERT_TRUE(waitFor([&] { return catches(p.processId(), sig); }, 30000))
+            << "the program never handled the signal";
         ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), sig), 0);
         const bool ended = p.waitForFinished(15000);
         if (!ended) {

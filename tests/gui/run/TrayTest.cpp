@@ -1,15 +1,24 @@
 // The progress window hidden in a real notification area (a tray on a private X server) and
 // brought back by a click on its icon.
 #include "gui/run/ProgressWindow.h"
+#include "gui/run/ReportWindow.h"
+#include "jobs/EncodingScript.h"
+#include "jobs/TaskLine.h"
+#include "run/BatchRunner.h"
+#include "support/Media.h"
 #include "support/ProgramWindows.h"
 #include "support/QtApplicationEnv.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -29,22 +38,49 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
+// The icon's window once the tray shows it. A tray that has only just started can miss the
+// icon's request to dock: the icon asks again.
+QWidget* embeddedIcon(TForm2* progress) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        QPointer<QWidget> icon;
+        if (!waitFor([&] { return (icon = trayIconWidget()) != nullptr; }, 5000))
+            continue;
+        if (waitFor(
+                [&] { return icon && icon->windowHandle() && icon->windowHandle()->isExposed(); },
+                5000))
+            return icon;
+        progress->trayIcon->hide();
+        progress->trayIcon->show();
+    }
+    return nullptr;
+}
+
+// One tray for the suite: the toolkit keeps to the notification area it found first.
 class Tray : public vdtest::ProgramWindows {
 protected:
-    QProcess tray;
-    void TearDown() override {
-        vdtest::ProgramWindows::TearDown();
-        tray.kill();
-        tray.waitForFinished(3000);
+    static inline QProcess* tray = nullptr;
+    static void TearDownTestSuite() {
+        if (!tray)
+            return;
+        tray->kill();
+        tray->waitForFinished(3000);
+        delete tray;
+        tray = nullptr;
+    }
+    void startTray() {
+        if (!tray) {
+            tray = new QProcess;
+            tray->start("trayer", {});
+        }
+        ASSERT_TRUE(tray->waitForStarted()) << "trayer is needed";
+        ASSERT_TRUE(waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
     }
 };
 
 // Both buttons bring the windows back; the right one crashed when the icon's own window was
 // removed while it still handled the click.
 TEST_F(Tray, ClickOnTheIconBringsTheWindowsBack) {
-    tray.start("trayer", {});
-    ASSERT_TRUE(tray.waitForStarted()) << "trayer is needed";
-    ASSERT_TRUE(waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000));
+    startTray();
     makeProgramWindows();
     showMainWindow();
 
@@ -54,15 +90,63 @@ TEST_F(Tray, ClickOnTheIconBringsTheWindowsBack) {
         progress->hideInTray();
         EXPECT_FALSE(progress->isVisible());
         EXPECT_FALSE(w->isVisible());
-        QWidget* icon = nullptr;
         // A loaded machine may take a while to embed the icon.
-        ASSERT_TRUE(waitFor([&] { return (icon = trayIconWidget()) != nullptr; }, 20000));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(icon));
+        QWidget* icon = embeddedIcon(progress);
+        ASSERT_TRUE(icon);
         QTest::mouseClick(icon, button);
         EXPECT_TRUE(waitFor([&] { return progress->isVisible() && w->isVisible(); }, 5000));
         EXPECT_FALSE(progress->Iconify);
         EXPECT_TRUE(waitFor([] { return trayIconWidget() == nullptr; }, 5000));
     }
+}
+
+// The same during an encode-all, clicked as a user does: through the X server, so the
+// toolkit sees the press, the release and the context-menu request of a real right click.
+TEST_F(Tray, RealClicksDuringABatch) {
+    startTray();
+    makeProgramWindows();
+    showMainWindow();
+    // An encoder that waits keeps the batch going, its progress window ticking.
+    const QString slow = root.filePath("slow-encoder.sh");
+    {
+        QFile f(slow);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexec sleep 120\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    qputenv("VD_REAL_MENCODER", slow.toUtf8());
+    vd::TaskChoices c;
+    c.source = root.filePath("media/clip.avi");
+    vdtest::makeClip(c.source);
+    c.destination = root.filePath("media/clip_Vorlin.avi");
+    c.durationMs = 3000;
+    const QStringList lines = {vd::buildNormalTaskLine(c)};
+    w->session().taskList = lines;
+    w->setTaskView({vd::viewLineFromTask(lines[0])});
+    w->encodeAll();
+    ASSERT_TRUE(w->runner().isRunning()) << messages.join(" | ").toStdString();
+
+    for (const char* button : {"3", "1", "3"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(w->runner().isRunning()) << report->logText->toPlainText().toStdString();
+        progress->hideInTray();
+        QPointer<QWidget> icon = embeddedIcon(progress);
+        ASSERT_TRUE(icon);
+        QTest::qWait(300); // the batch ticks on under the hidden window
+        ASSERT_TRUE(icon);
+        const QString id = QString::number(icon->winId());
+        QProcess xdotool;
+        // The pointer rests on the icon first: its tip follows the batch meanwhile.
+        xdotool.start("xdotool",
+                      {"mousemove", "--window", id, "4", "4", "sleep", "2.5", "click", button});
+        ASSERT_TRUE(xdotool.waitForFinished(10000));
+        EXPECT_TRUE(waitFor([&] { return progress->isVisible() && w->isVisible(); }, 5000));
+        EXPECT_TRUE(waitFor([] { return trayIconWidget() == nullptr; }, 5000));
+        QTest::qWait(300);
+    }
+    w->runner().stop();
+    qunsetenv("VD_REAL_MENCODER");
 }
 
 } // namespace
