@@ -32,6 +32,8 @@ using namespace vd;
 
 namespace {
 
+using vdtest::waitFor;
+
 const QStringList kHelpers = {"LauMin", "mencodersh", "mencoder", "mplayer", "cat"};
 
 QString canonical(const QString& path) {
@@ -66,17 +68,6 @@ QString holdersOf(const QString& file) {
                 found << QString("%1 %2 (%3)").arg(e.pid).arg(cmdlineOf(e.pid)).arg(e.state);
     }
     return found.join("; ");
-}
-
-template <class F> bool waitFor(F done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 enum class Exit { CloseBox, Term, Int, Hup, Crash, Kill };

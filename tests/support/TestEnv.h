@@ -2,10 +2,24 @@
 // Folders and programs for tests. Every test process already runs with its own HOME and
 // XDG folders (tests/isolate.sh); these helpers find the built programs and run tools.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 namespace vdtest {
+
+// Polls (without an event loop) until `done` holds or `ms` have passed; false on time out.
+template <class F> bool waitFor(F done, int ms, int stepMs = 20) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(stepMs);
+    }
+    return true;
+}
 
 // The folder that holds the built programs (velmora-dazivedi, LauMin, mencodersh, ...).
 QString binDir();

@@ -66,7 +66,6 @@ bool endRunGroup(qint64 leader) {
             return false;
         const bool running = runner->isRunning();
         runner->cancel(); // the whole group, at once; its leader is reaped
-        ::kill(-pid_t(leader), SIGKILL);
         runner->deleteLater();
         return running;
     }

@@ -97,7 +97,7 @@ TEST(SourceBundle, ExportWritesTheProjectFilesUnderHome) {
     for (const char* file :
          {"CMakeLists.txt", "README.md", ".clang-format", "src/gui/app/main.cpp",
           "src/core/CMakeLists.txt", "tests/core/startup/InstanceAndBundleTest.cpp",
-          "src/artwork/main.cpp", "resources/Guide.html", "packaging/CMakeLists.txt"})
+          "src/gui/artwork/main.cpp", "resources/Guide.html", "packaging/CMakeLists.txt"})
         EXPECT_GT(QFileInfo(target + "/" + file).size(), 0) << file;
     // Files that only this test's author changes are identical to the tree's.
     for (const char* file :

@@ -1,6 +1,6 @@
 // Start deployment, exit clean-up, subtitle font and working folder choice.
 
-#include "artwork/Artwork.h"
+#include "picture/Artwork.h"
 #include "platform/Store.h"
 #include "run/BatchLock.h"
 #include "support/TestEnv.h"

@@ -16,6 +16,8 @@
 
 namespace {
 
+using vdtest::waitFor;
+
 QString program() {
     return vdtest::binDir() + "/velmora-dazivedi";
 }
@@ -38,18 +40,6 @@ QString workFolder() {
     if (cache.isEmpty())
         cache = QDir::homePath() + "/.cache";
     return cache + "/velmora-dazivedi";
-}
-
-// Polls until `done` holds or the time runs out.
-template <class F> bool waitFor(F done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 // Whether the process `pid` has a handler for `sig` (SigCgt in its status), so a signal sent

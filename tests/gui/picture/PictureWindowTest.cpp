@@ -2,12 +2,12 @@
 // picture in the panel, resize and cut through the main window and a real encode, and no
 // player left behind whatever ends the window or the program.
 #include "gui/picture/PictureWindow.h"
-#include "artwork/Artwork.h"
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
 #include "gui/run/ProgressWindow.h"
 #include "gui/run/ReportWindow.h"
 #include "jobs/TaskLine.h"
+#include "picture/Artwork.h"
 #include "platform/Store.h"
 #include "player/Player.h"
 #include "run/BatchRunner.h"

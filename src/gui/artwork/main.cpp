@@ -7,7 +7,7 @@
 // FONT_FOLDER holds Vera.ttf (and VeraBd.ttf); without it the platform's default font is
 // used. Runs on the offscreen platform, so the build needs no display.
 
-#include "artwork/Artwork.h"
+#include "picture/Artwork.h"
 
 #include <cmath>
 #include <functional>
