@@ -12,7 +12,7 @@ case "${1:-}" in
 --tests)
     # The package test also checks the desktop entry, the metadata and the package.
     pkgs="$pkgs libgtest-dev ffmpeg dvdauthor xvfb xauth xdotool clang-format sqlite3 $package"
-    pkgs="$pkgs desktop-file-utils appstream lintian trayer" ;;
+    pkgs="$pkgs desktop-file-utils appstream lintian trayer libglib2.0-bin" ;;
 --package) pkgs="$pkgs $package" ;;
 esac
 missing=""

@@ -1,6 +1,7 @@
 #include "desktop/FileManagerEntries.h"
 #include "desktop/DesktopFiles.h"
 #include "desktop/FileClasses.h"
+#include "desktop/MimeDefaults.h"
 
 #include "platform/ProcessRunner.h"
 #include "platform/Store.h"
@@ -147,12 +148,16 @@ static void ensureUnknownTypes(bool refresh) {
 bool addFileManagerVerbs(const QString& encodeName, const QString& playName, const QString& program,
                          bool refresh) {
     const QStringList types = verbMimeTypes();
+    // What opens a video by double-click stays what it was: our entries are only added.
+    const QHash<QString, QString> openedBefore = defaultApplications(types);
     ensureUnknownTypes(refresh);
     const bool encode =
         writeFile(verbEntryPath(encodeName),
                   verbEntry(encodeName, encodeCommandLine(program), types, program));
     const bool play = writeFile(verbEntryPath(playName),
                                 verbEntry(playName, playCommandLine(program), types, program));
+    keepDefaultApplications(openedBefore, {QFileInfo(verbEntryPath(encodeName)).fileName(),
+                                           QFileInfo(verbEntryPath(playName)).fileName()});
     if (refresh)
         refreshDesktopDatabase("update-desktop-database", userDataHome() + "/applications");
     return encode && play;

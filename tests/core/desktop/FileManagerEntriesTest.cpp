@@ -2,6 +2,7 @@
 // the test's own XDG folders.
 
 #include "desktop/FileManagerEntries.h"
+#include "desktop/MimeDefaults.h"
 #include "platform/Store.h"
 #include "support/TestEnv.h"
 
@@ -29,8 +30,15 @@ QString keyOf(const QString& entry, const QString& key) {
 
 struct XdgFolders : ::testing::Test {
     QTemporaryDir root;
-    QByteArray savedData, savedConfig, savedHome;
+    QByteArray savedData, savedConfig, savedHome, savedDataDirs, savedConfigDirs;
     void SetUp() override {
+        savedDataDirs = qgetenv("XDG_DATA_DIRS");
+        savedConfigDirs = qgetenv("XDG_CONFIG_DIRS");
+        // A system folder of the test's own before the real ones (the MIME database).
+        qputenv("XDG_DATA_DIRS",
+                root.filePath("system").toUtf8() + ":" +
+                    (savedDataDirs.isEmpty() ? "/usr/local/share:/usr/share" : savedDataDirs));
+        qputenv("XDG_CONFIG_DIRS", root.filePath("etc").toUtf8());
         savedData = qgetenv("XDG_DATA_HOME");
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         savedHome = qgetenv("HOME");
@@ -42,6 +50,8 @@ struct XdgFolders : ::testing::Test {
         qputenv("XDG_DATA_HOME", savedData);
         qputenv("XDG_CONFIG_HOME", savedConfig);
         qputenv("HOME", savedHome);
+        qputenv("XDG_DATA_DIRS", savedDataDirs);
+        qputenv("XDG_CONFIG_DIRS", savedConfigDirs);
     }
     QString applications() const { return root.filePath("data/applications"); }
 };
@@ -187,4 +197,61 @@ TEST_F(XdgFolders, CleanUpRemovesTheProgramKeysAndTheOldDesktopFiles) {
     vd::removeOldDesktopFiles(desktop);
     EXPECT_EQ(QDir(desktop).entryList(QDir::Files), QStringList{"Velmora Dazivedi.desktop"});
     vd::removeOldDesktopFiles(root.filePath("nowhere")); // nothing to remove: no failure
+}
+
+namespace {
+
+void writeText(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QByteArray appEntry(const char* name, const char* types) {
+    return QByteArray("[Desktop Entry]\nType=Application\nName=") + name +
+           "\nExec=true %f\nMimeType=" + types + "\n";
+}
+
+} // namespace
+
+// The right-click entries are offered beside the player; a double-click still plays.
+TEST_F(XdgFolders, AddingTheActionsKeepsWhatOpensAVideoByDoubleClick) {
+    const QString system = root.filePath("system/applications");
+    writeText(system + "/player.desktop", appEntry("Player", "video/mp4;video/x-matroska;"));
+    writeText(system + "/other.desktop", appEntry("Other", "video/x-matroska;"));
+    // The user's own choice for one type, and lines of theirs that must stay as they are.
+    const QByteArray userList = "[Added Associations]\nvideo/mpeg=other.desktop;\n\n"
+                                "[Default Applications]\nvideo/x-matroska=other.desktop;\n";
+    writeText(root.filePath("config/mimeapps.list"), userList);
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (!gio.isEmpty())
+        vdtest::run(QStandardPaths::findExecutable("update-desktop-database"), {system});
+
+    ASSERT_EQ(vd::defaultApplication("video/mp4"), "player.desktop");
+    ASSERT_TRUE(vd::addFileManagerVerbs("Encode with Velmora Dazivedi",
+                                        "Play with Velmora Dazivedi", "/usr/bin/vd", true));
+
+    struct Row {
+        const char* type;
+        const char* opener;
+    } rows[] = {{"video/mp4", "player.desktop"},
+                {"video/x-matroska", "other.desktop"},
+                {"video/mpeg", "other.desktop"}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(vd::defaultApplication(r.type), r.opener) << r.type;
+        // The desktop's own answer, when its tool is here.
+        if (!gio.isEmpty()) {
+            const QString answer = QString::fromUtf8(vdtest::run(gio, {"mime", r.type}).out);
+            EXPECT_TRUE(answer.contains(QString(": ") + r.opener)) << answer.toStdString();
+        }
+    }
+    const QString list = readText(root.filePath("config/mimeapps.list"));
+    EXPECT_TRUE(list.startsWith(QString::fromUtf8(userList))) << list.toStdString();
+    EXPECT_TRUE(list.contains("video/mp4=player.desktop;\n"));
+    // Nothing is written for a type nobody opened.
+    EXPECT_FALSE(list.contains("video/x-flv")) << list.toStdString();
+    // The actions are still offered for the type.
+    EXPECT_TRUE(keyOf(readText(vd::verbEntryPath("Encode with Velmora Dazivedi")), "MimeType")
+                    .contains("video/mp4;"));
 }
