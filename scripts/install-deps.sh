@@ -3,6 +3,8 @@
 # "--package" what building the Debian package needs.
 set -eu
 pkgs="cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libdvdread-dev ttf-bitstream-vera mencoder mplayer"
+# A Wayland-only session needs Qt's Wayland platform plugin.
+pkgs="$pkgs qt6-wayland"
 # Fonts that draw all seventeen interface languages: Latin, Cyrillic and Hebrew (DejaVu,
 # Noto), Japanese and Korean (Noto CJK), Thai (TLWG).
 pkgs="$pkgs fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-thai-tlwg"

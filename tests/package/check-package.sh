@@ -35,7 +35,7 @@ dpkg-deb -x "$deb" "$root" || exit 1
 # Control fields: the libraries found by dpkg-shlibdeps and the programs run by name.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for dep in mencoder mplayer libc6 libqt6widgets6 libqt6core6 libsqlite3-0 libdvdread8; do
+for dep in mencoder mplayer qt6-wayland libc6 libqt6widgets6 libqt6core6 libsqlite3-0 libdvdread8; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$dep\( \|$\)" || fail "Depends lacks $dep"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = velmora-dazivedi ] || fail "package name"

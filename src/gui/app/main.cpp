@@ -1,9 +1,11 @@
 #include "gui/app/MainWindow.h"
 #include "gui/app/StopSignals.h"
 #include "gui/app/Windows.h"
+#include "gui/platform/ProgramIcon.h"
 #include "platform/RunGroups.h"
 #include "player/PlayerProtocol.h"
 #include "startup/CommandLine.h"
+#include "startup/DisplayCheck.h"
 #include "startup/InstanceChannel.h"
 #include "startup/SingleInstance.h"
 #include "workbench/HeadlessBatch.h"
@@ -92,14 +94,21 @@ int main(int argc, char* argv[]) {
     }
 
     // The player draws into our X11 windows: inside a Wayland session that offers an X
-    // display, run on it unless the user chose a platform.
-    const QString platform = vd::embeddingPlatform(qEnvironmentVariable("WAYLAND_DISPLAY"),
-                                                   qEnvironmentVariable("DISPLAY"),
-                                                   qEnvironmentVariable("QT_QPA_PLATFORM"));
-    if (!platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", platform.toUtf8());
+    // display, run on it unless the user chose a platform. What is missing is said in words
+    // rather than by the toolkit's abort.
+    const vd::DisplayPlan display =
+        vd::planDisplay(qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("DISPLAY"),
+                        qEnvironmentVariable("QT_QPA_PLATFORM"), vd::qtPluginFolders());
+    if (!display.problem.isEmpty()) {
+        QTextStream(stderr) << display.problem << Qt::endl;
+        return 1;
+    }
+    if (!display.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", display.platform.toUtf8());
 
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(vd::programIcon());
+    QGuiApplication::setDesktopFileName("velmora-dazivedi");
     // A second start hands its request to the running instance, which acts on it and comes
     // to the front; nothing the user asked for is dropped.
     vd::SingleInstance instance;

@@ -1,4 +1,5 @@
 #include "gui/run/ProgressWindow.h"
+#include "gui/platform/ProgramIcon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -6,12 +7,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -226,21 +227,56 @@ void TForm2::hideInTray() {
         connect(
             trayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason why) {
-                if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::Context)
+                if (why == QSystemTrayIcon::Trigger)
                     TrayMessage();
             },
             Qt::QueuedConnection);
+        trayIcon->setContextMenu(makeTrayMenu());
     }
-    QIcon icon = QApplication::windowIcon();
-    if (icon.isNull())
-        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    trayIcon->setIcon(icon);
+    trayIcon->setIcon(vd::programIcon());
     trayIcon->setToolTip(vd::tipText(stepLabel->text(), progressGauge->value(), texts()));
     trayIcon->show();
     hide();
     if (main)
         main->hide();
     Iconify = true;
+}
+
+// The icon's menu: back to the windows, stop the run, or quit (which stops it too; its
+// tasks stay for the next start). Queued, for the same reason as the click.
+QMenu* TForm2::makeTrayMenu() {
+    trayMenu = new QMenu(this);
+    trayMenu->setObjectName("TrayMenu");
+    trayShowAction = trayMenu->addAction(QString());
+    trayStopAction = trayMenu->addAction(QString());
+    trayMenu->addSeparator();
+    trayQuitAction = trayMenu->addAction(QString());
+    connect(trayShowAction, &QAction::triggered, this, &TForm2::TrayMessage, Qt::QueuedConnection);
+    connect(
+        trayStopAction, &QAction::triggered, this,
+        [this] {
+            TrayMessage();
+            stopEncoding();
+        },
+        Qt::QueuedConnection);
+    connect(
+        trayQuitAction, &QAction::triggered, this,
+        [this] {
+            if (QWidget* main = mainWindow())
+                main->close();
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
+    connect(trayMenu, &QMenu::aboutToShow, this, &TForm2::nameTrayActions);
+    nameTrayActions();
+    return trayMenu;
+}
+
+// In the current language, whenever the menu opens.
+void TForm2::nameTrayActions() {
+    trayShowAction->setText(langTexts.value("Lang_TrayShow", "Show Velmora Dazivedi"));
+    trayStopAction->setText(stopButton->text());
+    trayQuitAction->setText(langTexts.value("Lang_TrayQuit", "Quit"));
 }
 
 void TForm2::TrayMessage() {

@@ -10,7 +10,9 @@
 #include <QPointer>
 
 class QCheckBox;
+class QAction;
 class QComboBox;
+class QMenu;
 class QProgressBar;
 class QStatusBar;
 class QSystemTrayIcon;
@@ -43,6 +45,10 @@ public:
     QPushButton* trayButton;
     QStatusBar* statusBar;
     QSystemTrayIcon* trayIcon = nullptr; // while iconified
+    QMenu* trayMenu = nullptr;           // the icon's menu: show, stop, quit
+    QAction* trayShowAction = nullptr;
+    QAction* trayStopAction = nullptr;
+    QAction* trayQuitAction = nullptr;
     bool Iconify = false;
 
     // Handlers.
@@ -64,6 +70,8 @@ private:
     void applyGauge(int value);
     void removeTrayIcon();
     void removeTrayIconAfterClick();
+    QMenu* makeTrayMenu();
+    void nameTrayActions();
     void closeWindow();
     void loadBackground();
 

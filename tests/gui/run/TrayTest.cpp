@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -67,6 +68,32 @@ protected:
         delete tray;
         tray = nullptr;
     }
+    // An encode-all that keeps running: its encoder only waits.
+    void startWaitingBatch() {
+        const QString slow = root.filePath("slow-encoder.sh");
+        {
+            QFile f(slow);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nexec sleep 120\n");
+            f.close();
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        }
+        qputenv("VD_REAL_MENCODER", slow.toUtf8());
+        vd::TaskChoices c;
+        c.source = root.filePath("media/clip.avi");
+        vdtest::makeClip(c.source);
+        c.destination = root.filePath("media/clip_Vorlin.avi");
+        c.durationMs = 3000;
+        const QStringList lines = {vd::buildNormalTaskLine(c)};
+        w->session().taskList = lines;
+        w->setTaskView({vd::viewLineFromTask(lines[0])});
+        w->encodeAll();
+        ASSERT_TRUE(w->runner().isRunning()) << messages.join(" | ").toStdString();
+    }
+    void TearDown() override {
+        qunsetenv("VD_REAL_MENCODER");
+        vdtest::ProgramWindows::TearDown();
+    }
     void startTray() {
         if (!tray) {
             tray = new QProcess;
@@ -77,9 +104,9 @@ protected:
     }
 };
 
-// Both buttons bring the windows back; the right one crashed when the icon's own window was
-// removed while it still handled the click.
-TEST_F(Tray, ClickOnTheIconBringsTheWindowsBack) {
+// A click brings the windows back; a right click opens the icon's menu, whose first entry
+// does the same. The program's own icon is shown, not a generic one.
+TEST_F(Tray, ClickOrMenuBringsTheWindowsBack) {
     startTray();
     makeProgramWindows();
     showMainWindow();
@@ -90,14 +117,42 @@ TEST_F(Tray, ClickOnTheIconBringsTheWindowsBack) {
         progress->hideInTray();
         EXPECT_FALSE(progress->isVisible());
         EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(progress->trayIcon->icon().isNull());
+        EXPECT_FALSE(progress->trayIcon->icon().availableSizes().isEmpty())
+            << "a drawn icon of ours, not a theme's stand-in";
         // A loaded machine may take a while to embed the icon.
         QWidget* icon = embeddedIcon(progress);
         ASSERT_TRUE(icon);
         QTest::mouseClick(icon, button);
+        if (button == Qt::RightButton) {
+            ASSERT_TRUE(waitFor([&] { return progress->trayMenu->isVisible(); }, 5000));
+            EXPECT_FALSE(progress->isVisible());
+            QStringList entries;
+            for (QAction* a : progress->trayMenu->actions())
+                if (!a->isSeparator())
+                    entries << a->text();
+            EXPECT_EQ(entries,
+                      QStringList({"Show Velmora Dazivedi", progress->stopButton->text(), "Quit"}));
+            progress->trayMenu->hide();
+            progress->trayShowAction->trigger();
+        }
         EXPECT_TRUE(waitFor([&] { return progress->isVisible() && w->isVisible(); }, 5000));
         EXPECT_FALSE(progress->Iconify);
         EXPECT_TRUE(waitFor([] { return trayIconWidget() == nullptr; }, 5000));
     }
+}
+
+// Quit from the icon's menu ends the program's run: the encoder stops, the main window closes.
+TEST_F(Tray, QuitFromTheMenuEndsTheRun) {
+    startTray();
+    makeProgramWindows();
+    showMainWindow();
+    startWaitingBatch();
+    progress->hideInTray();
+    ASSERT_TRUE(embeddedIcon(progress));
+    progress->trayQuitAction->trigger();
+    EXPECT_TRUE(waitFor([&] { return !w->runner().isRunning(); }, 10000));
+    EXPECT_FALSE(w->isVisible());
 }
 
 // The same during an encode-all, clicked as a user does: through the X server, so the
@@ -106,26 +161,7 @@ TEST_F(Tray, RealClicksDuringABatch) {
     startTray();
     makeProgramWindows();
     showMainWindow();
-    // An encoder that waits keeps the batch going, its progress window ticking.
-    const QString slow = root.filePath("slow-encoder.sh");
-    {
-        QFile f(slow);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nexec sleep 120\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    }
-    qputenv("VD_REAL_MENCODER", slow.toUtf8());
-    vd::TaskChoices c;
-    c.source = root.filePath("media/clip.avi");
-    vdtest::makeClip(c.source);
-    c.destination = root.filePath("media/clip_Vorlin.avi");
-    c.durationMs = 3000;
-    const QStringList lines = {vd::buildNormalTaskLine(c)};
-    w->session().taskList = lines;
-    w->setTaskView({vd::viewLineFromTask(lines[0])});
-    w->encodeAll();
-    ASSERT_TRUE(w->runner().isRunning()) << messages.join(" | ").toStdString();
+    startWaitingBatch();
 
     for (const char* button : {"3", "1", "3"}) {
         SCOPED_TRACE(button);
@@ -141,12 +177,26 @@ TEST_F(Tray, RealClicksDuringABatch) {
         xdotool.start("xdotool",
                       {"mousemove", "--window", id, "4", "4", "sleep", "2.5", "click", button});
         ASSERT_TRUE(xdotool.waitForFinished(10000));
+        if (qstrcmp(button, "3") == 0) {
+            // The menu opens; its first entry is clicked the same way.
+            ASSERT_TRUE(waitFor([&] { return progress->trayMenu->isVisible(); }, 5000));
+            const QPoint at = progress->trayMenu->mapToGlobal(
+                progress->trayMenu->actionGeometry(progress->trayShowAction).center());
+            QProcess pick;
+            pick.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                                   "sleep", "0.3", "click", "1"});
+            ASSERT_TRUE(pick.waitForFinished(10000));
+        }
         EXPECT_TRUE(waitFor([&] { return progress->isVisible() && w->isVisible(); }, 5000));
         EXPECT_TRUE(waitFor([] { return trayIconWidget() == nullptr; }, 5000));
         QTest::qWait(300);
     }
-    w->runner().stop();
-    qunsetenv("VD_REAL_MENCODER");
+    // Stop from the menu stops the run and brings the windows back.
+    progress->hideInTray();
+    ASSERT_TRUE(embeddedIcon(progress));
+    progress->trayStopAction->trigger();
+    EXPECT_TRUE(waitFor([&] { return !w->runner().isRunning(); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return w->isVisible(); }, 5000));
 }
 
 } // namespace
