@@ -330,6 +330,7 @@ void TForm1::ReadConfig(const QString& Fichier) {
         showRefusal(o);
         return;
     }
+    vd::rememberDialogFolder(session_.store(), vd::DialogKind::Settings, Fichier);
     session_.device = v.device;
     SaveConfig();
     RestoreConfig();
@@ -369,10 +370,8 @@ void TForm1::openSettings() {
     const QString name = prompts_.askOpenFile(
         " Open settings", "Velmora Dazivedi settings (*.kbxe)",
         vd::dialogStart(session_.store(), vd::DialogKind::Settings, session_.TempRep));
-    if (name.isEmpty())
-        return;
-    vd::rememberDialogFolder(session_.store(), vd::DialogKind::Settings, name);
-    ReadConfig(name);
+    if (!name.isEmpty())
+        ReadConfig(name);
 }
 
 // --- Task view ----------------------------------------------------------------------------

@@ -68,11 +68,14 @@ void TForm1::acceptFileDrops() {
     taskList->viewport()->installEventFilter(filter);
     sourceShownEdit->setAcceptDrops(true);
     sourceShownEdit->installEventFilter(filter);
-    // The source field only shows what was chosen: it looks read-only, not like a field
-    // that waits for typing.
-    QPalette shown = sourceShownEdit->palette();
-    shown.setColor(QPalette::Base, shown.color(QPalette::Window));
-    sourceShownEdit->setPalette(shown);
+    // The source and destination fields only show what was chosen (the buttons beside them
+    // choose): they read as text on their panel, not as fields that wait for typing.
+    for (QLineEdit* shown : {sourceShownEdit, destinationShownEdit}) {
+        QPalette p = shown->palette();
+        p.setColor(QPalette::Base, Qt::transparent);
+        shown->setPalette(p);
+        shown->setFrame(false);
+    }
 }
 
 void TForm1::filesDropped(const QList<QUrl>& urls) {

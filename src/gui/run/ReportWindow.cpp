@@ -85,6 +85,7 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log,
         stopped ? count([](const vd::TaskResult& r) { return r.ok; }) : qsizetype(nbTaches);
     const qsizetype failed = count([](const vd::TaskResult& r) { return !r.ok && !r.stopped; });
     const qsizetype halted = count([](const vd::TaskResult& r) { return r.stopped; });
+    const qsizetype encodedNow = count([](const vd::TaskResult& r) { return r.ok; });
     QString summary =
         QString::number(encoded) + " " + text("Lang_EncodingFinished", "tasks have been encoded");
     if (failed > 0)
@@ -117,7 +118,9 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log,
     folderButton->setVisible(!shownOutput_.isEmpty());
     playButton->setVisible(!shownOutput_.isEmpty());
     folderButton->setEnabled(QFileInfo(QFileInfo(shownOutput_).absolutePath()).isDir());
-    playButton->setEnabled(QFileInfo(shownOutput_).isFile() && onPlayOutput != nullptr);
+    // An earlier file under a failed task's name is not what this run made.
+    playButton->setEnabled(encodedNow > 0 && QFileInfo(shownOutput_).isFile() &&
+                           onPlayOutput != nullptr);
     logButton->show();
     setFixedSize(width, y + 32 + 16);
     backgroundPicture->setGeometry(rect());

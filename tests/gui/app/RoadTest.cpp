@@ -10,6 +10,7 @@
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
 #include "run/BatchRunner.h"
+#include "settings/DialogFolders.h"
 #include "support/Media.h"
 #include "support/ProgramWindows.h"
 #include "support/QtApplicationEnv.h"
@@ -567,7 +568,9 @@ TEST_F(Road, SaveAndOpenATaskList) {
     nextSave = kbe;
     QTest::mouseClick(control<QPushButton>(*w, "dxButton10"), Qt::LeftButton);
     ASSERT_EQ(savePrompts.size(), 1);
-    EXPECT_EQ(savePrompts[0], "Sauvegarder une liste de taches|Taches Velmora Dazivedi.kbe");
+    // The dialog starts in the user's own folders, not in the working folder.
+    EXPECT_EQ(savePrompts[0], QString("Sauvegarder une liste de taches|" +
+                                      vd::defaultDialogFolder() + "/Taches Velmora Dazivedi.kbe"));
     EXPECT_EQ(vd::readTaskListFile(kbe + ".kbe"), lines);
 
     // An existing file is overwritten only on Yes.

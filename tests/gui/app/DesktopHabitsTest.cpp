@@ -1,0 +1,321 @@
+// What a desktop user expects of the main window: files dropped on it, file dialogs that
+// start in the user's folders, and a report that leads with its verdicts in the user's
+// language. Offscreen, each test with its own store and working folder.
+#include "gui/app/InterfaceLanguage.h"
+#include "gui/app/MainWindow.h"
+#include "gui/app/Windows.h"
+#include "gui/run/ReportWindow.h"
+#include "jobs/TaskLine.h"
+#include "settings/DialogFolders.h"
+#include "support/Media.h"
+#include "text/LineFiles.h"
+#include "support/WindowAccess.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+using vdtest::control;
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+// Where the screenshots go when asked for (VD_SCREENSHOT_DIR); none otherwise.
+void shoot(QWidget* window, const char* name) {
+    const QString dir = qEnvironmentVariable("VD_SCREENSHOT_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        window->grab().save(dir + "/" + name + ".png");
+}
+
+struct DesktopHabits : ::testing::Test {
+    QTemporaryDir root;
+    std::unique_ptr<Windows> windows;
+    TForm1* w = nullptr;
+    QStringList messages;
+
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        qputenv("VD_STORE", root.filePath("registry.sqlite3").toUtf8());
+        qputenv("XDG_CACHE_HOME", root.filePath("cache").toUtf8());
+        QDir().mkpath(root.filePath("picked"));
+        TForm1::setStartFolderPicker([this](const QString&) { return root.filePath("picked"); });
+    }
+    void TearDown() override {
+        w = nullptr;
+        windows.reset();
+        TForm1::setStartFolderPicker(nullptr);
+    }
+    TForm1& open() {
+        w = nullptr;
+        windows.reset();
+        windows = std::make_unique<Windows>(makeWindows({}));
+        w = windows->main.get();
+        vdtest::editPrompts(*w, [this](TForm1::Prompts& p) {
+            p.showMessage = [this](const QString& t, const QString& m) {
+                messages << t + ": " + m;
+            };
+            p.askYesNo = [](const QString&, const QString&) { return false; };
+        });
+        w->setLauncherStart([](const QString&, const QStringList&) { return qint64(0); });
+        w->show();
+        w->FormActivate();
+        return *w;
+    }
+
+    // A drop as the desktop delivers it: to the window at the centre of `over`, which
+    // finds the control there, the drag entering first. False when it was not taken.
+    bool drop(QWidget* over, const QList<QUrl>& urls) {
+        QMimeData mime;
+        mime.setUrls(urls);
+        const QPoint at = over->mapTo(w, over->rect().center());
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(w->windowHandle(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(w->windowHandle(), &dropped);
+        // What the drop asks for runs once the drag has ended.
+        QCoreApplication::processEvents();
+        return dropped.isAccepted();
+    }
+};
+
+QString taskLine(const QString& folder, const QString& name) {
+    vd::TaskChoices c;
+    c.source = folder + "/" + name + ".avi";
+    c.destination = folder + "/" + name + "_Vorlin.avi";
+    c.durationMs = 100000;
+    return vd::buildNormalTaskLine(c);
+}
+
+} // namespace
+
+TEST_F(DesktopHabits, DropsOnTheWindowDoWhatTheirButtonsDo) {
+    QTemporaryDir files;
+    TForm1& f = open();
+    const QString clip = files.filePath("my clip.avi");
+    vdtest::makeClip(clip, {.seconds = 1.0});
+    const QString list = files.filePath("tasks.kbe");
+    const QStringList lines = {taskLine(files.path(), "x"), taskLine(files.path(), "y")};
+    vd::writeTaskListFile(lines, list);
+    const QString settings = files.filePath("preset.kbxe");
+    writeFile(settings, "[Options]\nVideoQuality=3\n");
+
+    auto* sourceField = control<QLineEdit>(f, "Edit4");
+    auto* tasks = control<QListWidget>(f, "ListBox4");
+    QWidget* elsewhere = control<QPushButton>(f, "dxButton1"); // a button takes no drop itself
+
+    // A settings file anywhere on the window, as the settings button loads it.
+    ASSERT_TRUE(drop(elsewhere, {QUrl::fromLocalFile(settings)}));
+    EXPECT_EQ(control<QScrollBar>(f, "ScrollBar1")->value(), 3);
+    // A task list on the list, as Ctrl+O opens it.
+    ASSERT_TRUE(drop(tasks->viewport(), {QUrl::fromLocalFile(list)}));
+    EXPECT_EQ(f.session().taskList, lines);
+    EXPECT_EQ(tasks->count(), 2);
+    // A video on the source field, as the source button adds it: identified, destination
+    // proposed beside it.
+    ASSERT_TRUE(drop(sourceField, {QUrl::fromLocalFile(clip)}));
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.identifying(); }, 120000));
+    EXPECT_EQ(f.session().sources, QStringList{clip});
+    EXPECT_EQ(sourceField->text(), clip);
+    EXPECT_EQ(f.session().destinations, QStringList{files.filePath("my clip_Vorlin.avi")});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    shoot(&f, "main-after-drop");
+
+    // What the program cannot take is named, and nothing of the choice changes.
+    const QString notes = files.filePath("notes.txt");
+    writeFile(notes, "x");
+    ASSERT_TRUE(
+        drop(elsewhere, {QUrl("https://example.org/film.avi"), QUrl::fromLocalFile(notes)}));
+    ASSERT_EQ(messages.size(), 1);
+    for (const char* said : {"Only files of this computer", "https://example.org/film.avi",
+                             "not videos, task lists", "notes.txt"})
+        EXPECT_TRUE(messages[0].contains(QLatin1String(said))) << messages[0].toStdString();
+    EXPECT_EQ(f.session().sources, QStringList{clip});
+    EXPECT_EQ(f.session().taskList, lines);
+
+    // Text without a file is no drop of ours.
+    QMimeData text;
+    text.setText("just words");
+    QDragEnterEvent enter(sourceField->mapTo(&f, QPoint(5, 5)), Qt::CopyAction, &text,
+                          Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.windowHandle(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    // The source field shows the choice and takes no typing.
+    EXPECT_TRUE(sourceField->isReadOnly());
+    QTest::keyClicks(sourceField, "typed");
+    EXPECT_EQ(sourceField->text(), clip);
+}
+
+TEST_F(DesktopHabits, DialogsStartInTheFolderLastUsedForTheirKind) {
+    QTemporaryDir files;
+    ASSERT_TRUE(QDir().mkpath(files.filePath("lists")));
+    const QString list = files.filePath("lists/t.kbe");
+    vd::writeTaskListFile({taskLine(files.path(), "x")}, list);
+    TForm1& f = open();
+    const QString work = f.session().TempRep;
+    QStringList starts;
+    QString answer;
+    vdtest::editPrompts(f, [&](TForm1::Prompts& p) {
+        p.askOpenFile = [&](const QString&, const QString&, const QString& start) {
+            starts << start;
+            return answer;
+        };
+        p.askSaveFile = p.askOpenFile;
+        p.askOpenFiles = [&](const QString&, const QString&, const QString& start) {
+            starts << start;
+            return QStringList{};
+        };
+    });
+
+    // Nothing used yet: every dialog starts in the user's folders, never the working one.
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } dialogs[] = {
+        {"sources", [&] { f.browseSources(); }},
+        {"destination", [&] { f.browseDestination(); }},
+        {"open task list", [&] { f.openTaskList(); }},
+        {"save task list", [&] { f.saveTaskList(); }},
+        {"open settings", [&] { f.openSettings(); }},
+        {"save settings", [&] { f.saveSettings(); }},
+        {"repair", [&] { f.repairSync(); }},
+        {"upright", [&] { f.playUpright(); }},
+        {"subtitles", [&] { f.chooseSubtitles(); }},
+    };
+    const QString home = vd::defaultDialogFolder();
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        starts.clear();
+        d.run();
+        ASSERT_EQ(starts.size(), 1);
+        EXPECT_TRUE(starts[0] == home || starts[0].startsWith(home + "/"))
+            << starts[0].toStdString();
+        EXPECT_FALSE(starts[0].startsWith(work)) << starts[0].toStdString();
+    }
+
+    // A task list opened from a folder: the task-list dialogs start there next time, also
+    // after a restart; the other kinds keep their own.
+    answer = list;
+    f.openTaskList();
+    answer.clear();
+    for (int restart = 0; restart < 2; ++restart) {
+        TForm1& g = restart ? open() : f;
+        if (restart)
+            vdtest::editPrompts(g, [&](TForm1::Prompts& p) {
+                p.askOpenFile = [&](const QString&, const QString&, const QString& start) {
+                    starts << start;
+                    return QString();
+                };
+                p.askSaveFile = p.askOpenFile;
+            });
+        starts.clear();
+        g.openTaskList();
+        g.saveTaskList();
+        g.openSettings();
+        EXPECT_EQ(starts, (QStringList{files.filePath("lists"),
+                                       files.filePath("lists/Taches Velmora Dazivedi.kbe"), home}));
+    }
+}
+
+TEST_F(DesktopHabits, ReportLeadsWithTheVerdictsInTheInterfaceLanguage) {
+    QTemporaryDir files;
+    TForm1& f = open();
+    TForm8* report = windows->report.get();
+    const QString good = files.filePath("good_Vorlin.avi");
+    writeFile(good, "encoded");
+    vd::TaskResult ok{good, true, {}};
+    vd::TaskResult failed{files.filePath("bad_Vorlin.avi"), false,
+                          "the source does not exist; the encoder said: Cannot open file"};
+    vd::TaskResult stopped{files.filePath("cut_Vorlin.avi"), false, "stopped before the end"};
+    stopped.stopped = true;
+    const QStringList log = {"MEncoder 1.5", "Pos:   1.0s     25f ( 4%)", "Skipping frame!",
+                             "Pos:   2.0s     50f ( 8%)", "Video stream: 25 fps"};
+    QStringList played, opened;
+    report->onPlayOutput = [&](const QString& file) { played << file; };
+    report->openFolder = [&](const QString& folder) { opened << folder; };
+
+    const struct {
+        const char* code;
+        QString summary;
+        QStringList verdicts;
+        const char *folder, *play;
+    } languages[] = {
+        {"de",
+         "1 Aufträge wurden kodiert, 1 fehlgeschlagen, 1 angehalten",
+         {"good_Vorlin.avi: OK",
+          "bad_Vorlin.avi: FEHLGESCHLAGEN: die Quelle existiert nicht; der Kodierer meldete: "
+          "Cannot open file",
+          "cut_Vorlin.avi: angehalten"},
+         "Ordner öffnen",
+         "Abspielen"},
+        {"en",
+         "1 tasks have been encoded, 1 failed, 1 stopped",
+         {"good_Vorlin.avi: OK",
+          "bad_Vorlin.avi: FAILED: the source does not exist; the encoder said: Cannot open file",
+          "cut_Vorlin.avi: stopped"},
+         "Open the folder",
+         "Play"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.code);
+        ASSERT_TRUE(Apply_Language(windows->forLanguage(), l.code));
+        f.setEnabled(false); // as a batch leaves it
+        report->showRunReport(3, log, {ok, failed, stopped}, true);
+        EXPECT_EQ(report->summaryLabel->text(), l.summary);
+        EXPECT_EQ(report->verdictLabel->text(), l.verdicts.join('\n'));
+        EXPECT_EQ(report->folderButton->text(), QString::fromUtf8(l.folder));
+        EXPECT_EQ(report->playButton->text(), QString::fromUtf8(l.play));
+        // The verdicts lead; every button is below them and inside the window.
+        for (QPushButton* b :
+             {report->folderButton, report->playButton, report->logButton, report->closeButton}) {
+            EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+            EXPECT_GT(b->y(), report->verdictLabel->geometry().bottom());
+            EXPECT_TRUE(report->rect().contains(b->geometry()));
+            EXPECT_FALSE(b->accessibleName().isEmpty() && b->text().isEmpty());
+        }
+        shoot(report, (std::string("report-") + l.code).c_str());
+
+        played.clear();
+        opened.clear();
+        QTest::mouseClick(report->playButton, Qt::LeftButton);
+        QTest::mouseClick(report->folderButton, Qt::LeftButton);
+        EXPECT_EQ(played, QStringList{good});
+        EXPECT_EQ(opened, QStringList{files.path()});
+
+        // The log, one click away: no progress lines, the verdicts at its end.
+        QTest::mouseClick(report->logButton, Qt::LeftButton);
+        const QString text = report->logText->toPlainText();
+        EXPECT_FALSE(text.contains("Pos:")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Skipping frame!"));
+        EXPECT_TRUE(text.endsWith("cut_Vorlin.avi: STOPPED: stopped before the end"));
+        report->close();
+        EXPECT_TRUE(f.isEnabled());
+    }
+
+    // Nothing encoded this run: no play of an earlier file under a failed task's name.
+    writeFile(failed.output, "earlier");
+    report->showRunReport(1, log, {failed}, false);
+    EXPECT_FALSE(report->playButton->isEnabled());
+    EXPECT_TRUE(report->folderButton->isEnabled());
+    report->close();
+}
