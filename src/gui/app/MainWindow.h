@@ -45,6 +45,7 @@ class TForm12;
 
 namespace vd {
 class BatchRunner;
+class KeyboardReach;
 class Store;
 } // namespace vd
 
@@ -145,6 +146,8 @@ public:
     // Local files dropped on the window, each kind as its button takes it; the rest named
     // in a message.
     void filesDropped(const QList<QUrl>& urls);
+    // Tab through the controls in reading order, the focus ring, the controls' names.
+    vd::KeyboardReach* keyboardReach() const { return keyboard_; }
     void browseDestination();
 
     // Task queue.
@@ -337,6 +340,7 @@ private:
     void runAfterSourceChange(std::function<void()> rest);
     void sourcesChosen(const QStringList& files); // the browse, once its files are checked
     void acceptFileDrops();                       // the window and its fields take file drops
+    vd::KeyboardReach* keyboard_ = nullptr;
     void refuseSource(const QString& problem);
     void sourceChanged(const QString& source); // the source change, once identified
     void describeSource(const QString& path);

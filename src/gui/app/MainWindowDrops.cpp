@@ -2,6 +2,8 @@
 // each as its button takes it.
 
 #include "gui/app/MainWindow.h"
+
+#include "gui/app/KeyboardReach.h"
 #include "session/DroppedFiles.h"
 
 #include <QDragEnterEvent>
@@ -68,6 +70,9 @@ void TForm1::acceptFileDrops() {
     taskList->viewport()->installEventFilter(filter);
     sourceShownEdit->setAcceptDrops(true);
     sourceShownEdit->installEventFilter(filter);
+    // The two columns of the window are read one after the other.
+    keyboard_ = new vd::KeyboardReach(this, 2);
+
     // The source and destination fields only show what was chosen (the buttons beside them
     // choose): they read as text on their panel, not as fields that wait for typing.
     for (QLineEdit* shown : {sourceShownEdit, destinationShownEdit}) {

@@ -1,5 +1,6 @@
 #include "gui/run/ReportWindow.h"
 
+#include "gui/app/KeyboardReach.h"
 #include "gui/platform/Desktop.h"
 #include "run/ReportWords.h"
 #include "run/RunReport.h"
@@ -49,6 +50,9 @@ TForm8::TForm8(QWidget* parent) : SecondaryWindow("Form8", 450, 140, parent) {
     });
     connect(logButton, &QPushButton::clicked, this, &TForm8::showLog);
     connect(closeButton, &QPushButton::clicked, this, &TForm8::closeReport);
+    // Enter closes unless another button has the focus; Tab goes along the row.
+    closeButton->setDefault(true);
+    new vd::KeyboardReach(this);
     previewEndTimer = timer("Timer1", 60);
     previewEndTimer->setSingleShot(true);
     connect(previewEndTimer, &QTimer::timeout, this, &TForm8::endPreviewIfMarked);

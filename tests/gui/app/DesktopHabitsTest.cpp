@@ -2,21 +2,26 @@
 // start in the user's folders, and a report that leads with its verdicts in the user's
 // language. Offscreen, each test with its own store and working folder.
 #include "gui/app/InterfaceLanguage.h"
+#include "gui/app/KeyboardReach.h"
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
 #include "gui/run/ReportWindow.h"
+#include "gui/subtitles/StreamWindow.h"
 #include "jobs/TaskLine.h"
 #include "settings/DialogFolders.h"
 #include "support/Media.h"
-#include "text/LineFiles.h"
 #include "support/WindowAccess.h"
+#include "text/LineFiles.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -317,5 +322,157 @@ TEST_F(DesktopHabits, ReportLeadsWithTheVerdictsInTheInterfaceLanguage) {
     report->showRunReport(1, log, {failed}, false);
     EXPECT_FALSE(report->playButton->isEnabled());
     EXPECT_TRUE(report->folderButton->isEnabled());
+    report->close();
+}
+
+namespace {
+
+// Tab from the first control until the focus comes back to it: the names on the way. Each
+// focused control is visible, and the ring is drawn around it.
+QStringList tabWalk(TForm1& f) {
+    QStringList seen;
+    f.keyboardReach()->refresh();
+    const QList<QWidget*> chain = f.keyboardReach()->chain();
+    if (chain.isEmpty())
+        return seen;
+    chain.first()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 200; ++i) {
+        QWidget* now = QApplication::focusWidget();
+        if (!now || (i > 0 && now == chain.first()))
+            break;
+        seen << now->objectName();
+        EXPECT_TRUE(now->isVisible()) << now->objectName().toStdString();
+        const QRect at(now->mapTo(&f, QPoint(0, 0)), now->size());
+        QWidget* ring = f.keyboardReach()->focusRing();
+        EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(at))
+            << now->objectName().toStdString();
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    return seen;
+}
+
+// Names of the focusable controls that assistive tools find without a name.
+void unnamed(QAccessibleInterface* node, QStringList& out) {
+    if (!node)
+        return;
+    const QAccessible::State state = node->state();
+    if (state.focusable && !state.invisible && node->text(QAccessible::Name).trimmed().isEmpty())
+        out << (node->object() ? node->object()->objectName() : QString("?"));
+    for (int i = 0; i < node->childCount(); ++i)
+        unnamed(node->child(i), out);
+}
+
+} // namespace
+
+TEST_F(DesktopHabits, TabGoesThroughWhatIsSeenInReadingOrder) {
+    TForm1& f = open();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // The left column top to bottom, then the right one; the task panel covers the
+    // advanced options, the audio panel is out of sight.
+    const QStringList reading = {
+        "Edit4",      "Button1",    "dxButton21", "dxButton17", "Edit5",      "dxButton2",
+        "ScrollBar1", "ScrollBar4", "dxButton6",  "ScrollBar2", "ScrollBar5", "Label30",
+        "ScrollBar6", "ScrollBar7", "dxButton11", "dxButton16", "dxButton3",  "dxButton1",
+        "dxButton12", "dxButton13", "dxButton15", "dxButton5",  "dxButton7",  "dxButton10",
+        "dxButton8",  "dxButton9",  "dxButton4",  "dxButton14", "Label37"};
+    QStringList expected;
+    for (const QString& name : reading)
+        if (f.findChild<QWidget*>(name)->isEnabled())
+            expected << name;
+    EXPECT_EQ(tabWalk(f), expected);
+
+    // The audio panel slid in by keyboard: its sliders are reached, those it covers not.
+    auto* handle = control<QLabel>(f, "Label30");
+    handle->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(handle, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control<QTimer>(f, "Timer3")->isActive(); }));
+    QCoreApplication::processEvents();
+    QStringList walk = tabWalk(f);
+    for (const char* name : {"ScrollBar9", "ScrollBar8", "ScrollBar3"})
+        EXPECT_TRUE(walk.contains(name)) << name;
+    for (const char* name : {"ScrollBar2", "ScrollBar5"})
+        EXPECT_FALSE(walk.contains(name)) << name;
+
+    // The task panel folded away: the advanced options it covered are reached, in rows.
+    QTest::mouseClick(control<QPushButton>(f, "dxButton14"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control<QTimer>(f, "Timer1")->isActive(); }));
+    QCoreApplication::processEvents();
+    walk = tabWalk(f);
+    const QStringList options = {"sCheckBox1",  "dxCheckbox12", "dxCheckbox1",
+                                 "dxCheckbox8", "dxButton20",   "dxButton19"};
+    qsizetype last = -1;
+    for (const QString& name : options) {
+        const qsizetype at = walk.indexOf(name);
+        EXPECT_GT(at, last) << name.toStdString() << " in " << walk.join(' ').toStdString();
+        last = at;
+    }
+}
+
+TEST_F(DesktopHabits, EveryFocusableControlHasAName) {
+    TForm1& f = open();
+    const struct { const char* code; } languages[] = {{"en"}, {"de"}, {"he"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.code);
+        ASSERT_TRUE(Apply_Language(windows->forLanguage(), l.code));
+        f.keyboardReach()->refresh();
+        QStringList missing;
+        unnamed(QAccessible::queryAccessibleInterface(&f), missing);
+        EXPECT_EQ(missing, QStringList{});
+        // The report with all its buttons.
+        TForm8* report = windows->report.get();
+        QTemporaryDir files;
+        writeFile(files.filePath("a.avi"), "x");
+        report->showRunReport(1, {}, {vd::TaskResult{files.filePath("a.avi"), true, {}}});
+        missing.clear();
+        unnamed(QAccessible::queryAccessibleInterface(report), missing);
+        EXPECT_EQ(missing, QStringList{});
+        report->close();
+    }
+    // A name follows the language of its caption.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(control<QScrollBar>(f, "ScrollBar1"))
+                  ->text(QAccessible::Name),
+              control<QLabel>(f, "Label4")->text());
+}
+
+TEST_F(DesktopHabits, EnterAndEscapeInTheDialogs) {
+    open();
+    TForm5* streams = windows->streams.get();
+    const QStringList entries = {"0: English (mp3)", "1: Deutsch (ac3)"};
+    // Enter takes the current entry; Escape closes without a choice.
+    const struct {
+        int key;
+        QString chosen;
+    } keys[] = {{Qt::Key_Return, entries[1]}, {Qt::Key_Enter, entries[1]}, {Qt::Key_Escape, ""}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        QTimer::singleShot(0, streams, [&] {
+            streams->audioStreamList->setCurrentRow(1);
+            streams->audioStreamList->setFocus();
+            QTest::keyClick(streams->audioStreamList, Qt::Key(k.key));
+        });
+        EXPECT_EQ(streams->chooseAudio(entries), k.chosen);
+        EXPECT_FALSE(streams->isVisible());
+    }
+
+    // The report: Escape closes, Enter closes unless a button has the focus.
+    TForm8* report = windows->report.get();
+    QStringList played;
+    report->onPlayOutput = [&](const QString& file) { played << file; };
+    QTemporaryDir files;
+    writeFile(files.filePath("a.avi"), "x");
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        report->showRunReport(1, {}, {vd::TaskResult{files.filePath("a.avi"), true, {}}});
+        ASSERT_TRUE(report->isVisible());
+        report->summaryLabel->setFocus();
+        QTest::keyClick(report, Qt::Key(key));
+        EXPECT_FALSE(report->isVisible()) << key;
+    }
+    EXPECT_TRUE(played.isEmpty());
+    // The report opens with the play button focused: Space plays.
+    report->showRunReport(1, {}, {vd::TaskResult{files.filePath("a.avi"), true, {}}});
+    ASSERT_EQ(report->focusWidget(), report->playButton);
+    QTest::keyClick(report->playButton, Qt::Key_Space);
+    EXPECT_EQ(played, QStringList{files.filePath("a.avi")});
     report->close();
 }
