@@ -5,6 +5,8 @@
 #include "gui/app/KeyboardReach.h"
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
+#include "gui/help/HelpWindow.h"
+#include "gui/media/FileInfoWindow.h"
 #include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "jobs/TaskLine.h"
@@ -17,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -84,24 +87,7 @@ struct DesktopHabits : ::testing::Test {
         return *w;
     }
 
-    // A drop as the desktop delivers it: to the window at the centre of `over`, which
-    // finds the control there, the drag entering first. False when it was not taken.
-    bool drop(QWidget* over, const QList<QUrl>& urls) {
-        QMimeData mime;
-        mime.setUrls(urls);
-        const QPoint at = over->mapTo(w, over->rect().center());
-        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(w->windowHandle(), &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                           Qt::NoModifier);
-        QApplication::sendEvent(w->windowHandle(), &dropped);
-        // What the drop asks for runs once the drag has ended.
-        QCoreApplication::processEvents();
-        return dropped.isAccepted();
-    }
+    bool drop(QWidget* over, const QList<QUrl>& urls) { return vdtest::dropFiles(w, over, urls); }
 };
 
 QString taskLine(const QString& folder, const QString& name) {
@@ -454,6 +440,16 @@ TEST_F(DesktopHabits, EnterAndEscapeInTheDialogs) {
         EXPECT_EQ(streams->chooseAudio(entries), k.chosen);
         EXPECT_FALSE(streams->isVisible());
     }
+
+    // The help and file-information windows: Enter and Escape close them.
+    for (QDialog* window : {static_cast<QDialog*>(windows->help.get()),
+                            static_cast<QDialog*>(windows->fileInfo.get())})
+        for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+            SCOPED_TRACE(window->objectName().toStdString());
+            window->show();
+            QTest::keyClick(window, Qt::Key(key));
+            EXPECT_FALSE(window->isVisible()) << key;
+        }
 
     // The report: Escape closes, Enter closes unless a button has the focus.
     TForm8* report = windows->report.get();

@@ -261,6 +261,19 @@ protected:
     }
 };
 
+// A later VOB dropped on the window stands for its title, as when it is browsed to.
+TEST_F(DvdRoad, DroppedVobOpensItsTitle) {
+    chooserAnswer = "Stream 128 (AC3)";
+    ASSERT_TRUE(vdtest::dropFiles(w, control<QLineEdit>(*w, "Edit4"),
+                                  {QUrl::fromLocalFile(vts + "/VTS_01_2.VOB")}));
+    waitForIdentification();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(w->session().sources, QStringList{vts + "/VTS_01_1.VOB"});
+    EXPECT_TRUE(w->session().modeDVD);
+    EXPECT_EQ(w->session().vobCount, 3);
+    EXPECT_EQ(w->session().nb_audio, "128");
+}
+
 TEST_F(DvdRoad, TitleListedAndEncodedWithTheChosenAudioStream) {
     chooserAnswer = "Stream 129 (AC3)";
     chooseSources({vts + "/VTS_01_2.VOB", media + "/title.mpg"});
