@@ -367,6 +367,8 @@ TEST_F(DesktopHabits, TabGoesThroughWhatIsSeenInReadingOrder) {
         if (f.findChild<QWidget*>(name)->isEnabled())
             expected << name;
     EXPECT_EQ(tabWalk(f), expected);
+    control<QScrollBar>(f, "ScrollBar1")->setFocus(Qt::TabFocusReason);
+    shoot(&f, "main-focus-on-a-slider");
 
     // The audio panel slid in by keyboard: its sliders are reached, those it covers not.
     auto* handle = control<QLabel>(f, "Label30");
