@@ -6,7 +6,13 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
+#include <QWindow>
 #include <type_traits>
 
 namespace vdtest {
@@ -30,6 +36,25 @@ inline void editPrompts(TForm1& w, const std::function<void(TForm1::Prompts&)>& 
     TForm1::Prompts p = w.prompts();
     edit(p);
     w.setPrompts(std::move(p));
+}
+
+// A drop of `urls` as the desktop delivers it: to `window` at the middle of `over`, the
+// window finding the control there, the drag entering first; then what the drop asks for
+// has run. False when the drop was not taken.
+inline bool dropFiles(QWidget* window, QWidget* over, const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = over->mapTo(window, over->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(window->windowHandle(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(window->windowHandle(), &dropped);
+    QCoreApplication::processEvents();
+    return dropped.isAccepted();
 }
 
 } // namespace vdtest

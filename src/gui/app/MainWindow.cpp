@@ -19,6 +19,7 @@
 #include "run/BatchLock.h"
 #include "run/BatchRunner.h"
 #include "run/StepState.h"
+#include "settings/DialogFolders.h"
 #include "settings/FastDecode.h"
 #include "settings/RegistryConfig.h"
 #include "settings/SettingsFile.h"
@@ -116,6 +117,7 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
 
     buildControls();
     connectControls();
+    acceptFileDrops();
     connectFinishing();
     connectWorkbench();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -328,6 +330,7 @@ void TForm1::ReadConfig(const QString& Fichier) {
         showRefusal(o);
         return;
     }
+    vd::rememberDialogFolder(session_.store(), vd::DialogKind::Settings, Fichier);
     session_.device = v.device;
     SaveConfig();
     RestoreConfig();
@@ -354,16 +357,19 @@ void TForm1::ReadConfig(const QString& Fichier) {
 void TForm1::saveSettings() {
     QString name =
         prompts_.askSaveFile("Save Velmora Dazivedi settings", "Settings Velmora Dazivedi (*.kbxe)",
-                             "Settings_VelmoraDazivedi.kbxe");
+                             vd::dialogStart(session_.store(), vd::DialogKind::Settings,
+                                             session_.TempRep, "Settings_VelmoraDazivedi.kbxe"));
     if (name.isEmpty())
         return;
+    vd::rememberDialogFolder(session_.store(), vd::DialogKind::Settings, name);
     name = vd::withSettingsExtension(name);
     showRefusal(bench_.writeSettingsFile(name, optionValues()));
 }
 
 void TForm1::openSettings() {
-    const QString name =
-        prompts_.askOpenFile(" Open settings", "Velmora Dazivedi settings (*.kbxe)", "");
+    const QString name = prompts_.askOpenFile(
+        " Open settings", "Velmora Dazivedi settings (*.kbxe)",
+        vd::dialogStart(session_.store(), vd::DialogKind::Settings, session_.TempRep));
     if (!name.isEmpty())
         ReadConfig(name);
 }

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 
 class QCheckBox;
@@ -44,6 +45,7 @@ class TForm12;
 
 namespace vd {
 class BatchRunner;
+class KeyboardReach;
 class Store;
 } // namespace vd
 
@@ -139,6 +141,13 @@ public:
 
     // Source selection.
     void browseSources();
+    // The browse without its dialog: `files` added as if chosen there.
+    void addSources(QStringList files);
+    // Local files dropped on the window, each kind as its button takes it; the rest named
+    // in a message.
+    void filesDropped(const QList<QUrl>& urls);
+    // Tab through the controls in reading order, the focus ring, the controls' names.
+    vd::KeyboardReach* keyboardReach() const { return keyboard_; }
     void browseDestination();
 
     // Task queue.
@@ -330,6 +339,8 @@ private:
     // Runs `rest` once the source change started by the last sourcePathEdit change has ended.
     void runAfterSourceChange(std::function<void()> rest);
     void sourcesChosen(const QStringList& files); // the browse, once its files are checked
+    void acceptFileDrops();                       // the window and its fields take file drops
+    vd::KeyboardReach* keyboard_ = nullptr;
     void refuseSource(const QString& problem);
     void sourceChanged(const QString& source); // the source change, once identified
     void describeSource(const QString& path);

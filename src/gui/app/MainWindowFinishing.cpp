@@ -6,6 +6,7 @@
 #include "gui/run/ReportWindow.h"
 #include "jobs/EncodingScript.h"
 #include "run/BatchRunner.h"
+#include "settings/DialogFolders.h"
 #include "syncrepair/SyncRepair.h"
 #include "text/QWords.h"
 
@@ -73,7 +74,8 @@ void TForm1::repairSync() {
     const QString chosen = prompts_.askOpenFile(
         langTexts.value("OpenDialog3.Title", "Selectionnez un fichier Velmora Dazivedi"),
         vd::dialogFilter(langTexts.value("OpenDialog3.Filter", "Fichiers Velmora Dazivedi|*.avi")),
-        QString());
+        vd::dialogStart(session_.store(), vd::DialogKind::Encoded, session_.TempRep));
+    vd::rememberDialogFolder(session_.store(), vd::DialogKind::Encoded, chosen);
     if (!chosen.isEmpty())
         showRefusal(bench_.startRepair(chosen));
 }
@@ -82,7 +84,8 @@ void TForm1::playUpright() {
     const QString chosen = prompts_.askOpenFile(
         langTexts.value("OpenDialog3.Title", "Selectionnez un fichier Velmora Dazivedi"),
         vd::dialogFilter(langTexts.value("OpenDialog3.Filter", "Fichiers Velmora Dazivedi|*.avi")),
-        QString());
+        vd::dialogStart(session_.store(), vd::DialogKind::Encoded, session_.TempRep));
+    vd::rememberDialogFolder(session_.store(), vd::DialogKind::Encoded, chosen);
     if (!chosen.isEmpty())
         bench_.playUpright(chosen);
 }

@@ -6,6 +6,7 @@
 #include "media/DvdTitle.h"
 #include "media/SourceIdentifier.h"
 #include "platform/SystemUtils.h"
+#include "settings/DialogFolders.h"
 #include "text/QWords.h"
 
 #include <QApplication>
@@ -92,9 +93,16 @@ void TForm1::browseSources() {
         return;
     MAJDevice();
     const QString filter = langTexts.value("OpenDialog1.Filter", kBuiltInVideoFilter);
-    QStringList files =
-        prompts_.askOpenFiles(QString(), vd::dialogFilter(filter), session_.lastOutputFolder);
-    if (files.isEmpty())
+    const QStringList files = prompts_.askOpenFiles(
+        QString(), vd::dialogFilter(filter),
+        vd::dialogStart(session_.store(), vd::DialogKind::Sources, session_.TempRep));
+    if (!files.isEmpty())
+        vd::rememberDialogFolder(session_.store(), vd::DialogKind::Sources, files.first());
+    addSources(files);
+}
+
+void TForm1::addSources(QStringList files) {
+    if (files.isEmpty() || identifying())
         return;
 
     // A later VOB of a DVD title stands for its first one, alone.
@@ -344,12 +352,15 @@ void TForm1::browseDestination() {
     const QString old = destinationPathEdit->text();
     const QString title = langTexts.value("SaveDialog1.Title", "Save encoded output as...");
     const QString proposed =
-        session_.lastOutputFolder.isEmpty()
+        !session_.lastOutputFolder.isEmpty()
+            ? session_.lastOutputFolder + "/" + vd::fileNameOf(destinationPathEdit->text())
+        : QDir::isAbsolutePath(old)
             ? old
-            : session_.lastOutputFolder + "/" + vd::fileNameOf(destinationPathEdit->text());
+            : vd::dialogStart(session_.store(), vd::DialogKind::Destination, session_.TempRep, old);
     QString chosen = prompts_.askSaveFile(title, "AVI (*.avi)", proposed);
     if (chosen.isEmpty())
         return;
+    vd::rememberDialogFolder(session_.store(), vd::DialogKind::Destination, chosen);
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += ".avi";
     destinationPathEdit->setText(chosen);

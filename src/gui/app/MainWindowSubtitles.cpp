@@ -4,9 +4,11 @@
 #include "gui/app/MainWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "media/DvdTitle.h"
+#include "settings/DialogFolders.h"
 #include "subtitles/StreamChoice.h"
 #include "text/QWords.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -45,8 +47,14 @@ void TForm1::chooseSubtitles() {
     }
     const QString filter =
         langTexts.value("OpenDialog5.Filter", "Subtitle file|*.sub;*.srt;*.mds;*.ssa;*.ass");
-    const QString file = prompts_.askOpenFile(lang("Lang_ChooseSubtitles"),
-                                              vd::dialogFilter(filter), vd::ReducePath(source));
+    // Subtitles are most often beside their video.
+    const QString start =
+        QDir::isAbsolutePath(source)
+            ? vd::ReducePath(source)
+            : vd::dialogStart(session_.store(), vd::DialogKind::Subtitles, session_.TempRep);
+    const QString file =
+        prompts_.askOpenFile(lang("Lang_ChooseSubtitles"), vd::dialogFilter(filter), start);
+    vd::rememberDialogFolder(session_.store(), vd::DialogKind::Subtitles, file);
     if (file.isEmpty()) {
         subtitlesButton->setToolTip(lang("Lang_ChooseSubtitles"));
         return;

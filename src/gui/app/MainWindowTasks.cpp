@@ -13,6 +13,7 @@
 #include "run/BatchRunner.h"
 #include "run/RunReport.h"
 #include "session/TaskQueue.h"
+#include "settings/DialogFolders.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -120,11 +121,12 @@ void TForm1::setRunWindows(TForm2* progress, TForm8* report) {
                 in.device = session_.device;
                 in.workFolder = session_.TempRep;
                 in.stopped = o.stopped;
-                reportWindow->showRunReport(o.tasks, vd::buildRunReport(in),
-                                            vd::taskVerdictLines(o.results),
+                reportWindow->showRunReport(o.tasks, vd::buildRunReport(in), o.results,
                                             o.end == vd::BatchEnd::Stopped);
             });
     wireFinishing(report);
+    if (report && !report->onPlayOutput)
+        report->onPlayOutput = [this](const QString& file) { bench_.playUpright(file); };
     if (report)
         report->onClosed = [self = QPointer<TForm1>(this), shown] {
             if (!self || !shown)
@@ -148,9 +150,11 @@ void TForm1::openTaskList() {
         langTexts.value("OpenDialog2.Title", "Ouvrir une liste de taches Velmora Dazivedi"),
         vd::dialogFilter(
             langTexts.value("OpenDialog2.Filter", "Fichiers Velmora Dazivedi Encoder|*.kbe")),
-        QString());
-    if (!name.isEmpty())
+        vd::dialogStart(session_.store(), vd::DialogKind::TaskList, session_.TempRep));
+    if (!name.isEmpty()) {
+        vd::rememberDialogFolder(session_.store(), vd::DialogKind::TaskList, name);
         showRefusal(bench_.openTaskList(name));
+    }
     fitTaskList();
 }
 
@@ -159,9 +163,11 @@ void TForm1::saveTaskList() {
         langTexts.value("SaveDialog2.Title", "Sauvegarder une liste de taches"),
         vd::dialogFilter(
             langTexts.value("SaveDialog2.Filter", "Fichier Velmora Dazivedi Encoder|*.kbe")),
-        langTexts.value("SaveDialog2.FileName", "Taches Velmora Dazivedi.kbe"));
+        vd::dialogStart(session_.store(), vd::DialogKind::TaskList, session_.TempRep,
+                        langTexts.value("SaveDialog2.FileName", "Taches Velmora Dazivedi.kbe")));
     if (name.isEmpty())
         return;
+    vd::rememberDialogFolder(session_.store(), vd::DialogKind::TaskList, name);
     if (QFileInfo(name).suffix().isEmpty())
         name += ".kbe";
     if (QFileInfo::exists(name) &&

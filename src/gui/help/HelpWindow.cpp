@@ -58,6 +58,7 @@ TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
     actionsSeparator = separator(this, "Panel5", 386);
     guideButton = button("dxButton15", "Aide détaillée", "Lancer l'aide", 16, 404, 224, 32);
     backButton = button("dxButton1", "Retour", "Fermer", 249, 448, 224, 32);
+    backButton->setDefault(true); // Enter closes, as Escape does
 
     showMessage = [this](const QString& title, const QString& message) {
         QMessageBox::information(this, title, message);

@@ -1,5 +1,7 @@
 #include "gui/lang/LanguagePass.h"
 
+#include "run/ReportWords.h"
+
 #include <algorithm>
 #include <QObject>
 #include <QSet>
@@ -79,6 +81,7 @@ std::vector<Key> sectionKeys(const QString& section) {
                      "Lang_MaximumResolution", "Lang_MediumResolution", "Lang_HighResolution",
                      "Lang_VeryHighResolution", "Lang_MediumResolution_Hint",
                      "Lang_HighResolution_Hint", "Lang_VeryHighResolution_Hint"});
+        addPlain(k, {"Lang_DropNotLocal", "Lang_DropUnknown"});
     } else if (s == "form2") {
         addPlain(k, {"Caption", "Label3.Caption", "Label1.Caption"});
         addCaptionAndHint(k, {"Button1", "dxCheckbox3"});
@@ -143,7 +146,11 @@ std::vector<Key> sectionKeys(const QString& section) {
         Key log{"dxButton17.Caption"};
         log.alsoTitle = true;
         k.push_back(log);
-        addCaptionAndHint(k, {"dxButton5"});
+        addCaptionAndHint(k, {"dxButton5", "dxButton20", "dxButton21"});
+        addPlain(k, {"Lang_SummaryFailed", "Lang_SummaryStopped", "Lang_VerdictOK",
+                     "Lang_VerdictFailed", "Lang_VerdictStopped"});
+        for (const vd::ReasonWords& r : vd::knownReasons())
+            k.push_back(Key(r.key));
     }
     return k;
 }

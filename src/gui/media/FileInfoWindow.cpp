@@ -125,6 +125,7 @@ TForm7::TForm7(QWidget* parent) : SecondaryWindow("Form7", 658, 362, parent) {
                         "forward/rewind",
                         kMargin, 316, 200, 36);
     closeButton = button("dxButton5", "Fermer", "", width() - kMargin - 200, 316, 200, 36);
+    closeButton->setDefault(true); // Enter closes, as Escape does
     connect(playButton, &QPushButton::clicked, this, &TForm7::playSource);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -1,7 +1,12 @@
 #include "gui/run/ReportWindow.h"
 
+#include "gui/app/KeyboardReach.h"
+#include "gui/platform/Desktop.h"
+#include "run/ReportWords.h"
+#include "run/RunReport.h"
 #include "session/Session.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -9,7 +14,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -25,8 +29,30 @@ TForm8::TForm8(QWidget* parent) : SecondaryWindow("Form8", 450, 140, parent) {
     logText->hide();
     logButton = button("dxButton17", "Voir le journal", "", 36, 48, 200, 32);
     closeButton = button("dxButton5", "Fermer", "", 296, 48, 120, 32);
+    verdictLabel = label("Label2", "", 16, 40, 528, 20);
+    verdictLabel->setTextFormat(Qt::PlainText); // output names are the user's data
+    verdictLabel->setWordWrap(true);
+    verdictLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    verdictLabel->hide();
+    folderButton = button("dxButton20", "Open the folder", "Open the folder of the encoded file",
+                          16, 48, 150, 32);
+    playButton = button("dxButton21", "Play", "Play the encoded file", 174, 48, 110, 32);
+    folderButton->hide();
+    playButton->hide();
+    openFolder = [](const QString& folder) { vd::ShellOpen(folder); };
+    connect(folderButton, &QPushButton::clicked, this, [this] {
+        if (openFolder && !shownOutput_.isEmpty())
+            openFolder(QFileInfo(shownOutput_).absolutePath());
+    });
+    connect(playButton, &QPushButton::clicked, this, [this] {
+        if (onPlayOutput && QFileInfo::exists(shownOutput_))
+            onPlayOutput(shownOutput_);
+    });
     connect(logButton, &QPushButton::clicked, this, &TForm8::showLog);
     connect(closeButton, &QPushButton::clicked, this, &TForm8::closeReport);
+    // Enter closes unless another button has the focus; Tab goes along the row.
+    closeButton->setDefault(true);
+    new vd::KeyboardReach(this);
     previewEndTimer = timer("Timer1", 60);
     previewEndTimer->setSingleShot(true);
     connect(previewEndTimer, &QTimer::timeout, this, &TForm8::endPreviewIfMarked);
@@ -42,35 +68,70 @@ void TForm8::loadBackground() {
                                                                      : "color: #f2f5fa;");
 }
 
-void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts,
-                           bool stopped) {
+QString TForm8::text(const QString& key, const QString& english) const {
+    const QString t = langTexts.value(key);
+    return t.isEmpty() ? english : t;
+}
+
+void TForm8::showRunReport(int nbTaches, const QStringList& log,
+                           const QList<vd::TaskResult>& results, bool stopped) {
     // The language pass puts the window's title on the log button.
     setWindowTitle(logButton->text());
-    setFixedSize(450, 140);
-    backgroundPicture->setGeometry(rect());
     loadBackground();
     logText->hide();
     summaryLabel->show();
-    logButton->setGeometry(36, 48, 200, logButton->height());
     logButton->setText(windowTitle());
-    logButton->show();
-    closeButton->move(296, 48);
     // A stopped batch counts only what was really encoded.
+    const auto count = [&](auto pred) {
+        return std::count_if(results.begin(), results.end(), pred);
+    };
     const qsizetype encoded =
-        stopped ? verdicts.filter(QRegularExpression(": OK$")).size() : qsizetype(nbTaches);
-    QString summary = QString::number(encoded) + " " +
-                      langTexts.value("Lang_EncodingFinished", "tasks have been encoded");
-    const QStringList failed = verdicts.filter(": FAILED: ");
-    if (!failed.isEmpty())
-        summary += QString(", %1 failed (see the log)").arg(failed.size());
-    const QStringList halted = verdicts.filter(": STOPPED: ");
-    if (!halted.isEmpty())
-        summary += QString(", %1 stopped").arg(halted.size());
+        stopped ? count([](const vd::TaskResult& r) { return r.ok; }) : qsizetype(nbTaches);
+    const qsizetype failed = count([](const vd::TaskResult& r) { return !r.ok && !r.stopped; });
+    const qsizetype halted = count([](const vd::TaskResult& r) { return r.stopped; });
+    const qsizetype encodedNow = count([](const vd::TaskResult& r) { return r.ok; });
+    QString summary =
+        QString::number(encoded) + " " + text("Lang_EncodingFinished", "tasks have been encoded");
+    if (failed > 0)
+        summary += ", " + text("Lang_SummaryFailed", "%1 failed").arg(failed);
+    if (halted > 0)
+        summary += ", " + text("Lang_SummaryStopped", "%1 stopped").arg(halted);
     summaryLabel->setText(summary);
-    summaryLabel->setToolTip((failed + halted).join('\n'));
-    QStringList lines = log;
-    if (!verdicts.isEmpty())
-        lines << QString() << verdicts;
+    const vd::LanguageText words = [this](const QString& key, const QString& english) {
+        return text(key, english);
+    };
+    const QStringList verdicts = vd::verdictInWords(results, words);
+    summaryLabel->setToolTip(QString());
+    verdictLabel->setText(verdicts.join('\n'));
+
+    // The verdicts lead, the buttons follow them: the window grows with the lines.
+    constexpr int width = 560, inner = width - 32;
+    summaryLabel->setGeometry(16, 12, inner, 25);
+    int y = 44;
+    verdictLabel->setVisible(!verdicts.isEmpty());
+    if (!verdicts.isEmpty()) {
+        const int h = std::min(verdictLabel->heightForWidth(inner), 240);
+        verdictLabel->setGeometry(16, y, inner, h);
+        y += h + 12;
+    }
+    shownOutput_ = vd::outputToShow(results);
+    folderButton->setGeometry(16, y, 150, 32);
+    playButton->setGeometry(174, y, 110, 32);
+    logButton->setGeometry(292, y, 160, 32);
+    closeButton->setGeometry(460, y, 84, 32);
+    folderButton->setVisible(!shownOutput_.isEmpty());
+    playButton->setVisible(!shownOutput_.isEmpty());
+    folderButton->setEnabled(QFileInfo(QFileInfo(shownOutput_).absolutePath()).isDir());
+    // An earlier file under a failed task's name is not what this run made.
+    playButton->setEnabled(encodedNow > 0 && QFileInfo(shownOutput_).isFile() &&
+                           onPlayOutput != nullptr);
+    logButton->show();
+    setFixedSize(width, y + 32 + 16);
+    backgroundPicture->setGeometry(rect());
+
+    QStringList lines = vd::withoutProgressLines(log);
+    if (!results.isEmpty())
+        lines << QString() << vd::taskVerdictLines(results);
     // Encoder output lines up in columns, and the separators then fit on one line. Chosen
     // here, not at start: finding the fixed font costs as much as making the whole window.
     logText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -80,6 +141,7 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log, const QStringLi
     show();
     raise();
     activateWindow();
+    (playButton->isEnabled() ? playButton : closeButton)->setFocus();
 }
 
 void TForm8::showLog() {
@@ -88,8 +150,12 @@ void TForm8::showLog() {
     setFixedSize(512, 469);
     backgroundPicture->setGeometry(rect());
     summaryLabel->hide();
+    verdictLabel->hide();
+    folderButton->hide();
+    playButton->hide();
     logText->show();
     logButton->hide();
+    logText->setFocus();
 }
 
 void TForm8::closeReport() {
@@ -128,5 +194,10 @@ void TForm8::windowClosed() {
 }
 
 vd::LanguageFallbacks TForm8::languageFallbacks() {
-    return {{"dxButton5.Caption", "Close"}, {"dxButton5.Hint", "Close this window"}};
+    return {{"dxButton5.Caption", "Close"},
+            {"dxButton5.Hint", "Close this window"},
+            {"dxButton20.Caption", "Open the folder"},
+            {"dxButton20.Hint", "Open the folder of the encoded file"},
+            {"dxButton21.Caption", "Play"},
+            {"dxButton21.Hint", "Play the encoded file"}};
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The report window: after a batch, how many tasks were encoded and the run log; after a
+// The report window: after a batch, the verdict on each task in the interface language,
+// buttons to the output's folder and to play it, and the run log one click away; after a
 // preview run, a carrier that plays the encoded excerpt.
 
 #include "gui/widgets/SecondaryWindow.h"
+#include "run/TaskVerdict.h"
 
 #include <functional>
+#include <QList>
 #include <QStringList>
 
 class QPlainTextEdit;
@@ -22,12 +25,18 @@ public:
     std::function<bool()> previewMarked;
     std::function<void()> onPreviewEnd;
 
-    // End of an ordinary batch: the compact layout at the top-left corner of the screen,
-    // the summary line for `nbTaches` tasks (with the number of failed ones) and the run
-    // log behind the log button, followed by the verdict on each task. A `stopped` batch
-    // counts only the tasks whose verdict is OK, and names the stopped one.
-    void showRunReport(int nbTaches, const QStringList& log, const QStringList& verdicts = {},
-                       bool stopped = false);
+    // Plays a finished output (the main window's player); opens a folder (the desktop's
+    // file manager by default). Tests set their own.
+    std::function<void(const QString& file)> onPlayOutput;
+    std::function<void(const QString& folder)> openFolder;
+
+    // End of an ordinary batch: the summary line for `nbTaches` tasks (with the number of
+    // failed and stopped ones), a line per task in words, the folder and play buttons for
+    // the last good output, and the run log, without the encoder's progress lines and
+    // followed by the verdicts, behind the log button. A `stopped` batch counts only the
+    // tasks whose verdict is OK.
+    void showRunReport(int nbTaches, const QStringList& log,
+                       const QList<vd::TaskResult>& results = {}, bool stopped = false);
 
     void showLog(); // the full log
     void closeReport();
@@ -35,10 +44,13 @@ public:
 
     QLabel* backgroundPicture;
     QLabel* summaryLabel;    // summary line
+    QLabel* verdictLabel;    // a line per task
     QPlainTextEdit* logText; // run log
     QPushButton* logButton;
     QPushButton* closeButton;
-    QTimer* previewEndTimer; // end-of-preview handling
+    QPushButton* folderButton; // the output's folder
+    QPushButton* playButton;   // the output played
+    QTimer* previewEndTimer;   // end-of-preview handling
 
 protected:
     void windowClosed() override;
@@ -47,4 +59,6 @@ protected:
 
 private:
     void loadBackground();
+    QString text(const QString& key, const QString& english) const;
+    QString shownOutput_;
 };

@@ -200,9 +200,18 @@ QString TForm5::chooseAudio(const QStringList& entries) {
         if (const QListWidgetItem* item = audioStreamList->currentItem())
             chosen = item->text();
     });
+    // Enter, or a double click on an entry, takes the entry as the apply button would.
+    applyAudioButton->setDefault(true);
+    const auto activated =
+        connect(audioStreamList, &QListWidget::activated, applyAudioButton, [this] {
+            if (applyAudioButton->isEnabled())
+                applyAudioButton->click();
+        });
     applyButtonsTimer->start();
     exec();
+    applyAudioButton->setDefault(false);
     disconnect(selected);
     disconnect(applied);
+    disconnect(activated);
     return chosen;
 }

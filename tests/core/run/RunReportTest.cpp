@@ -1,12 +1,14 @@
 // The run report read back from the working folder: fixture scripts and logs in a
 // temporary folder, the whole report compared line by line.
 #include "run/RunReport.h"
+#include "run/ReportWords.h"
 #include "run/TaskVerdict.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -248,4 +250,71 @@ TEST(TaskVerdict, PartialFileReplacesTheOutputOnlyWhenWhole) {
         EXPECT_FALSE(QFileInfo::exists(e.written));
         EXPECT_EQ(c.outputIsFolder, QFileInfo(e.output).isDir());
     }
+}
+
+// The report's words: known reasons in the interface language around what they quote, a
+// line per task, the log without progress lines, the output the buttons act on.
+TEST(ReportWords, VerdictsAndReasonsInTheInterfaceLanguage) {
+    const QHash<QString, QString> german = {
+        {"Lang_VerdictOK", "OK"},
+        {"Lang_VerdictFailed", "FEHLGESCHLAGEN"},
+        {"Lang_VerdictStopped", "angehalten"},
+        {"Lang_ReasonSourceMissing", "die Quelle existiert nicht"},
+        {"Lang_ReasonDiskFull", "die Festplatte ist voll"},
+        {"Lang_ReasonEncoderSaid", "der Kodierer meldete"},
+    };
+    const vd::LanguageText text = [&](const QString& key, const QString& english) {
+        return german.value(key, english);
+    };
+    const struct {
+        const char* reason;
+        const char* words;
+    } cases[] = {
+        {"the source does not exist", "die Quelle existiert nicht"},
+        // The quoted encoder words and figures stay as written.
+        {"the disk is full (12 KB free in /v)", "die Festplatte ist voll (12 KB free in /v)"},
+        {"the encoding ended without finishing; the encoder said: Invalid pts: Error",
+         "the encoding ended without finishing; der Kodierer meldete: Invalid pts: Error"},
+        // Only a whole lead is a known reason.
+        {"the disk is fuller than it was", "the disk is fuller than it was"},
+        {"an unknown reason", "an unknown reason"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vd::reasonInWords(c.reason, text), QString::fromUtf8(c.words)) << c.reason;
+
+    vd::TaskResult good{"/v/a_Vorlin.avi", true, {}};
+    vd::TaskResult bad{"/v/b_Vorlin.avi", false, "the source does not exist"};
+    vd::TaskResult halted{"/v/c_Vorlin.avi", false, "stopped before the end"};
+    halted.stopped = true;
+    EXPECT_EQ(
+        vd::verdictInWords({good, bad, halted}, text),
+        (QStringList{"a_Vorlin.avi: OK", "b_Vorlin.avi: FEHLGESCHLAGEN: die Quelle existiert nicht",
+                     "c_Vorlin.avi: angehalten"}));
+
+    // Every known reason has its key in the English file's wording.
+    for (const vd::ReasonWords& r : vd::knownReasons())
+        EXPECT_EQ(vd::reasonInWords(r.english, [](const QString&,
+                                                  const QString&) { return QStringLiteral("x"); }),
+                  "x")
+            << r.english;
+
+    // The buttons act on the last good output, else on the last one.
+    EXPECT_EQ(vd::outputToShow({good, bad}), good.output);
+    EXPECT_EQ(vd::outputToShow({bad, halted}), halted.output);
+    EXPECT_EQ(vd::outputToShow({}), QString());
+}
+
+TEST(ReportWords, LogKeepsEverythingButTheProgressLines) {
+    const QStringList log = {"MEncoder 1.5",
+                             "Pos:   1.0s     25f ( 4%)  25.00fps Trem:   0min   0mb",
+                             "  Pos: 2.0s",
+                             "Skipping frame!",
+                             "Pos: 3.0s 75f Invalid pts",
+                             "Position of the logo: 3",
+                             "Video stream: 1 fps",
+                             ""};
+    EXPECT_EQ(vd::withoutProgressLines(log),
+              (QStringList{"MEncoder 1.5", "Skipping frame!", "Position of the logo: 3",
+                           "Video stream: 1 fps", ""}));
 }

@@ -11,6 +11,7 @@
 #include "platform/Store.h"
 #include "run/BatchLock.h"
 #include "run/BatchRunner.h"
+#include "settings/DialogFolders.h"
 #include "support/Media.h"
 #include "support/QtApplicationEnv.h"
 #include "support/WindowAccess.h"
@@ -672,7 +673,8 @@ TEST_F(WindowTest, SettingsFileRoundTripKeepsEveryValueAndForeignSections) {
         };
     });
     a.saveSettings();
-    EXPECT_EQ(proposed, "Settings_VelmoraDazivedi.kbxe");
+    // The dialog starts in the user's own folders, not in the working folder.
+    EXPECT_EQ(proposed, QString(vd::defaultDialogFolder() + "/Settings_VelmoraDazivedi.kbxe"));
     const QByteArray written = readFile(typed + ".kbxe");
     EXPECT_TRUE(written.contains("[Other]") && written.contains("keep=me")) << written.data();
 

@@ -10,6 +10,7 @@
 #include "jobs/TaskLine.h"
 #include "platform/Store.h"
 #include "run/BatchRunner.h"
+#include "settings/DialogFolders.h"
 #include "support/Media.h"
 #include "support/ProgramWindows.h"
 #include "support/QtApplicationEnv.h"
@@ -259,6 +260,19 @@ protected:
         vts = vdtest::makeDvdTitle(media);
     }
 };
+
+// A later VOB dropped on the window stands for its title, as when it is browsed to.
+TEST_F(DvdRoad, DroppedVobOpensItsTitle) {
+    chooserAnswer = "Stream 128 (AC3)";
+    ASSERT_TRUE(vdtest::dropFiles(w, control<QLineEdit>(*w, "Edit4"),
+                                  {QUrl::fromLocalFile(vts + "/VTS_01_2.VOB")}));
+    waitForIdentification();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(w->session().sources, QStringList{vts + "/VTS_01_1.VOB"});
+    EXPECT_TRUE(w->session().modeDVD);
+    EXPECT_EQ(w->session().vobCount, 3);
+    EXPECT_EQ(w->session().nb_audio, "128");
+}
 
 TEST_F(DvdRoad, TitleListedAndEncodedWithTheChosenAudioStream) {
     chooserAnswer = "Stream 129 (AC3)";
@@ -567,7 +581,9 @@ TEST_F(Road, SaveAndOpenATaskList) {
     nextSave = kbe;
     QTest::mouseClick(control<QPushButton>(*w, "dxButton10"), Qt::LeftButton);
     ASSERT_EQ(savePrompts.size(), 1);
-    EXPECT_EQ(savePrompts[0], "Sauvegarder une liste de taches|Taches Velmora Dazivedi.kbe");
+    // The dialog starts in the user's own folders, not in the working folder.
+    EXPECT_EQ(savePrompts[0], QString("Sauvegarder une liste de taches|" +
+                                      vd::defaultDialogFolder() + "/Taches Velmora Dazivedi.kbe"));
     EXPECT_EQ(vd::readTaskListFile(kbe + ".kbe"), lines);
 
     // An existing file is overwritten only on Yes.

@@ -255,15 +255,19 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
         EXPECT_FALSE(s.valueExists(vd::kProgramKey, name)) << name;
     EXPECT_FALSE(QFile::exists(work("korbTaches.txt")));
 
-    // Compact report at the top-left corner; the main window waits for it.
-    EXPECT_EQ(report->size(), QSize(450, 140));
+    // Compact report at the top-left corner; the main window waits for it. The verdict on
+    // each task leads, the buttons follow in a row.
     EXPECT_EQ(report->pos(), report->screen()->availableGeometry().topLeft());
     EXPECT_EQ(report->summaryLabel->text(), "2 tasks have been encoded");
+    EXPECT_EQ(report->verdictLabel->text(), "one_Vorlin.avi: OK\ntwo_Vorlin.avi: OK");
     EXPECT_FALSE(report->logText->isVisible());
-    EXPECT_TRUE(report->logButton->isVisible());
-    EXPECT_EQ(report->logButton->geometry().topLeft(), QPoint(36, 48));
-    EXPECT_EQ(report->logButton->width(), 200);
-    EXPECT_EQ(report->closeButton->pos(), QPoint(296, 48));
+    for (QPushButton* b : {report->folderButton, report->playButton, report->logButton}) {
+        EXPECT_TRUE(b->isVisible() && b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_EQ(b->y(), report->closeButton->y());
+        EXPECT_LT(b->x(), report->closeButton->x());
+    }
+    EXPECT_GT(report->logButton->y(), report->verdictLabel->geometry().bottom());
+    EXPECT_LE(report->closeButton->geometry().bottom(), report->height());
     EXPECT_FALSE(main->isEnabled());
 
     // The log: caption, device, the last task's script, both logs, no "stopped" line.
@@ -339,6 +343,7 @@ TEST_F(ProgressTest, StopInTheMiddleEndsTheEncoderAndKeepsTheRest) {
     ASSERT_TRUE(report->isVisible());
     // The stopped task is not counted as encoded, and the log names it.
     EXPECT_EQ(report->summaryLabel->text(), "0 tasks have been encoded, 1 stopped");
+    EXPECT_EQ(report->verdictLabel->text(), "long1_Vorlin.avi: stopped");
     const QStringList log = reportLines();
     EXPECT_EQ(log.mid(log.size() - 3),
               (QStringList{"The encoding process was stopped before the end...", "",
