@@ -7,10 +7,12 @@
 #include "gui/run/ProgressWindow.h"
 #include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
+#include "lang/LanguageChoice.h"
 #include "lang/LanguageFile.h"
 #include "session/Session.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -79,8 +81,12 @@ void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
 bool Apply_Language(const LanguageWindows& windows, const QString& code) {
     const QString folder = windows.session ? windows.session->TempRep : QString();
     const bool exists = QFileInfo::exists(folder + "/" + code + ".ini");
-    if (exists)
+    if (exists) {
+        // Hebrew mirrors the windows; every other language reads left to right.
+        QGuiApplication::setLayoutDirection(vd::isRightToLeft(code) ? Qt::RightToLeft
+                                                                    : Qt::LeftToRight);
         applySections(windows, vd::LanguageFile::load(folder, code));
+    }
     if (windows.mainApplied)
         windows.mainApplied();
     return exists;
