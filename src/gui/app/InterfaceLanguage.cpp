@@ -41,6 +41,9 @@ void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
     if (auto* picture = w.picture) {
         applyLanguage(picture, file, "Form3", picture->langTexts, TForm12::resizeFallbacks());
         applyLanguage(picture, file, "Form4", picture->langTexts, TForm12::cutFallbacks());
+        // Each opening sets the title of its mode; until then it reads as the resize one.
+        if (!picture->isVisible())
+            picture->setWindowTitle(picture->langTexts.value("Lang_ResizeVideo"));
     }
 
     auto* stream = w.streams;

@@ -15,11 +15,14 @@ QRect usableArea(const QWidget* window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-QSize frameSize(const QWidget* window) {
-    // Shown before: the real frame; else the window and a typical frame around it.
+QSize frameSize(const QWidget* window, const QWidget* shownNeighbour = nullptr) {
+    // Shown before: the real frame; else the window and a frame like its shown neighbour's,
+    // or a typical one.
     const QRect frame = window->frameGeometry();
     if (window->testAttribute(Qt::WA_WState_Created) && frame.size() != window->size())
         return frame.size();
+    if (shownNeighbour && shownNeighbour->isVisible())
+        return window->size() + shownNeighbour->frameGeometry().size() - shownNeighbour->size();
     return window->size() + kFrameAllowance;
 }
 
@@ -39,7 +42,7 @@ QPoint placedFrame(const QRect& over, QSize frame, const QRect& available) {
 
 void placeOverParent(QWidget* window, const QWidget* parent) {
     const QRect over = parent && parent->isVisible() ? parent->frameGeometry() : QRect();
-    window->move(placedFrame(over, frameSize(window), usableArea(window)));
+    window->move(placedFrame(over, frameSize(window, parent), usableArea(window)));
 }
 
 void fitToScreen(QWidget* window, QSize design) {

@@ -558,13 +558,15 @@ TEST(Placement, EveryWindowOpensOverTheMainWindowOnTheScreen) {
                                         .adjusted(frame.width() / 2, frame.height() / 2,
                                                   -frame.width() / 2, -frame.height() / 2)
                                         .contains(wanted);
-            if (roomAround)
+            if (roomAround) {
                 EXPECT_LE((frame.center() - wanted).manhattanLength(), 4);
+            }
             EXPECT_TRUE(frame.intersects(mainFrame));
         }
         // Never the screen's top left corner when the main window is elsewhere.
-        if (mainFrame.topLeft() != screen.topLeft() && frame.width() < screen.width())
+        if (mainFrame.topLeft() != screen.topLeft() && frame.width() < screen.width()) {
             EXPECT_NE(frame.topLeft(), screen.topLeft());
+        }
         window->hide();
     }
 }
