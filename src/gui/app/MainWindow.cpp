@@ -297,7 +297,7 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
         {"Lang_StatusBitrate", "Bitrate : %1"},
         {"Lang_StatusFramerate", "Framerate : %1"},
         {"Lang_StatusFramerateOriginal", "Framerate : original"},
-        {"Lang_MB", "MB"},
+        {"Lang_MB", ""}, // absent: "Mo" in French, else "MB"
     };
 }
 

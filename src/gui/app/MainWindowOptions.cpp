@@ -182,7 +182,7 @@ void TForm1::MAJTaille() {
     in.audioBitrate = audioBitrateValue->text();
     in.vidL = session_.VidL.toInt();
     in.langue = session_.language;
-    in.unit = lang("Lang_MB");
+    in.unit = langTexts.value("Lang_MB");
     in.finalsize = lang("Lang_Finalsize");
     in.videoCopy = videoCopyCheck->isChecked();
     in.sourceSizeMB = session_.sourceSizeMiB;

@@ -46,6 +46,9 @@ void placeOverParent(QWidget* window, const QWidget* parent) {
 }
 
 void fitToScreen(QWidget* window, QSize design) {
+    // An offscreen rendering has no screen to fit into.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
     const QRect available = usableArea(window);
     const QSize room = available.size() - kFrameAllowance;
     if (!available.isEmpty() &&

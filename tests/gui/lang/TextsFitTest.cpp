@@ -155,8 +155,11 @@ std::vector<Checked> languageControls(const Windows& w) {
     // The main window's labels composed from its texts belong to it as well; the screen
     // resolution labels (Label15, Label36) are left out: they stay hidden with the one
     // device of this edition, and at 92 px are narrower than even their English texts.
+    QStringList panels;
+    for (int i = 0; i < 10; ++i)
+        panels << QString("StatusPanel%1").arg(i);
     add(w.main.get(), "main",
-        captionControls("Form1") + QStringList{"Label27", "Label7", "Label14"});
+        captionControls("Form1") + QStringList{"Label27", "Label7", "Label14"} + panels);
     add(w.progress.get(), "progress", captionControls("Form2"));
     add(w.picture.get(), "picture", captionControls("Form3") + QStringList{"dxButton2"});
     QStringList streams = captionControls("Form5") + QStringList{"dxButton3", "Label11"};
