@@ -255,9 +255,11 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
         EXPECT_FALSE(s.valueExists(vd::kProgramKey, name)) << name;
     EXPECT_FALSE(QFile::exists(work("korbTaches.txt")));
 
-    // Compact report at the top-left corner; the main window waits for it.
+    // Compact report over the main window, not in the screen's corner; the main window
+    // waits for it.
     EXPECT_EQ(report->size(), QSize(450, 140));
-    EXPECT_EQ(report->pos(), report->screen()->availableGeometry().topLeft());
+    EXPECT_LE((report->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(),
+              2);
     EXPECT_EQ(report->summaryLabel->text(), "2 tasks have been encoded");
     EXPECT_FALSE(report->logText->isVisible());
     EXPECT_TRUE(report->logButton->isVisible());
