@@ -47,8 +47,10 @@ QString toggledChannels(const QString& channels) {
     return channels == "Stereo" ? QString("Mono") : QString("Stereo");
 }
 
-QString finalSizeLabel(const QString& finalsize, const QString& number, const QString& langue) {
-    return ">" + finalsize + " : " + number + (langue == "fr" ? " Mo" : " MB");
+QString finalSizeLabel(const QString& finalsize, const QString& number, const QString& langue,
+                       const QString& unit) {
+    const QString shownUnit = !unit.isEmpty() ? unit : langue == "fr" ? "Mo" : "MB";
+    return ">" + finalsize + " : " + number + " " + shownUnit;
 }
 
 SizeEstimate estimateSize(const SizeInput& in) {
@@ -61,20 +63,21 @@ SizeEstimate estimateSize(const SizeInput& in) {
     const double audio = (1 + in.audioBitrate.trimmed().toInt()) * d / 60000;
     const double taille = (video + audio) * w / 100;
     out.taille = taille;
-    out.label = in.videoCopy
-                    ? finalSizeLabel(in.finalsize, QString::number(in.sourceSizeMB), in.langue)
-                    : finalSizeLabel(in.finalsize, QString::number(taille, 'f', 1), in.langue);
+    out.label =
+        in.videoCopy
+            ? finalSizeLabel(in.finalsize, QString::number(in.sourceSizeMB), in.langue, in.unit)
+            : finalSizeLabel(in.finalsize, QString::number(taille, 'f', 1), in.langue, in.unit);
     return out;
 }
 
 StatusBarPanels statusBar(const StatusInput& in) {
     StatusBarPanels p;
     p.width = kStatusDesignWidths;
-    p.text[0] = "Video : ";
+    p.text[0] = in.videoCaption + " ";
     p.text[1] = in.dimensions + " " + in.vidL + "x" + in.vidH;
-    p.text[2] = "Bitrate : " + QString::number(videoBitrate(in.videoQuality));
-    p.text[3] = in.fixedFramerate ? "Framerate : " + in.framerate : QString("Framerate : original");
-    p.text[5] = "Audio : ";
+    p.text[2] = in.bitratePattern.arg(videoBitrate(in.videoQuality));
+    p.text[3] = in.fixedFramerate ? in.frameratePattern.arg(in.framerate) : in.framerateOriginal;
+    p.text[5] = in.audioCaption + " ";
     p.text[6] = in.frequencyCaption + " " + in.sampleRate + " " + in.sampleRateUnit;
     p.text[7] = in.channels;
     p.text[8] = in.audioBitrate + " " + in.kbpsCaption;

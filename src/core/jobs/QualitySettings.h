@@ -48,6 +48,7 @@ struct SizeInput {
     QString audioBitrate;   // kbit/s as audioBitrateText gives it
     int vidL = 160;         // final width
     QString langue = "en";  // "fr" shows "Mo"
+    QString unit;           // Lang_MB; empty: by langue
     QString finalsize;      // Lang_Finalsize
     bool videoCopy = false; // the video stream is copied, not encoded
     int sourceSizeMB = 0;   // dsMediaFileSize
@@ -58,12 +59,17 @@ struct SizeEstimate {
 };
 SizeEstimate estimateSize(const SizeInput& in);
 
-// ">" + finalsize + " : " + number + " Mo"/" MB".
-QString finalSizeLabel(const QString& finalsize, const QString& number, const QString& langue);
+// ">" + finalsize + " : " + number + " " + unit, the unit "Mo"/"MB" by langue when empty.
+QString finalSizeLabel(const QString& finalsize, const QString& number, const QString& langue,
+                       const QString& unit = {});
 
 // Status bar: ten panels.
 struct StatusInput {
     QString dimensions = "Size : "; // Lang_Dimensions
+    // The panel texts of the language file; "%1" is the value.
+    QString videoCaption = "Video :", audioCaption = "Audio :";
+    QString bitratePattern = "Bitrate : %1", frameratePattern = "Framerate : %1";
+    QString framerateOriginal = "Framerate : original";
     QString vidL, vidH;
     int videoQuality = 12;
     bool fixedFramerate = false; // the frame rate is set, not the source's

@@ -17,6 +17,33 @@ QStringList interfaceLanguages() {
             "ja", "ko", "pt", "pt_br", "ru", "sr", "test", "th", "tr"};
 }
 
+QString languageName(const QString& code) {
+    static const QHash<QString, QString> names = {
+        {"cz", QStringLiteral("Čeština")},
+        {"de", QStringLiteral("Deutsch")},
+        {"du", QStringLiteral("Nederlands")},
+        {"en", QStringLiteral("English")},
+        {"es", QStringLiteral("Español")},
+        {"fr", QStringLiteral("Français")},
+        {"he", QStringLiteral("עברית")},
+        {"hu", QStringLiteral("Magyar")},
+        {"it", QStringLiteral("Italiano")},
+        {"ja", QStringLiteral("日本語")},
+        {"ko", QStringLiteral("한국어")},
+        {"pt", QStringLiteral("Português")},
+        {"pt_br", QStringLiteral("Português (Brasil)")},
+        {"ru", QStringLiteral("Русский")},
+        {"sr", QStringLiteral("Srpski")},
+        {"th", QStringLiteral("ไทย")},
+        {"tr", QStringLiteral("Türkçe")},
+    };
+    return names.value(code, code);
+}
+
+bool isRightToLeft(const QString& code) {
+    return code == QLatin1String("he");
+}
+
 QString subtitleCodePage(const QString& code) {
     static const QHash<QString, QString> pages = {
         {"cz", "cp1250"}, {"sr", "cp1250"}, {"ru", "cp1251"},

@@ -16,6 +16,13 @@ QString versionText();
 // The interface languages in the order the help window lists them (sorted, "test" included).
 QStringList interfaceLanguages();
 
+// A language's name in that language ("Deutsch", "日本語", ...), as the language list
+// shows it; the translators' "test" copy and unknown codes show the code itself.
+QString languageName(const QString& code);
+
+// Whether the interface of a language reads right to left.
+bool isRightToLeft(const QString& code);
+
 // The subtitle code page that goes with a language: "cz" and "sr" "cp1250", "ru" "cp1251",
 // "ko" "cp949", "th" "cp874", "tr" "cp1254", any other code "latin1".
 QString subtitleCodePage(const QString& code);

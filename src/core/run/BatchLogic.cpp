@@ -61,7 +61,8 @@ TickResult batchTick(BatchState& s, const StepSnapshot& snap, const TickEnv& env
     if (snap.mencoderSpeed)
         s.panels[1] = env.texts.speed + ": " + QString::number(*snap.mencoderSpeed) + " fps";
     if (snap.mencoderSize && !env.modeDVD && env.taskListEmpty) {
-        s.panels[2] = env.texts.size + ": " + QString::number(*snap.mencoderSize) + " Mo";
+        s.panels[2] =
+            env.texts.size + ": " + QString::number(*snap.mencoderSize) + " " + env.texts.megabytes;
         s.timer3Enabled = true;
     }
 
@@ -127,8 +128,9 @@ TickResult batchTick(BatchState& s, const StepSnapshot& snap, const TickEnv& env
     if (!s.stopper) {
         const QString pct = QString::number(s.gauge);
         s.caption = pct + "% - " + env.texts.encodingInProgress + " - " + s.fichier;
-        s.panels[3] = "Total : " + pct + "%";
-        s.panels[0] = s.etapeEnCours + " (" + QString::number(s.progress / 100.0, 'f', 2) + "%)";
+        s.panels[3] = env.texts.total.isEmpty() ? "Total : " + pct + "%" : env.texts.total.arg(pct);
+        s.panels[0] = env.texts.stepNames.value(s.etapeEnCours, s.etapeEnCours) + " (" +
+                      QString::number(s.progress / 100.0, 'f', 2) + "%)";
         s.tip = tipText(s.label2Caption, s.gauge, env.texts);
         r.rearm = true;
     }
@@ -148,7 +150,11 @@ void remainingTimeTick(BatchState& s, qint64 elapsed, const ProgressTexts& t) {
         s.tempsRestant = r;
     const qint64 hours = s.tempsRestant / 3600;
     const qint64 minutes = (s.tempsRestant - hours * 3600) / 60;
-    if (s.tempsRestant > 60)
+    if (s.tempsRestant > 60 && !t.remainingHours.isEmpty())
+        s.label3 = t.remainingHours.arg(QString::number(hours), QString::number(minutes));
+    else if (s.tempsRestant <= 60 && !t.remainingSeconds.isEmpty())
+        s.label3 = t.remainingSeconds.arg(s.tempsRestant);
+    else if (s.tempsRestant > 60)
         s.label3 = t.remainingTime + " --> " + QString::number(hours) + " h " +
                    QString::number(minutes) + " m";
     else

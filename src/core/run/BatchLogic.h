@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <QHash>
 #include <QString>
 
 namespace vd {
@@ -20,6 +21,12 @@ struct ProgressTexts {
     QString speed = "Speed";
     QString size = "Estimated filesize";
     QString whichFileIsEncoded = "Currently encoding :";
+    // Whole patterns of the language file ("%1" hours, "%2" minutes; "%1" seconds; "%1"
+    // percent); empty: the texts above with the English units.
+    QString remainingHours, remainingSeconds, total;
+    QString megabytes = "Mo";
+    // The script's step names ("Encoding streams", ...) as the language shows them.
+    QHash<QString, QString> stepNames;
 };
 
 struct BatchState {

@@ -7,10 +7,12 @@
 #include "gui/run/ProgressWindow.h"
 #include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
+#include "lang/LanguageChoice.h"
 #include "lang/LanguageFile.h"
 #include "session/Session.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -39,6 +41,9 @@ void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
     if (auto* picture = w.picture) {
         applyLanguage(picture, file, "Form3", picture->langTexts, TForm12::resizeFallbacks());
         applyLanguage(picture, file, "Form4", picture->langTexts, TForm12::cutFallbacks());
+        // Each opening sets the title of its mode; until then it reads as the resize one.
+        if (!picture->isVisible())
+            picture->setWindowTitle(picture->langTexts.value("Lang_ResizeVideo"));
     }
 
     auto* stream = w.streams;
@@ -79,8 +84,12 @@ void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
 bool Apply_Language(const LanguageWindows& windows, const QString& code) {
     const QString folder = windows.session ? windows.session->TempRep : QString();
     const bool exists = QFileInfo::exists(folder + "/" + code + ".ini");
-    if (exists)
+    if (exists) {
+        // Hebrew mirrors the windows; every other language reads left to right.
+        QGuiApplication::setLayoutDirection(vd::isRightToLeft(code) ? Qt::RightToLeft
+                                                                    : Qt::LeftToRight);
         applySections(windows, vd::LanguageFile::load(folder, code));
+    }
     if (windows.mainApplied)
         windows.mainApplied();
     return exists;

@@ -2,6 +2,7 @@
 // handlers and the closing sequence.
 #include "gui/app/MainWindow.h"
 #include "desktop/FileClasses.h"
+#include "gui/widgets/ScreenFit.h"
 
 #include "bundle/SourceBundle.h"
 #include "gui/help/HelpWindow.h"
@@ -42,6 +43,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -90,8 +92,11 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
     setFixedSize(810, 578);
 
     prompts_.askYesNo = [this](const QString& title, const QString& text) {
-        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                        this);
+        box.button(QMessageBox::Yes)->setText(lang("Lang_Yes"));
+        box.button(QMessageBox::No)->setText(lang("Lang_No"));
+        return box.exec() == QMessageBox::Yes;
     };
     prompts_.showMessage = [this](const QString& title, const QString& text) {
         // Plain text: a message may quote a value read from someone's file.
@@ -120,8 +125,7 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
     acceptFileDrops();
     connectFinishing();
     connectWorkbench();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    vd::fitToScreen(this, QSize(810, 578));
 
     // The change rules wait until the window is shown.
     Tag = 1;
@@ -285,6 +289,17 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
         {"Lang_MediumResolution_Hint", "(for viewing movies on the Archos screen)"},
         {"Lang_HighResolution_Hint", "(for viewing movies on a TV through the Archos)"},
         {"Lang_VeryHighResolution_Hint", "(for viewing movies on a large TV through the Archos)"},
+        {"Label34.Caption", "Advanced video options :"},
+        {"Label35.Caption", "Advanced audio options :"},
+        {"Lang_Warning", "Warning"},
+        {"Lang_Yes", "Yes"},
+        {"Lang_No", "No"},
+        {"Lang_StatusVideo", "Video :"},
+        {"Lang_StatusAudio", "Audio :"},
+        {"Lang_StatusBitrate", "Bitrate : %1"},
+        {"Lang_StatusFramerate", "Framerate : %1"},
+        {"Lang_StatusFramerateOriginal", "Framerate : original"},
+        {"Lang_MB", ""}, // absent: "Mo" in French, else "MB"
     };
 }
 
@@ -299,8 +314,14 @@ void TForm1::languageApplied() {
     hint.replace("Archos", getShortDevice(), Qt::CaseInsensitive);
     screenHintLabel->setText(hint);
     videoSizeLabel->setText(lang("Lang_VideoSize") + " : " + session_.VidL + "x" + session_.VidH);
-    if (session_.Coup2.size() < 2)
-        durationLabel->setText(formCaption(Form7, "Label4", "Duration :") + " 00:00:00");
+    // Only the caption follows the language: the time shown stays (none before a source).
+    const QRegularExpressionMatch shown =
+        QRegularExpression(" (\\d+:\\d\\d:\\d\\d)$").match(durationLabel->text());
+    const QString time =
+        !acceptedSource_.isEmpty() && shown.hasMatch() ? shown.captured(1) : "00:00:00";
+    durationLabel->setText(formCaption(Form7, "Label4", "Duration :") + " " + time);
+    if (!outputSizeLabel->text().isEmpty())
+        MAJTaille(); // the "Final size" text of the new language
     refreshStatusBar();
 }
 
@@ -557,7 +578,7 @@ void TForm1::handleCommandLine() {
                 destinationShownEdit->clear();
             } else {
                 if (QFileInfo::exists(destinationPathEdit->text()))
-                    prompts_.showMessage("Attention !", lang("Lang_ExistingFile"));
+                    prompts_.showMessage(lang("Lang_Warning"), lang("Lang_ExistingFile"));
                 const QString entry = vd::shownDestinationForSource(
                     arg, destinationPathEdit->text(), getShortDevice());
                 session_.destinations = QStringList{entry};

@@ -182,6 +182,7 @@ void TForm1::MAJTaille() {
     in.audioBitrate = audioBitrateValue->text();
     in.vidL = session_.VidL.toInt();
     in.langue = session_.language;
+    in.unit = langTexts.value("Lang_MB");
     in.finalsize = lang("Lang_Finalsize");
     in.videoCopy = videoCopyCheck->isChecked();
     in.sourceSizeMB = session_.sourceSizeMiB;
@@ -200,6 +201,11 @@ void TForm1::MAJBar() {
 void TForm1::refreshStatusBar() {
     vd::StatusInput in;
     in.dimensions = lang("Lang_Dimensions");
+    in.videoCaption = lang("Lang_StatusVideo");
+    in.audioCaption = lang("Lang_StatusAudio");
+    in.bitratePattern = lang("Lang_StatusBitrate");
+    in.frameratePattern = lang("Lang_StatusFramerate");
+    in.framerateOriginal = lang("Lang_StatusFramerateOriginal");
     in.vidL = session_.VidL;
     in.vidH = session_.VidH;
     in.videoQuality = videoQualitySlider->value();
@@ -308,8 +314,9 @@ void TForm1::MAJCheckboxes() {
             w->setEnabled(c.enabled);
     if (before.videoCopy) {
         subtitlesButton->setEnabled(false);
-        outputSizeLabel->setText(vd::finalSizeLabel(
-            lang("Lang_Finalsize"), QString::number(session_.sourceSizeMiB), session_.language));
+        outputSizeLabel->setText(vd::finalSizeLabel(lang("Lang_Finalsize"),
+                                                    QString::number(session_.sourceSizeMiB),
+                                                    session_.language, lang("Lang_MB")));
     } else if (!sourcePathEdit->text().isEmpty()) {
         subtitlesButton->setEnabled(true);
     }

@@ -376,7 +376,7 @@ void TForm1::browseDestination() {
         return;
     }
     if (QFileInfo::exists(destinationPathEdit->text()))
-        prompts_.showMessage("Attention !", lang("Lang_ExistingFile"));
+        prompts_.showMessage(lang("Lang_Warning"), lang("Lang_ExistingFile"));
     session_.destinations = vd::chosenDestinations(chosen, session_.sources, getShortDevice());
     destinationShownEdit->setText(session_.destinations.join(" ; "));
 }

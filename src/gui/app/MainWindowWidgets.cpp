@@ -115,10 +115,15 @@ void StatusPanels::relayout() {
             last = i;
     int x = 0;
     for (size_t i = 0; i < panels_.size(); ++i) {
-        const int w = i == last ? qMax(widths_[i], width() - x) : widths_[i];
+        // A text longer than the design width (a translation) takes the room it needs.
+        const QLabel* p = panels_[i];
+        const int needed = p->fontMetrics().horizontalAdvance(p->text()) + 2 * p->indent() +
+                           2 * p->frameWidth() + 2;
+        const int shown = widths_[i] > 0 ? qMax(widths_[i], needed) : 0;
+        const int w = i == last ? qMax(shown, width() - x) : shown;
         panels_[i]->setGeometry(x, 0, w, height() > 0 ? height() : 20);
         panels_[i]->setVisible(widths_[i] > 0);
-        x += widths_[i];
+        x += shown;
     }
 }
 

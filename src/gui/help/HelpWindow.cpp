@@ -42,7 +42,9 @@ TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
     readmeSeparator = separator(this, "Panel2", 241);
     languageCaption = label("Label4", "Changer la langue par defaut :", 16, 256, 260, 24);
     languageCombo = place(new QComboBox(this), "ComboBox1", 290, 254, 183, 26);
-    languageCombo->addItems(languageCodes());
+    // Each language by its own name; the entries carry the codes that are stored.
+    for (const QString& code : languageCodes())
+        languageCombo->addItem(vd::languageName(code), code);
 
     languageSeparator = separator(this, "Panel3", 288);
     fileManagerButton = button("dxButton4", "Add a right-click menu",
@@ -134,8 +136,8 @@ void TForm6::showEvent(QShowEvent* e) {
     SecondaryWindow::showEvent(e);
     fastDecodeCheck->setChecked(vd::fastDecodeChoice(vd::Store()));
     loadReadme();
-    if (links_.session && languageCombo->currentText() != links_.session->language) {
-        const int i = languageCombo->findText(links_.session->language);
+    if (links_.session && languageCombo->currentData().toString() != links_.session->language) {
+        const int i = languageCombo->findData(links_.session->language);
         if (i >= 0)
             languageCombo->setCurrentIndex(i);
     }
@@ -160,7 +162,7 @@ void TForm6::languageChanged() {
     if (!links_.session)
         return;
     vd::Session& s = *links_.session;
-    s.language = languageCombo->currentText();
+    s.language = languageCombo->currentData().toString();
     vd::storeLanguageChoice(s.store(), s.language, vd::versionText());
     if (links_.language)
         links_.language(s.language);
@@ -168,9 +170,7 @@ void TForm6::languageChanged() {
     // The translators' copy is made after the pass: the first pass for "test" finds no file.
     if (s.language == "test")
         vd::makeTestLanguageCopy(workFolder());
-    s.encoding = vd::subtitleCodePage(s.language);
-    if (links_.subtitleCodePage)
-        links_.subtitleCodePage();
+    // The subtitle code page is the user's choice: another interface language leaves it.
 }
 
 void TForm6::addFileManagerActions() {

@@ -235,8 +235,6 @@ bool TForm7::event(QEvent* event) {
 }
 
 void TForm7::showEvent(QShowEvent* event) {
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
     if (session())
         loadPictures(session()->TempRep, session()->showPictures);
     // Filled before the first paint, whether or not the window manager activates it.
@@ -270,5 +268,11 @@ vd::LanguageFallbacks TForm7::languageFallbacks() {
         {"Lang_OK", "This parameter is compatible with your"},
         {"Lang_BOF", "This parameter may not play well on your"},
         {"Lang_FAILED", "Unable to read this parameter"},
+        {"Label8.Caption", "Streams :"},
+        {"Label12.Caption", "Framerate :"},
+        {"Label14.Caption", "Bitrate :"},
+        {"Label15.Caption", "Bitrate :"},
+        {"Label16.Caption", "Pixels/second :"},
+        {"Label17.Caption", "Aspect Ratio :"},
     };
 }

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -83,7 +84,16 @@ TForm2::~TForm2() {
 }
 
 vd::LanguageFallbacks TForm2::languageFallbacks() {
-    return {{"futureImage16.Hint", "Minimize Velmora Dazivedi..."}};
+    return {
+        {"futureImage16.Hint", "Minimize Velmora Dazivedi..."},
+        {"Lang_RemainingHours", "Estimated time remaining --> %1 h %2 m"},
+        {"Lang_RemainingSeconds", "Estimated time remaining --> %1 s"},
+        {"Lang_Total", "Total : %1%"},
+        {"Lang_MB", "MB"},
+        {"Lang_EncodingStreams", "Encoding streams"},
+        {"Lang_EncodingPass1", "Encoding pass 1"},
+        {"Lang_EncodingPass2", "Encoding pass 2"},
+    };
 }
 
 vd::ProgressTexts TForm2::texts() const {
@@ -93,6 +103,19 @@ vd::ProgressTexts TForm2::texts() const {
     t.speed = langTexts.value("Lang_Speed", t.speed);
     t.size = langTexts.value("Lang_Size", t.size);
     t.whichFileIsEncoded = langTexts.value("Lang_WhichFileIsEncoded", t.whichFileIsEncoded);
+    t.remainingHours = langTexts.value("Lang_RemainingHours");
+    t.remainingSeconds = langTexts.value("Lang_RemainingSeconds");
+    t.total = langTexts.value("Lang_Total");
+    t.megabytes = langTexts.value("Lang_MB", t.megabytes);
+    // The names the encoding script gives its steps.
+    const std::pair<const char*, const char*> steps[] = {
+        {"Encoding streams", "Lang_EncodingStreams"},
+        {"Encoding PASS 1", "Lang_EncodingPass1"},
+        {"Encoding PASS 2", "Lang_EncodingPass2"},
+    };
+    for (const auto& [step, key] : steps)
+        if (!langTexts.value(key).isEmpty())
+            t.stepNames.insert(step, langTexts.value(key));
     return t;
 }
 

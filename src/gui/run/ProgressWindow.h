@@ -27,6 +27,8 @@ public:
     // Follows `runner` from now on.
     void setRunner(vd::BatchRunner* runner);
     vd::BatchRunner* runner() const { return runner_; }
+    // The texts a batch composes its panels from, in the current language.
+    vd::ProgressTexts texts() const;
     // Whether the background picture is shown (the interface choice of the main window).
     std::function<bool()> showPictures = [] { return true; };
 
@@ -63,7 +65,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    vd::ProgressTexts texts() const;
     void beginBatch();
     void showView(const vd::BatchView& v);
     void batchFinished(const vd::BatchOutcome& o);

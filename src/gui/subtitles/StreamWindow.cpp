@@ -67,6 +67,7 @@ vd::LanguageFallbacks TForm5::languageFallbacks() {
         {"dxButton2.Caption", "Apply"},
         {"dxButton2.Hint", "Use the selected subtitle"},
         {"dxButton3.Hint", "Keep these font settings"},
+        {"Lang_Subtitles", "Subtitles"},
     };
 }
 
@@ -97,7 +98,7 @@ void TForm5::applyLayout(vd::StreamLayout layout) {
         setWindowTitle(subtitleTitle->text());
         break;
     case vd::LayoutSpec::Caption::Subtitles:
-        setWindowTitle(QStringLiteral("Subtitles"));
+        setWindowTitle(langTexts.value("Lang_Subtitles", QStringLiteral("Subtitles")));
         break;
     }
 }

@@ -1,7 +1,10 @@
 #include "gui/widgets/SecondaryWindow.h"
 
+#include "gui/widgets/ScreenFit.h"
+
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 SecondaryWindow::SecondaryWindow(const QString& name, int clientWidth, int clientHeight,
@@ -16,6 +19,12 @@ SecondaryWindow::SecondaryWindow(const QString& name, int clientWidth, int clien
 
 bool SecondaryWindow::mainWindowClosing() const {
     return Form1 && Form1->windowTitle() == closingTitle();
+}
+
+void SecondaryWindow::showEvent(QShowEvent* event) {
+    if (!event->spontaneous())
+        vd::placeOverParent(this, Form1);
+    QDialog::showEvent(event);
 }
 
 void SecondaryWindow::windowClosed() {

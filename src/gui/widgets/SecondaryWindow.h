@@ -40,6 +40,8 @@ protected:
                     QWidget* parent = nullptr);
     // Runs when the window closes in any way (close box, Escape, close()).
     virtual void windowClosed();
+    // Each showing opens over the main window, on the screen.
+    void showEvent(QShowEvent* event) override;
     // A label filling the window that later shows the background picture.
     QLabel* makeBackground(const QString& name);
     // Names a control (its historical object name) and places it in client pixels.

@@ -178,6 +178,26 @@ TEST(QualitySettings, StatusBarPanels) {
     EXPECT_EQ(p.text[6], "No Audio");
     const std::array<int, 10> widths{52, 324, 0, 0, 12, 52, 1024, 0, 0, 0};
     EXPECT_EQ(p.width, widths);
+
+    // The captions and patterns of another language replace the English ones.
+    in = StatusInput{};
+    in.videoQuality = 0;
+    in.framerate = "25";
+    in.videoCaption = "Video:";
+    in.audioCaption = "Zvuk:";
+    in.bitratePattern = QString::fromUtf8("Datov\xc3\xbd tok: %1");
+    in.frameratePattern = "Beeldfrequentie: %1";
+    in.framerateOriginal = "Bildrate: wie Quelle";
+    p = statusBar(in);
+    EXPECT_EQ(p.text[0], "Video: ");
+    EXPECT_EQ(p.text[5], "Zvuk: ");
+    EXPECT_EQ(p.text[2], QString::fromUtf8("Datov\xc3\xbd tok: 80"));
+    EXPECT_EQ(p.text[3], "Bildrate: wie Quelle");
+    in.fixedFramerate = true;
+    EXPECT_EQ(statusBar(in).text[3], "Beeldfrequentie: 25");
+    EXPECT_EQ(finalSizeLabel("Velikost", "12.5", "cz", "MB"), ">Velikost : 12.5 MB");
+    EXPECT_EQ(finalSizeLabel("Size", "12.5", "fr", "MiB"), ">Size : 12.5 MiB");
+    EXPECT_EQ(finalSizeLabel("Taille finale", "3", "fr"), ">Taille finale : 3 Mo");
 }
 
 TEST(QualitySettings, FrameRateKeys) {

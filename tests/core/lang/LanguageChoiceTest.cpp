@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -47,6 +48,31 @@ TEST(LanguageChoiceTest, SubtitleCodePageAndReadmeByLanguage) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(vd::interfaceLanguages(), sorted);
     EXPECT_EQ(sorted.size(), 18);
+}
+
+// The list shows each language in its own words; the codes stay what is stored.
+TEST(LanguageChoiceTest, EachLanguageByItsOwnName) {
+    const struct {
+        const char* code;
+        const char* name;
+    } rows[] = {
+        {"cz", "\xc4\x8c"
+               "e\xc5\xa1tina"},
+        {"de", "Deutsch"},
+        {"du", "Nederlands"},
+        {"ja", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+        {"he", "\xd7\xa2\xd7\x91\xd7\xa8\xd7\x99\xd7\xaa"},
+        {"pt_br", "Portugu\xc3\xaas (Brasil)"},
+        {"test", "test"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(vd::languageName(r.code), QString::fromUtf8(r.name)) << r.code;
+    QSet<QString> names;
+    for (const QString& code : vd::interfaceLanguages()) {
+        names.insert(vd::languageName(code));
+        EXPECT_EQ(vd::isRightToLeft(code), code == "he") << code.toStdString();
+    }
+    EXPECT_EQ(names.size(), vd::interfaceLanguages().size()); // no two alike
 }
 
 TEST(LanguageChoiceTest, VersionMarksOfTheFirstElevenLinesOnly) {

@@ -170,6 +170,43 @@ TEST(BatchLogic, RemainingTime) {
     EXPECT_EQ(s.tempsRestant, 80);
 }
 
+// A language's own patterns are used whole, so that its word order and units stand: no
+// English unit or arrow is glued around them.
+TEST(BatchLogic, TextsFromWholeLanguagePatterns) {
+    ProgressTexts t;
+    t.remainingHours =
+        QString::fromUtf8("\xd7\xa0\xd7\xa9\xd7\x90\xd7\xa8: %1 \xd7\xa9' %2 \xd7\x93'");
+    t.remainingSeconds = "Restzeit: %1 Sek.";
+    t.total = "Toplam: %%1";
+    t.megabytes = QString::fromUtf8("\xd0\x9c\xd0\x91");
+    t.stepNames.insert("Encoding PASS 2", "Kodieren, Durchgang 2");
+    BatchState s;
+    s.gauge = 50;
+    remainingTimeTick(s, 10, t);
+    EXPECT_EQ(s.label3, "Restzeit: 10 Sek.");
+    s.tempsRestant = 3700;
+    s.gauge = 50;
+    remainingTimeTick(s, 3700, t);
+    EXPECT_EQ(s.label3,
+              QString::fromUtf8("\xd7\xa0\xd7\xa9\xd7\x90\xd7\xa8: 1 \xd7\xa9' 1 \xd7\x93'"));
+
+    BatchState b;
+    StepSnapshot sn;
+    sn.etapeEnCours = "Encoding PASS 2";
+    sn.mencoderSize = 7;
+    TickEnv env;
+    env.texts = t;
+    env.taskListEmpty = true;
+    batchTick(b, sn, env);
+    EXPECT_EQ(b.panels[0], "Kodieren, Durchgang 2 (0.00%)");
+    EXPECT_EQ(b.panels[2], QString::fromUtf8("Estimated filesize: 7 \xd0\x9c\xd0\x91"));
+    EXPECT_EQ(b.panels[3], "Toplam: %0");
+    // A step the language does not name shows as the script wrote it.
+    sn.etapeEnCours = "Encoding streams";
+    batchTick(b, sn, env);
+    EXPECT_EQ(b.panels[0], "Encoding streams (0.00%)");
+}
+
 TEST(BatchLogic, TipNeverExceeds62Characters) {
     ProgressTexts t;
     EXPECT_EQ(tipText("Currently encoding : a.avi", 12, t), "Currently encoding : a.avi --> 12%");

@@ -600,7 +600,7 @@ TEST_F(WindowTest, CommandLineForms) {
     EXPECT_EQ(c.session().destinations, QStringList{destination});
     EXPECT_EQ(control<QLineEdit>(c, "Edit5")->text(), destination);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith("Attention !: The output file already exists."));
+    EXPECT_TRUE(messages[0].startsWith("Warning: The output file already exists."));
 
     messages.clear();
     TForm1& n = open();

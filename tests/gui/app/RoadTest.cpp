@@ -3,6 +3,7 @@
 // the launcher, the interpreter and the encoder; outputs checked with the player.
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
+#include "gui/help/HelpWindow.h"
 #include "gui/run/ProgressWindow.h"
 #include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
@@ -204,6 +205,39 @@ TEST_F(Road, OneSourceTwoTasksEncodedForReal) {
 
 // Three sources chosen together: one description, three destinations, three tasks that
 // each keep their own length and picture, moved together by a chosen destination folder.
+// Another interface language changes the texts and nothing else: the source's duration,
+// the size estimate (now in the new words), the subtitle code page and the choices stay.
+TEST_F(Road, LanguageChangeKeepsDurationEstimateAndChoices) {
+    chooseSources({clip("four.avi", {.seconds = 4.0})});
+    auto* duration = control<QLabel>(*w, "Label14");
+    auto* estimate = control<QLabel>(*w, "Label8");
+    ASSERT_EQ(duration->text(), "Duration : 00:00:04");
+    ASSERT_TRUE(estimate->text().startsWith(">Final size : ")) << estimate->text().toStdString();
+    const QString number = estimate->text().section(" : ", 1).section(' ', 0, 0);
+    control<QCheckBox>(*w, "dxCheckbox8")->setChecked(true);
+    w->session().encoding = "cp1257";
+    const int quality = control<QScrollBar>(*w, "ScrollBar1")->value();
+
+    TForm6& help = *windows->help;
+    for (const char* code : {"de", "en"}) {
+        SCOPED_TRACE(code);
+        const int i = help.languageCombo->findData(QString(code));
+        ASSERT_GE(i, 0);
+        help.languageCombo->setCurrentIndex(i);
+        emit help.languageCombo->activated(i);
+        const bool german = QString(code) == "de";
+        EXPECT_EQ(duration->text(), german ? "Dauer: 00:00:04" : "Duration : 00:00:04");
+        const QString words = german ? QString::fromUtf8(">Endgr\xc3\xb6\xc3\x9f"
+                                                         "e : ")
+                                     : QString(">Final size : ");
+        EXPECT_EQ(estimate->text(), words + number + " MB");
+        EXPECT_EQ(w->session().encoding, "cp1257");
+        EXPECT_TRUE(control<QCheckBox>(*w, "dxCheckbox8")->isChecked());
+        EXPECT_EQ(control<QScrollBar>(*w, "ScrollBar1")->value(), quality);
+        EXPECT_EQ(w->session().language, code);
+    }
+}
+
 TEST_F(Road, ThreeSourcesThreeDestinations) {
     const QString a = clip("a.avi", {.seconds = 2.0});
     const QString b = clip("b.mpg", {.width = 352,

@@ -111,7 +111,7 @@ struct HelpTest : ::testing::Test {
     }
     // A choice in the language list, as the user makes it.
     void pick(const QString& code) {
-        const int i = help->languageCombo->findText(code);
+        const int i = help->languageCombo->findData(code);
         ASSERT_GE(i, 0) << code.toStdString();
         help->languageCombo->setCurrentIndex(i);
         emit help->languageCombo->activated(i);
@@ -126,10 +126,12 @@ struct HelpTest : ::testing::Test {
 
 TEST_F(HelpTest, LanguageChangesEveryWindowAtOnce) {
     EXPECT_FALSE(main->isEnabled());
-    EXPECT_EQ(help->languageCombo->currentText(), "en");
+    EXPECT_EQ(help->languageCombo->currentData(), "en");
     EXPECT_TRUE(help->readmeText->toPlainText().startsWith("Velmora Dazivedi 1.0\n"));
     EXPECT_EQ(control<QLabel>(*main, "Label3")->text(), "1 - File to convert :");
     writeWork("fr.ini", kFrench);
+    const QString pageBefore = windows->session->encoding;
+    const QString listedBefore = windows->streams->codePageCombo->currentText();
 
     pick("fr");
     EXPECT_EQ(control<QLabel>(*main, "Label3")->text(),
@@ -147,17 +149,18 @@ TEST_F(HelpTest, LanguageChangesEveryWindowAtOnce) {
     EXPECT_TRUE(readme.contains("Mode d'emploi"));
     EXPECT_EQ(stored("Locale"), "fr");
     EXPECT_EQ(stored("Version"), "1.0");
-    EXPECT_EQ(windows->session->encoding, "latin1");
-    EXPECT_EQ(windows->streams->codePageCombo->currentText(), "latin1");
+    // The subtitle code page is the user's own choice: a language leaves it as it was.
+    EXPECT_EQ(windows->session->encoding, pageBefore);
+    EXPECT_EQ(windows->streams->codePageCombo->currentText(), listedBefore);
     EXPECT_FALSE(QFile::exists(work() + "/readme.txt"));
 
-    // A language without its file keeps the texts; the read-me and code page still follow.
+    // A language without its file keeps the texts; the read-me still follows.
     QFile::remove(work() + "/ru.ini");
     pick("ru");
     EXPECT_EQ(control<QLabel>(*main, "Label3")->text(),
               QStringLiteral("1 - Fichier à convertir :"));
     EXPECT_TRUE(help->readmeText->toPlainText().contains("How to use it"));
-    EXPECT_EQ(windows->streams->codePageCombo->currentText(), "cp1251");
+    EXPECT_EQ(windows->streams->codePageCombo->currentText(), listedBefore);
     EXPECT_EQ(stored("Locale"), "ru");
 
     pick("en");
@@ -175,7 +178,8 @@ TEST_F(HelpTest, LanguageChangesEveryWindowAtOnce) {
     end();
     open();
     EXPECT_EQ(windows->session->language, "pt_br");
-    EXPECT_EQ(help->languageCombo->currentText(), "pt_br");
+    EXPECT_EQ(help->languageCombo->currentData(), "pt_br");
+    EXPECT_EQ(help->languageCombo->currentText(), QStringLiteral("Português (Brasil)"));
     EXPECT_TRUE(help->readmeText->toPlainText().contains("Como usar"));
 }
 

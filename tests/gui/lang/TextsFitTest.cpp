@@ -15,12 +15,15 @@
 #include "support/IniKeys.h"
 #include "support/QtApplicationEnv.h"
 
+#include "lang/LanguageFile.h"
+#include "run/BatchLogic.h"
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -28,12 +31,18 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <vector>
 
 namespace {
@@ -146,8 +155,11 @@ std::vector<Checked> languageControls(const Windows& w) {
     // The main window's labels composed from its texts belong to it as well; the screen
     // resolution labels (Label15, Label36) are left out: they stay hidden with the one
     // device of this edition, and at 92 px are narrower than even their English texts.
+    QStringList panels;
+    for (int i = 0; i < 10; ++i)
+        panels << QString("StatusPanel%1").arg(i);
     add(w.main.get(), "main",
-        captionControls("Form1") + QStringList{"Label27", "Label7", "Label14"});
+        captionControls("Form1") + QStringList{"Label27", "Label7", "Label14"} + panels);
     add(w.progress.get(), "progress", captionControls("Form2"));
     add(w.picture.get(), "picture", captionControls("Form3") + QStringList{"dxButton2"});
     QStringList streams = captionControls("Form5") + QStringList{"dxButton3", "Label11"};
@@ -206,6 +218,142 @@ private:
     std::vector<QFontMetrics> metrics_;
     std::map<char32_t, bool> known_;
 };
+
+// Every value of a language file, all sections, trimmed and without line-break marks.
+QSet<QString> fileValues(const QString& code) {
+    QSet<QString> values;
+    QFile f(QString(VD_LANG_DIR "/") + code + ".ini");
+    if (!f.open(QIODevice::ReadOnly))
+        return values;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0 || line.trimmed().startsWith('['))
+            continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        for (const QString& part : value.split("'#13'", Qt::SkipEmptyParts, Qt::CaseInsensitive))
+            if (!part.trimmed().isEmpty())
+                values.insert(part.trimmed());
+    }
+    return values;
+}
+
+// Texts of one language that another language does not share: what may not show in it.
+struct Foreign {
+    QSet<QString> exact;  // whole texts
+    QStringList inside;   // long enough to be found inside a composed text
+    QStringList prefixes; // the fixed start of a "%1" pattern
+};
+
+Foreign foreignTo(const QString& code, const QStringList& codes) {
+    const QSet<QString> own = fileValues(code);
+    QSet<QString> ownPrefixes;
+    for (const QString& v : own)
+        if (v.contains("%1"))
+            ownPrefixes.insert(v.left(v.indexOf("%1")).trimmed());
+    Foreign f;
+    for (const QString& other : codes) {
+        if (other == code)
+            continue;
+        for (const QString& v : fileValues(other)) {
+            if (own.contains(v) || v.contains("Velmora Dazivedi"))
+                continue;
+            if (v.contains("%1")) {
+                const QString prefix = v.left(v.indexOf("%1")).trimmed();
+                if (prefix.size() >= 4 && !ownPrefixes.contains(prefix))
+                    f.prefixes << prefix;
+                continue;
+            }
+            f.exact.insert(v);
+            const bool ownHasIt = std::any_of(own.cbegin(), own.cend(),
+                                              [&](const QString& o) { return o.contains(v); });
+            if (v.size() >= 8 && !ownHasIt)
+                f.inside << v;
+        }
+    }
+    return f;
+}
+
+// What a window shows in text: its title, captions, list entries and hints.
+QStringList shownTexts(QWidget* window) {
+    QStringList texts{window->windowTitle()};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        texts << w->toolTip();
+        if (auto* l = qobject_cast<QLabel*>(w))
+            texts << l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            texts << withoutMnemonics(b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            texts << g->title();
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && c->objectName() != "ComboBox1")
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+    }
+    return texts;
+}
+
+QStringList foreignFound(const QStringList& texts, const Foreign& f) {
+    QStringList found;
+    for (const QString& raw : texts) {
+        const QString t = raw.trimmed();
+        if (t.isEmpty())
+            continue;
+        if (f.exact.contains(t)) {
+            found << t;
+            continue;
+        }
+        for (const QString& v : f.inside)
+            if (t.contains(v)) {
+                found << t + "  (holds \"" + v + "\")";
+                break;
+            }
+        for (const QString& p : f.prefixes)
+            if (t.startsWith(p)) {
+                found << t + "  (starts \"" + p + "\")";
+                break;
+            }
+    }
+    return found;
+}
+
+// The texts of a question box the main window asks, read while it is open.
+QStringList questionTexts(TForm1& main) {
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->windowTitle();
+            for (QAbstractButton* b : box->buttons())
+                texts << withoutMnemonics(b->text());
+            box->done(QMessageBox::No);
+        }
+    });
+    main.prompts().askYesNo(main.languageTexts().value("Lang_Warning"), "?");
+    return texts;
+}
+
+// What the progress window composes while a batch runs, from its language texts.
+QStringList progressTexts(const TForm2& progress) {
+    vd::BatchState s;
+    s.gauge = 40;
+    vd::StepSnapshot snap;
+    snap.mencoderSpeed = 25;
+    snap.mencoderSize = 12;
+    snap.etapeEnCours = QStringLiteral("Encoding streams");
+    vd::TickEnv env;
+    env.texts = progress.texts();
+    env.taskListEmpty = true;
+    vd::batchTick(s, snap, env);
+    QStringList texts(s.panels.begin(), s.panels.end());
+    for (const qint64 elapsed : {30, 900}) {
+        vd::BatchState r;
+        r.gauge = 5;
+        vd::remainingTimeTick(r, elapsed, env.texts);
+        texts << r.label3;
+    }
+    return texts;
+}
 
 struct LanguageRun {
     QTemporaryDir root;
@@ -278,6 +426,47 @@ TEST(TextsFit, EveryCaptionFitsItsControlInEveryLanguage) {
     }
 }
 
+// Each window in each language shows only that language: no text another language file has
+// and this one has not (English left over, French in English), whole or inside a composed
+// text, in its controls, its question boxes and what the progress window composes. The
+// time left reads without Latin units or arrows in a right-to-left language.
+TEST(TextsFit, EveryWindowShowsOnlyItsLanguage) {
+    LanguageRun s;
+    const QStringList codes = languageCodes();
+    ASSERT_EQ(codes.size(), 17);
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        s.apply(code);
+        const Foreign foreign = foreignTo(code, codes);
+        const std::pair<const char*, QWidget*> windows[] = {
+            {"main", s.windows->main.get()},         {"progress", s.windows->progress.get()},
+            {"streams", s.windows->streams.get()},   {"help", s.windows->help.get()},
+            {"fileinfo", s.windows->fileInfo.get()}, {"report", s.windows->report.get()},
+            {"picture", s.windows->picture.get()},
+        };
+        for (const auto& [name, window] : windows) {
+            const QStringList found = foreignFound(shownTexts(window), foreign);
+            EXPECT_TRUE(found.isEmpty())
+                << code.toStdString() << " " << name << ":\n  " << found.join("\n  ").toStdString();
+        }
+        const QStringList question = questionTexts(*s.windows->main);
+        ASSERT_EQ(question.size(), 3);
+        EXPECT_TRUE(foreignFound(question, foreign).isEmpty())
+            << question.join(" | ").toStdString();
+        const QStringList composed = progressTexts(*s.windows->progress);
+        EXPECT_TRUE(foreignFound(composed, foreign).isEmpty())
+            << composed.join(" | ").toStdString();
+        if (code == "he") {
+            EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+            for (const QString& left : composed.mid(composed.size() - 2))
+                EXPECT_FALSE(left.contains(QRegularExpression("[A-Za-z]|-->")))
+                    << left.toStdString();
+        } else {
+            EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        }
+    }
+}
+
 // The main and help windows in each language, as pictures under the build folder.
 TEST(Screenshots, MainWindowInEachLanguage) {
     LanguageRun s;
@@ -301,24 +490,86 @@ TEST(Screenshots, MainWindowInEachLanguage) {
     }
 }
 
-// Every window in English, as pictures under the build folder: a restructuring compares them
-// before and after.
-TEST(Screenshots, EveryWindowInEnglish) {
+// Every window in English, German, Japanese and Hebrew, as pictures under the build folder:
+// a restructuring compares them before and after.
+TEST(Screenshots, EveryWindowInFourLanguages) {
     LanguageRun s;
     const QString folder = QStringLiteral(VD_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
-    s.apply("en");
     const std::pair<const char*, QWidget*> windows[] = {
         {"main", s.windows->main.get()},         {"progress", s.windows->progress.get()},
         {"streams", s.windows->streams.get()},   {"help", s.windows->help.get()},
         {"fileinfo", s.windows->fileInfo.get()}, {"report", s.windows->report.get()},
         {"picture", s.windows->picture.get()},
     };
+    for (const char* code : {"en", "de", "ja", "he"}) {
+        s.apply(code);
+        for (const auto& [name, window] : windows) {
+            window->show();
+            QApplication::processEvents();
+            const QString path = folder + "/window_" + name + "_" + code + ".png";
+            EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+            if (window != s.windows->main.get())
+                window->hide();
+        }
+    }
+    s.windows->main->hide();
+}
+
+// Where the windows open on a real screen: the main window inside the usable area (it
+// scrolls its content when the area is smaller, as with a scale factor of 2 on a
+// 1280x1024 screen), every other window over it with its title bar on the screen.
+TEST(Placement, EveryWindowOpensOverTheMainWindowOnTheScreen) {
+    LanguageRun s;
+    s.apply("en");
+    TForm1& main = *s.windows->main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QRect screen = main.screen()->availableGeometry();
+    const QRect mainFrame = main.frameGeometry();
+    EXPECT_TRUE(screen.contains(mainFrame))
+        << "screen " << screen.width() << "x" << screen.height() << ", main window at "
+        << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width() << "x"
+        << mainFrame.height();
+    const bool small = screen.width() < 860 || screen.height() < 640;
+    EXPECT_EQ(main.findChild<QScrollArea*>("ScreenFitArea") != nullptr, small);
+    if (small) {
+        // Every control stays reachable: the page scrolls to the far corner.
+        auto* area = main.findChild<QScrollArea*>("ScreenFitArea");
+        EXPECT_EQ(area->widget()->size(), QSize(810, 578));
+        EXPECT_GT(area->horizontalScrollBar()->maximum() + area->verticalScrollBar()->maximum(), 0);
+        const QImage shot = main.grab().toImage();
+        EXPECT_TRUE(shot.save(QStringLiteral(VD_SCREENSHOT_DIR) + "/main_scale2.png"));
+    }
+
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"progress", s.windows->progress.get()}, {"streams", s.windows->streams.get()},
+        {"help", s.windows->help.get()},         {"fileinfo", s.windows->fileInfo.get()},
+        {"report", s.windows->report.get()},     {"picture", s.windows->picture.get()},
+    };
     for (const auto& [name, window] : windows) {
+        SCOPED_TRACE(name);
         window->show();
-        QApplication::processEvents();
-        const QString path = folder + "/window_" + name + ".png";
-        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame.topLeft())) << frame.x() << "," << frame.y();
+        if (frame.width() <= screen.width() && frame.height() <= screen.height()) {
+            EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
+            // Over the main window: their centres meet unless the screen's edge is in the way.
+            const QPoint wanted = mainFrame.center();
+            const bool roomAround = screen
+                                        .adjusted(frame.width() / 2, frame.height() / 2,
+                                                  -frame.width() / 2, -frame.height() / 2)
+                                        .contains(wanted);
+            if (roomAround) {
+                EXPECT_LE((frame.center() - wanted).manhattanLength(), 4);
+            }
+            EXPECT_TRUE(frame.intersects(mainFrame));
+        }
+        // Never the screen's top left corner when the main window is elsewhere.
+        if (mainFrame.topLeft() != screen.topLeft() && frame.width() < screen.width()) {
+            EXPECT_NE(frame.topLeft(), screen.topLeft());
+        }
         window->hide();
     }
 }

@@ -255,9 +255,10 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
         EXPECT_FALSE(s.valueExists(vd::kProgramKey, name)) << name;
     EXPECT_FALSE(QFile::exists(work("korbTaches.txt")));
 
-    // Compact report at the top-left corner; the main window waits for it. The verdict on
-    // each task leads, the buttons follow in a row.
-    EXPECT_EQ(report->pos(), report->screen()->availableGeometry().topLeft());
+    // Compact report over the main window, not in the screen's corner; the main window
+    // waits for it. The verdict on each task leads, the buttons follow in a row.
+    EXPECT_LE((report->frameGeometry().center() - main->frameGeometry().center()).manhattanLength(),
+              2);
     EXPECT_EQ(report->summaryLabel->text(), "2 tasks have been encoded");
     EXPECT_EQ(report->verdictLabel->text(), "one_Vorlin.avi: OK\ntwo_Vorlin.avi: OK");
     EXPECT_FALSE(report->logText->isVisible());
