@@ -168,6 +168,7 @@ int runTaskLines(HeadlessSession& hs, const QStringList& lines, const QString& l
 
     ScriptBuilder scriptBuilder(work);
     int taskNo = 0;
+    int lastGauge = -1;
     BatchRunner::Tasks tasks;
     // Starts head tasks until one runs; a task that cannot start is reported and skipped.
     tasks.startHeadTask = [&]() -> BuildOutcome {
@@ -186,6 +187,8 @@ int runTaskLines(HeadlessSession& hs, const QStringList& lines, const QString& l
                 reports << rep;
                 wipeLive();
                 out << "Task " << taskNo << "/" << nbTaches << ": " << rep.output << Qt::endl;
+                if (options.liveLine)
+                    showLive(liveProgressLine(taskNo, nbTaches, qMax(lastGauge, 0), {}, {}));
                 return o;
             }
             const QString words = o.problem ? o.problem->words : QString();
@@ -206,7 +209,6 @@ int runTaskLines(HeadlessSession& hs, const QStringList& lines, const QString& l
 
     QEventLoop loop;
     bool interrupted = false;
-    int lastGauge = -1;
     QObject::connect(&runner, &BatchRunner::stepStarted, [&](const QString& caption) {
         if (!options.liveLine)
             out << "  Step: " << caption << Qt::endl;
@@ -220,6 +222,7 @@ int runTaskLines(HeadlessSession& hs, const QStringList& lines, const QString& l
             if (line != lastLive)
                 showLive(line);
             lastLive = line;
+            lastGauge = v.gauge;
             return;
         }
         if (v.gauge == lastGauge)

@@ -3,6 +3,7 @@
 #include "jobs/QualitySettings.h"
 #include "media/DvdTitle.h"
 #include "media/MediaInfo.h"
+#include "settings/OptionTable.h"
 #include "settings/SettingsFile.h"
 #include "text/LineFiles.h"
 #include "text/QWords.h"
@@ -27,11 +28,14 @@ SoundTexts soundForSource(const OptionValues& o, bool fromSettingsFile,
         }
     };
     applyPreset(o.audioQuality, !fromSettingsFile);
+    // The moves go through the sliders, which keep them within their ranges.
+    const OptionRow& quality = optionRow(&OptionValues::audioQuality);
+    const OptionRow& rate = optionRow(&OptionValues::audioFrequency);
     for (const SliderMove& m : sourceMoves) {
         if (m.setting == AudioSetting::Quality)
-            applyPreset(m.position, true);
+            applyPreset(qBound(quality.minimum, m.position, quality.maximum), true);
         else
-            s.sampleRate = sampleRateText(m.position);
+            s.sampleRate = sampleRateText(qBound(rate.minimum, m.position, rate.maximum));
     }
     return s;
 }
