@@ -185,7 +185,9 @@ void Workbench::readListFacts() {
         try {
             const TaskSpec t = parseTaskLine(line);
             if (t.dvd || hasSourceWords(t.extras) || listFacts_.contains(t.source) ||
-                factsPending_.contains(t.source) || wanted.contains(t.source))
+                factsPending_.contains(t.source) || wanted.contains(t.source) ||
+                describedSources_.contains(t.source) ||
+                !QFileInfo(t.source).isFile()) // a task start refuses it anyway
                 continue;
             wanted << t.source;
         } catch (const std::exception&) {
@@ -236,6 +238,9 @@ WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& sour
         return Problem{ProblemKind::TaskCannotStart, "The destination is the source itself:\n" +
                                                          dest +
                                                          "\nChoose another destination file."};
+    // The window identified these: their lines carry what reads them.
+    for (const QString& described : std::as_const(session_.sources))
+        describedSources_.insert(described);
     vd::addTasks(session_, options, sound, source, destination);
     setTaskView(session_.taskView);
     emit tasksAdded();

@@ -198,6 +198,7 @@ private:
     std::shared_ptr<FactsMailbox> factsMailbox_;
     QHash<QString, SourceFacts> listFacts_;
     QSet<QString> factsPending_;
+    QSet<QString> describedSources_; // sources of tasks the window added
     bool runWhenFactsRead_ = false;
 };
 
