@@ -149,6 +149,10 @@ int runTaskLines(HeadlessSession& hs, const QStringList& lines, const QString& l
         return 0;
     }
 
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGHUP, onSignal); // the terminal closed: stop as for Ctrl+C
+
     // The live line is rewritten in place; anything else printed first wipes it.
     int liveWidth = 0;
     const auto wipeLive = [&] {
