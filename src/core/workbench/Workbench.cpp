@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace vd {
 
@@ -38,6 +39,11 @@ void setUpSessionWithoutWindow(Session& s, const QString& workFolder) {
 struct Workbench::FactsMailbox {
     std::mutex lock;
     Workbench* receiver = nullptr;
+    std::vector<std::thread> readers; // started and joined on the owner's thread
+    bool open() {
+        const std::lock_guard hold(lock);
+        return receiver != nullptr;
+    }
 };
 
 Workbench::Workbench(Session& session, QObject* parent)
@@ -50,9 +56,14 @@ Workbench::Workbench(Session& session, QObject* parent)
 }
 
 Workbench::~Workbench() {
-    // A reader still running finishes its current source alone and posts nothing more.
-    const std::lock_guard hold(factsMailbox_->lock);
-    factsMailbox_->receiver = nullptr;
+    // A reader still running finishes its current source (the player's time limit bounds
+    // it) and posts nothing more; none outlives the program's objects.
+    {
+        const std::lock_guard hold(factsMailbox_->lock);
+        factsMailbox_->receiver = nullptr;
+    }
+    for (std::thread& t : factsMailbox_->readers)
+        t.join();
 }
 
 EncoderContext Workbench::encoderContext() const {
@@ -186,9 +197,9 @@ void Workbench::readListFacts() {
             const TaskSpec t = parseTaskLine(line);
             if (t.dvd || hasSourceWords(t.extras) || listFacts_.contains(t.source) ||
                 factsPending_.contains(t.source) || wanted.contains(t.source) ||
-                describedSources_.contains(t.source) ||
-                !QFileInfo(t.source).isFile()) // a task start refuses it anyway
-                continue;
+                describedSources_.contains(t.source) || !QFileInfo(t.source).isFile() ||
+                QFileInfo(t.source).size() == 0)
+                continue; // a task start refuses a missing or empty source anyway
             wanted << t.source;
         } catch (const std::exception&) {
             // A line the task start will refuse needs no facts.
@@ -200,8 +211,10 @@ void Workbench::readListFacts() {
         factsPending_.insert(w);
     // The headers first, else the player with its time limit: seconds for a broken file,
     // which the window must not wait for.
-    std::thread([mailbox = factsMailbox_, work = session_.TempRep, wanted] {
+    factsMailbox_->readers.emplace_back([mailbox = factsMailbox_, work = session_.TempRep, wanted] {
         for (const QString& source : wanted) {
+            if (!mailbox->open())
+                return;
             const SourceFacts facts = readSourceFacts(source, work);
             const std::lock_guard hold(mailbox->lock);
             Workbench* receiver = mailbox->receiver;
@@ -211,7 +224,7 @@ void Workbench::readListFacts() {
                 receiver, [receiver, source, facts] { receiver->factsArrived(source, facts); },
                 Qt::QueuedConnection);
         }
-    }).detach();
+    });
 }
 
 void Workbench::factsArrived(const QString& source, const SourceFacts& facts) {
