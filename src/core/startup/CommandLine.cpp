@@ -120,7 +120,8 @@ QString commandLineHelp() {
         "  --help               show this text\n"
         "\n"
         "--batch and --convert print one line per task, then \"OK\" or \"FAILED\" with the\n"
-        "reason for each; on a terminal the progress is one line that rewrites itself.\n"
+        "reason for each; on a terminal, --convert shows its progress as one line that\n"
+        "rewrites itself.\n"
         "Exit status: 0 all tasks OK; 1 a task failed; 2 the arguments, a file or the\n"
         "working folder cannot be used; 3 every failure is one of the output check; 130\n"
         "interrupted (the unfinished tasks stay for the next start).\n");
