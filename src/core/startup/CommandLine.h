@@ -27,4 +27,21 @@ QString destinationForSource(const QString& source, const QString& currentDestin
 QString shownDestinationForSource(const QString& source, const QString& destination,
                                   const QString& shortDevice = "Vorlin");
 
+// `--convert [--settings FILE] [--to FOLDER] [--save-list FILE] SOURCE...`, its paths made
+// absolute. Options come before the sources ("--" ends them, for a source whose name begins
+// with "-"); `problem` says what is wrong with the words, empty when nothing.
+struct ConvertRequest {
+    QString settingsFile, toFolder, saveList;
+    QStringList sources;
+    QString problem;
+};
+ConvertRequest parseConvertArguments(const QStringList& wordsAfterConvert);
+
+// A first argument that reads as an option ("--x") the program does not know, and names no
+// file; such a start is refused with a message (status 2) rather than taken as a source.
+bool isUnknownOption(const QString& firstArgument);
+
+// What `--help` prints.
+QString commandLineHelp();
+
 } // namespace vd

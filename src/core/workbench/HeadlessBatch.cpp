@@ -1,5 +1,6 @@
 #include "workbench/HeadlessBatch.h"
 
+#include "jobs/DeviceProfile.h"
 #include "jobs/EncodingScript.h"
 #include "jobs/ScriptBuilder.h"
 #include "jobs/TaskLine.h"
@@ -59,27 +60,36 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
         err << taskListProblemText(*read.problem, taskListFile) << Qt::endl;
         return 2;
     }
-    const QStringList& lines = read.value;
+    const std::unique_ptr<HeadlessSession> hs = HeadlessSession::open(err);
+    if (!hs)
+        return 2;
+    return runTaskLines(*hs, read.value, taskListFile, out, err);
+}
 
+HeadlessSession::~HeadlessSession() = default;
+
+std::unique_ptr<HeadlessSession> HeadlessSession::open(QTextStream& err) {
     if (const std::optional<Problem> problem = privateFoldersProblem()) {
         err << problem->words << Qt::endl;
-        return 2;
+        return nullptr;
     }
     const StoreCheck check = checkStore();
     const QString storePath = QString::fromStdString(Store::defaultPath());
     if (check.state != StoreCheck::State::Fine)
         err << storeNotice(check, storePath) << Qt::endl;
-    Session session(check); // checked above: not a second integrity check
+    std::unique_ptr<HeadlessSession> hs(new HeadlessSession);
+    hs->session_ = std::make_unique<Session>(check); // checked above: not a second check
+    Session& session = *hs->session_;
     Store& store = session.store();
     if (check.state == StoreCheck::State::Unusable || !store.isOpen()) {
         if (check.state == StoreCheck::State::Fine)
             err << "Cannot open the settings store " << storePath << Qt::endl;
-        return 2;
+        return nullptr;
     }
     const QString work = chooseWorkFolder(store);
     if (work.isEmpty() || !isWritableFolder(work)) {
         err << "The working folder " << work << " cannot be written." << Qt::endl;
-        return 2;
+        return nullptr;
     }
     // Checked before the tools are carried, which would replace them under the other run;
     // what a run killed outright left running there is ended first.
@@ -88,15 +98,41 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
         err << "Another batch is running in " << work
             << (holder > 0 ? QString(" (process %1)").arg(holder) : QString())
             << ". Wait for its end." << Qt::endl;
-        return 2;
+        return nullptr;
     }
     const QStringList missing = deployTools(work);
     if (!missing.isEmpty() && !(missing.size() == 1 && missing.first() == "vstrip")) {
         err << "Missing tools in " << work << ": " << missing.join(", ") << Qt::endl;
-        return 2;
+        return nullptr;
     }
-
     setUpSessionWithoutWindow(session, work);
+    hs->work_ = work;
+    return hs;
+}
+
+QString takeDeviceScreen(Session& s) {
+    const ScreenLimits limits = screenLimits(getResolution(s.device));
+    s.maxWidth = limits.lMax;
+    s.maxHeight = limits.hMax;
+    return getShortDevice(s.device);
+}
+
+QString liveProgressLine(int taskNo, int tasks, int gauge, const QString& speedPanel,
+                         const QString& timeLeft) {
+    QString line = QString("Task %1/%2  %3%").arg(taskNo).arg(tasks).arg(gauge, 3);
+    if (!speedPanel.isEmpty())
+        line += "  " + speedPanel;
+    // "Estimated time remaining --> 12 s": the words after the arrow.
+    const QString left = timeLeft.section("--> ", 1).trimmed();
+    if (!left.isEmpty())
+        line += "  " + left + " left";
+    return line;
+}
+
+int runTaskLines(HeadlessSession& hs, const QStringList& lines, const QString& listName,
+                 QTextStream& out, QTextStream& err, const HeadlessRunOptions& options) {
+    Session& session = hs.session();
+    const QString work = hs.workFolder();
     const Workbench bench(session);
     MainState state;
     state.ctx = bench.encoderContext();
@@ -106,8 +142,10 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
 
     const int nbTaches = prepareBatch(state.taskList, work);
     QList<TaskReport> reports;
-    if (nbTaches == 0) {
-        out << "No task in " << taskListFile << Qt::endl;
+    for (const NotQueued& n : options.notQueued)
+        reports << TaskReport{n.output, n.reason, false};
+    if (nbTaches == 0 && reports.isEmpty()) {
+        out << "No task in " << listName << Qt::endl;
         return 0;
     }
 
@@ -115,8 +153,26 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
     std::signal(SIGTERM, onSignal);
     std::signal(SIGHUP, onSignal); // the terminal closed: stop as for Ctrl+C
 
+    // The live line is rewritten in place; anything else printed first wipes it.
+    int liveWidth = 0;
+    const auto wipeLive = [&] {
+        if (liveWidth > 0) {
+            out << '\r' << QString(liveWidth, ' ') << '\r';
+            out.flush();
+            liveWidth = 0;
+        }
+    };
+    const auto showLive = [&](const QString& text) {
+        out << '\r' << text;
+        if (text.size() < liveWidth)
+            out << QString(liveWidth - text.size(), ' ');
+        out.flush();
+        liveWidth = int(qMax(text.size(), qsizetype(liveWidth)));
+    };
+
     ScriptBuilder scriptBuilder(work);
     int taskNo = 0;
+    int lastGauge = -1;
     BatchRunner::Tasks tasks;
     // Starts head tasks until one runs; a task that cannot start is reported and skipped.
     tasks.startHeadTask = [&]() -> BuildOutcome {
@@ -133,12 +189,16 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
             if (o.started) {
                 rep.started = true;
                 reports << rep;
+                wipeLive();
                 out << "Task " << taskNo << "/" << nbTaches << ": " << rep.output << Qt::endl;
+                if (options.liveLine)
+                    showLive(liveProgressLine(taskNo, nbTaches, qMax(lastGauge, 0), {}, {}));
                 return o;
             }
             const QString words = o.problem ? o.problem->words : QString();
             rep.problem = o.problem ? notStartedReason(*o.problem, taskNo) : QString();
             reports << rep;
+            wipeLive();
             err << "Task " << taskNo << "/" << nbTaches << " not started: " << words << Qt::endl;
             if (!state.taskList.isEmpty() && state.taskList.first() == head)
                 state.taskList.removeFirst(); // the builder keeps a line it could not use
@@ -153,11 +213,23 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
 
     QEventLoop loop;
     bool interrupted = false;
-    int lastGauge = -1;
-    QObject::connect(&runner, &BatchRunner::stepStarted,
-                     [&](const QString& caption) { out << "  Step: " << caption << Qt::endl; });
+    QObject::connect(&runner, &BatchRunner::stepStarted, [&](const QString& caption) {
+        if (!options.liveLine)
+            out << "  Step: " << caption << Qt::endl;
+    });
+    QString lastLive;
     QObject::connect(&runner, &BatchRunner::viewChanged, [&](const BatchView& v) {
-        if (!runner.isRunning() || v.gauge == lastGauge)
+        if (!runner.isRunning())
+            return;
+        if (options.liveLine) {
+            const QString line = liveProgressLine(taskNo, nbTaches, v.gauge, v.panels[1], v.label3);
+            if (line != lastLive)
+                showLive(line);
+            lastLive = line;
+            lastGauge = v.gauge;
+            return;
+        }
+        if (v.gauge == lastGauge)
             return;
         lastGauge = v.gauge;
         out << "  Total : " << v.gauge << "%";
@@ -166,15 +238,17 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
         out << Qt::endl;
     });
     QObject::connect(&runner, &BatchRunner::launcherLost, [&](const QString& fichier) {
+        wipeLive();
         err << "The encoding of " << fichier << " ended without finishing." << Qt::endl;
     });
     QList<TaskResult> results;
     QObject::connect(&runner, &BatchRunner::finished, [&](const BatchOutcome& o) {
         results = o.results;
+        wipeLive();
         if (o.end == BatchEnd::Stopped)
             err << "Stopped. The unfinished tasks stay in " << work << "/korbTaches.txt"
                 << Qt::endl;
-        else if (o.complete)
+        else if (o.complete && !options.liveLine)
             out << "  Total : 100%" << Qt::endl;
         loop.quit();
     });
@@ -187,7 +261,9 @@ int runHeadlessBatch(const QString& taskListFile, QTextStream& out, QTextStream&
         }
     });
 
-    if (runner.start(nbTaches)) {
+    if (nbTaches == 0) {
+        // Every source was refused before it became a task: nothing to run.
+    } else if (runner.start(nbTaches)) {
         signalWatch.start();
         loop.exec();
     } else if (!runner.refusal().isEmpty()) {

@@ -3,6 +3,7 @@
 #include "jobs/EncodingScript.h"
 #include "jobs/QualitySettings.h"
 #include "jobs/TaskLine.h"
+#include "jobs/TaskSpec.h"
 #include "media/DvdTitle.h"
 #include "media/MediaInfo.h"
 #include "platform/RunGroups.h"
@@ -17,11 +18,14 @@
 #include "text/QWords.h"
 #include "workfolder/Deployment.h"
 
+#include <mutex>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace vd {
 
@@ -32,14 +36,35 @@ void setUpSessionWithoutWindow(Session& s, const QString& workFolder) {
     s.encoding = encodingFromLocale();
 }
 
-Workbench::Workbench(Session& session, QObject* parent) : QObject(parent), session_(session) {
+struct Workbench::FactsMailbox {
+    std::mutex lock;
+    Workbench* receiver = nullptr;
+    std::vector<std::thread> readers; // started and joined on the owner's thread
+    bool open() {
+        const std::lock_guard hold(lock);
+        return receiver != nullptr;
+    }
+};
+
+Workbench::Workbench(Session& session, QObject* parent)
+    : QObject(parent), session_(session), factsMailbox_(std::make_shared<FactsMailbox>()) {
+    factsMailbox_->receiver = this;
     playerStart_ = [this](const PlayerCommand& command) {
         return startPlayer(command, session_.TempRep);
     };
     previewDraw = [](qint32 bound) { return QRandomGenerator::global()->bounded(bound); };
 }
 
-Workbench::~Workbench() = default;
+Workbench::~Workbench() {
+    // A reader still running finishes its current source (the player's time limit bounds
+    // it) and posts nothing more; none outlives the program's objects.
+    {
+        const std::lock_guard hold(factsMailbox_->lock);
+        factsMailbox_->receiver = nullptr;
+    }
+    for (std::thread& t : factsMailbox_->readers)
+        t.join();
+}
 
 EncoderContext Workbench::encoderContext() const {
     EncoderContext ctx;
@@ -162,6 +187,55 @@ Workbench::describeSource(const QString& source, const Identification& id, bool 
 void Workbench::setTaskView(const QStringList& lines) {
     session_.taskView = lines;
     emit taskViewChanged(lines);
+    readListFacts();
+}
+
+void Workbench::readListFacts() {
+    QStringList wanted;
+    for (const QString& line : std::as_const(session_.taskList)) {
+        try {
+            const TaskSpec t = parseTaskLine(line);
+            if (t.dvd || hasSourceWords(t.extras) || listFacts_.contains(t.source) ||
+                factsPending_.contains(t.source) || wanted.contains(t.source) ||
+                describedSources_.contains(t.source) || !QFileInfo(t.source).isFile() ||
+                QFileInfo(t.source).size() == 0)
+                continue; // a task start refuses a missing or empty source anyway
+            wanted << t.source;
+        } catch (const std::exception&) {
+            // A line the task start will refuse needs no facts.
+        }
+    }
+    if (wanted.isEmpty())
+        return;
+    for (const QString& w : std::as_const(wanted))
+        factsPending_.insert(w);
+    // The headers first, else the player with its time limit: seconds for a broken file,
+    // which the window must not wait for.
+    factsMailbox_->readers.emplace_back([mailbox = factsMailbox_, work = session_.TempRep, wanted] {
+        for (const QString& source : wanted) {
+            if (!mailbox->open())
+                return;
+            const SourceFacts facts = readSourceFacts(source, work);
+            const std::lock_guard hold(mailbox->lock);
+            Workbench* receiver = mailbox->receiver;
+            if (!receiver)
+                return;
+            QMetaObject::invokeMethod(
+                receiver, [receiver, source, facts] { receiver->factsArrived(source, facts); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void Workbench::factsArrived(const QString& source, const SourceFacts& facts) {
+    listFacts_.insert(source, facts);
+    factsPending_.remove(source);
+    if (!factsPending_.isEmpty())
+        return;
+    emit listFactsRead();
+    if (std::exchange(runWhenFactsRead_, false))
+        if (const WorkOutcome o = startBatch())
+            emit runRefusedLater(*o);
 }
 
 WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& source,
@@ -177,6 +251,9 @@ WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& sour
         return Problem{ProblemKind::TaskCannotStart, "The destination is the source itself:\n" +
                                                          dest +
                                                          "\nChoose another destination file."};
+    // The window identified these: their lines carry what reads them.
+    for (const QString& described : std::as_const(session_.sources))
+        describedSources_.insert(described);
     vd::addTasks(session_, options, sound, source, destination);
     setTaskView(session_.taskView);
     emit tasksAdded();
@@ -194,7 +271,7 @@ WorkOutcome Workbench::encodeNow(const OptionValues& options, const QString& sou
     vd::clearTasks(session_);
     setTaskView(session_.taskView);
     const WorkOutcome added = addTasks(options, source, destination, spaceTexts);
-    const WorkOutcome run = encodeAll();
+    const WorkOutcome run = startBatch();
     if (!runner().isRunning())
         putBackEncodeNowQueue(); // nothing started: the queue comes back at once
     return added ? added : run;
@@ -209,6 +286,15 @@ void Workbench::putBackEncodeNowQueue() {
 }
 
 WorkOutcome Workbench::encodeAll() {
+    // A task must not start before the facts of its source are in.
+    if (!factsPending_.isEmpty() && !session_.taskList.isEmpty()) {
+        runWhenFactsRead_ = true;
+        return {};
+    }
+    return startBatch();
+}
+
+WorkOutcome Workbench::startBatch() {
     session_.batchTaskCount = static_cast<int>(session_.taskList.size());
     if (prepareBatch(session_.taskList, session_.TempRep) == 0)
         return {};
@@ -313,7 +399,7 @@ WorkOutcome Workbench::startPreview(const OptionValues& options, const QString& 
     setPreviewMark(true);
     // Ten seconds of preview never power the computer off, whatever the box says.
     runner().setPowerOff(false);
-    const WorkOutcome run = encodeAll();
+    const WorkOutcome run = startBatch();
     if (!runner().isRunning()) {
         // Nothing was encoded: the user's own list comes back at once.
         putBackAfterPreview(powerOffChosen);
@@ -438,9 +524,13 @@ BuildOutcome Workbench::buildHeadTask() {
     st.fourCC = session_.FourCC;
     st.preview = previewRunning_;
     ScriptBuilder scriptBuilder(session_.TempRep, launcherStart_);
-    // The window never waits on the player when a task starts: what the headers tell, else
-    // the line as it stands (the window wrote the reading words when it identified the source).
-    scriptBuilder.sourceFacts = [](const QString& source) {
+    // The window never waits on the player when a task starts: what was read for the list in
+    // the background, else what the headers tell, else the line as it stands (the window
+    // wrote the reading words when it identified the source).
+    scriptBuilder.sourceFacts = [this](const QString& source) {
+        const auto known = listFacts_.constFind(source);
+        if (known != listFacts_.constEnd())
+            return *known;
         return headerSourceFacts(source).value_or(SourceFacts{});
     };
     const BuildOutcome out = scriptBuilder.toutCompresser(st);

@@ -8,6 +8,7 @@
 #include "excerpt/Playback.h"
 #include "jobs/QualitySettings.h"
 #include "jobs/ScriptBuilder.h"
+#include "media/SourceFacts.h"
 #include "media/SourceIdentifier.h"
 #include "platform/Problem.h"
 #include "session/Session.h"
@@ -19,6 +20,7 @@
 #include <optional>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -92,15 +94,23 @@ public:
     // after the run (at once when nothing started).
     WorkOutcome encodeNow(const OptionValues& options, const QString& source,
                           const QString& destination, const FreeSpaceTexts& spaceTexts);
-    // Runs the task list; RunRefused when nothing runs.
+    // Runs the task list; RunRefused when nothing runs. While the facts of listed sources
+    // are still being read, the run starts when they are in (runRefusedLater then says
+    // why it did not).
     WorkOutcome encodeAll();
     // Task-list files: a file that cannot be read or written leaves the list as it was.
     WorkOutcome openTaskList(const QString& path);
     WorkOutcome saveTaskList(const QString& path) const;
     void removeTask(qsizetype row);
     void clearTasks();
-    // The window shows this view of the task list; it follows every change.
+    // The window shows this view of the task list; it follows every change. Lines that lack
+    // the words that read their source (a list written by a script or an earlier version)
+    // have their source's facts read meanwhile, off the window's thread.
     void setTaskView(const QStringList& lines);
+    // Sources of listed lines whose facts are still being read.
+    bool readingListFacts() const { return !factsPending_.isEmpty(); }
+    // The facts read for listed lines, by source.
+    const QHash<QString, SourceFacts>& listFacts() const { return listFacts_; }
 
     // --- Stored choices and settings files -----------------------------------------------
     void storeChoices(const OptionValues& options);
@@ -146,6 +156,9 @@ public:
 
 signals:
     void taskViewChanged(const QStringList& lines);
+    void listFactsRead(); // every fact asked for the listed lines is in
+    // An encode-all that waited for those facts did not start a run.
+    void runRefusedLater(const vd::Problem& why);
     void tasksAdded();  // the choices went into the list: the window empties its fields
     void runStarting(); // a batch is about to start: the window waits for its end
     void previewRunningChanged(bool running);
@@ -155,6 +168,9 @@ signals:
 
 private:
     BuildOutcome startHeadTask(); // the pending repair, or the head task
+    WorkOutcome startBatch();
+    void readListFacts();
+    void factsArrived(const QString& source, const SourceFacts& facts);
     void putBackEncodeNowQueue();
     void putBackAfterPreview(bool powerOffChosen);
 
@@ -176,6 +192,14 @@ private:
     QStringList spareTaskList_;
     QString repairSource_;       // the file to repair, until its job starts
     bool repairRunning_ = false; // a repair job is the running batch: no task follows it
+    // Facts of listed sources, read by a thread of their own that posts them here through
+    // the mailbox (which forgets this object when it goes).
+    struct FactsMailbox;
+    std::shared_ptr<FactsMailbox> factsMailbox_;
+    QHash<QString, SourceFacts> listFacts_;
+    QSet<QString> factsPending_;
+    QSet<QString> describedSources_; // sources of tasks the window added
+    bool runWhenFactsRead_ = false;
 };
 
 } // namespace vd

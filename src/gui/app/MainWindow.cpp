@@ -672,6 +672,8 @@ void TForm1::connectWorkbench() {
     connect(&bench_, &vd::Workbench::taskViewChanged, this, &TForm1::drawTaskView);
     connect(&bench_, &vd::Workbench::tasksAdded, this, &TForm1::tasksAdded);
     connect(&bench_, &vd::Workbench::runStarting, this, [this] { setEnabled(false); });
+    connect(&bench_, &vd::Workbench::runRefusedLater, this,
+            [this](const vd::Problem& why) { showRefusal(why); });
     connect(&bench_, &vd::Workbench::previewRunningChanged, this, [this](bool running) {
         if (auto* progress = qobject_cast<TForm2*>(Form2))
             progress->powerOffCheck->setEnabled(!running);

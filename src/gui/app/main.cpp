@@ -9,6 +9,7 @@
 #include "startup/InstanceChannel.h"
 #include "startup/SingleInstance.h"
 #include "workbench/HeadlessBatch.h"
+#include "workbench/HeadlessConvert.h"
 #include "workfolder/WorkFolder.h"
 
 #include <csignal>
@@ -78,13 +79,34 @@ int handOver(const vd::StartRequest& request) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    bool batch = false;
+    // Help and option mistakes are answered before anything else starts.
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (first == "--help") {
+        QTextStream(stdout) << vd::commandLineHelp();
+        return 0;
+    }
+    if (vd::isUnknownOption(first)) {
+        QTextStream(stderr) << "Unknown option " << first << "\n\n" << vd::commandLineHelp();
+        return 2;
+    }
+    const bool convert = first == "--convert";
+    bool batch = convert;
     for (int i = 1; i + 1 < argc; ++i)
         batch = batch || std::strcmp(argv[i], "--batch") == 0;
     if (const auto problem = vd::privateFoldersProblem())
         return refuseWithoutPrivateFolders(argc, argv, problem->words, batch);
 
-    // The headless run needs no display.
+    // The headless runs need no display, and run beside an open window: they never hand
+    // their work to it.
+    if (convert) {
+        QCoreApplication app(argc, argv);
+        QStringList words;
+        for (int i = 2; i < argc; ++i)
+            words << QString::fromLocal8Bit(argv[i]);
+        QTextStream out(stdout), err(stderr);
+        return vd::runHeadlessConvert(vd::parseConvertArguments(words), out, err,
+                                      isatty(STDOUT_FILENO) == 1);
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--batch") == 0) {
             QCoreApplication app(argc, argv);

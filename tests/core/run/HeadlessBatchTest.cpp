@@ -40,3 +40,17 @@ TEST(HeadlessBatch, ProblemsAreWordedByTheirKind) {
 }
 
 } // namespace
+
+namespace {
+
+// The live line takes what is known: the speed panel as shown, the time after its arrow.
+TEST(HeadlessBatch, LiveProgressLine) {
+    EXPECT_EQ(vd::liveProgressLine(1, 3, 0, "", ""), "Task 1/3    0%");
+    EXPECT_EQ(
+        vd::liveProgressLine(2, 3, 42, "Speed: 85.5 fps", "Estimated time remaining --> 12 s"),
+        "Task 2/3   42%  Speed: 85.5 fps  12 s left");
+    EXPECT_EQ(vd::liveProgressLine(3, 3, 100, "", "Estimated time remaining --> 1 h 2 m"),
+              "Task 3/3  100%  1 h 2 m left");
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 using Kind = vd::StartRequest::Kind;
@@ -53,4 +54,59 @@ TEST(CommandLineTest, DestinationOfASource) {
               "/out/clip_Vorlin.avi");
     EXPECT_EQ(vd::shownDestinationForSource("/clip.mkv", "/x.avi"), "/clip_Vorlin.avi");
     EXPECT_EQ(vd::shownDestinationForSource("/in/clip.mkv", "ab"), "");
+}
+
+TEST(CommandLineTest, ConvertWords) {
+    QTemporaryDir here;
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    const QString cwd = QDir::currentPath();
+    const struct {
+        QStringList words;
+        QString settings, to, saveList;
+        QStringList sources;
+        QString problem; // a part of it
+    } rows[] = {
+        {{"a b.mp4", "/v/c.VOB"}, "", "", "", {cwd + "/a b.mp4", "/v/c.VOB"}, ""},
+        {{"--settings", "s.kbxe", "--to=/out", "--save-list", "/l.kbe", "x.ts"},
+         cwd + "/s.kbxe",
+         "/out",
+         "/l.kbe",
+         {cwd + "/x.ts"},
+         ""},
+        // After "--" a word that begins with "-" is a source.
+        {{"--to", "/o", "--", "-clip.avi", "--to"},
+         "",
+         "/o",
+         "",
+         {cwd + "/-clip.avi", cwd + "/--to"},
+         ""},
+        {{}, "", "", "", {}, "at least one source"},
+        {{"--to", "/o"}, "", "/o", "", {}, "at least one source"},
+        {{"--bogus", "a.avi"}, "", "", "", {}, "Unknown option --bogus"},
+        {{"-x", "a.avi"}, "", "", "", {}, "Unknown option -x"},
+        {{"a.avi", "--to"}, "", "", "", {cwd + "/a.avi"}, "--to needs a value"},
+        {{"--settings=", "a.avi"}, "", "", "", {}, "--settings needs a value"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.words.join(' ').toStdString());
+        const vd::ConvertRequest c = vd::parseConvertArguments(r.words);
+        if (r.problem.isEmpty()) {
+            EXPECT_TRUE(c.problem.isEmpty()) << c.problem.toStdString();
+            EXPECT_EQ(c.settingsFile, r.settings);
+            EXPECT_EQ(c.toFolder, r.to);
+            EXPECT_EQ(c.saveList, r.saveList);
+            EXPECT_EQ(c.sources, r.sources);
+        } else {
+            EXPECT_TRUE(c.problem.contains(r.problem)) << c.problem.toStdString();
+        }
+    }
+
+    // Only a first word that reads as an option of ours and names no file is refused.
+    QFile file(here.filePath("--odd name.avi"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(vd::isUnknownOption("--frob"));
+    EXPECT_FALSE(vd::isUnknownOption("--odd name.avi"));
+    for (const char* known : {"--batch", "--convert", "--help", "-play", "clip.avi", ""})
+        EXPECT_FALSE(vd::isUnknownOption(known)) << known;
 }

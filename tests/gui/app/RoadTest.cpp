@@ -711,3 +711,64 @@ TEST_F(Road, DeleteAndClearTasks) {
 }
 
 } // namespace
+
+// A list a script wrote carries nothing of how to read its sources. Opened with the Open
+// button, the window reads their facts in the background, its loop turning all along; an
+// encode asked meanwhile waits for them, so 50 fps transport streams keep their length.
+TEST_F(Road, ListFromElsewhereHasItsFactsReadInTheBackground) {
+    QStringList lines, outputs;
+    for (const char* name : {"cam one.m2ts", "cam two.ts"}) {
+        const QString source = media + "/" + name;
+        ffmpeg({"-f",       "lavfi",
+                "-i",       "testsrc=size=320x180:rate=50",
+                "-f",       "lavfi",
+                "-i",       "sine=frequency=440:sample_rate=48000,aformat=channel_layouts=stereo",
+                "-t",       "2",
+                "-c:v",     "libx264",
+                "-preset",  "ultrafast",
+                "-pix_fmt", "yuv420p",
+                "-c:a",     "aac",
+                "-f",       "mpegts",
+                source});
+        vd::TaskChoices t;
+        t.source = source;
+        t.destination = media + "/" + QString(name).section('.', 0, 0) + "_Vorlin.avi";
+        t.durationMs = 2000;
+        t.crop1 = t.vidL = 160;
+        t.crop2 = t.vidH = 90;
+        lines << vd::buildNormalTaskLine(t);
+        outputs << t.destination;
+    }
+    const QString kbe = media + "/from a script.kbe";
+    vd::writeTaskListFile(lines, kbe);
+
+    // The longest wait between two turns of the window's loop while the facts are read.
+    qint64 longest = 0;
+    QElapsedTimer sinceTurn;
+    QTimer turn;
+    turn.setInterval(5);
+    QObject::connect(&turn, &QTimer::timeout,
+                     [&] { longest = qMax(longest, sinceTurn.restart()); });
+    nextOpen = kbe;
+    sinceTurn.start();
+    turn.start();
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton7"), Qt::LeftButton);
+    EXPECT_EQ(w->session().taskList, lines);
+    ASSERT_TRUE(w->workbench().readingListFacts());
+    QTest::mouseClick(control<QPushButton>(*w, "dxButton4"), Qt::LeftButton);
+    EXPECT_FALSE(progress->isVisible()) << "no task starts before its facts are in";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->workbench().readingListFacts(); }, 60000));
+    turn.stop();
+    EXPECT_LT(longest, 250) << "the window waited for the player";
+    for (const QString& l : lines) {
+        const QString source = vd::unescapePath(vd::taskField(l, 1));
+        EXPECT_EQ(w->workbench().listFacts().value(source).demuxer, "lavf");
+    }
+
+    // The run the click asked for starts by itself and encodes both at their own length.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return report->isVisible(); }, 120000)) << "no run";
+    report->close();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    for (const QString& out : outputs)
+        expectOutput(out, 160, 90, "DX50", 2.0);
+}

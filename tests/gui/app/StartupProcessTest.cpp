@@ -127,6 +127,20 @@ TEST(Startup, SecondStartHandsItsFileToTheRunningInstance) {
         10000);
     EXPECT_TRUE(said.contains("Opened from another start: " + clip.toUtf8())) << said.toStdString();
 
+    // A conversion is headless: it runs itself beside the window and hands nothing over.
+    const QString gone = QDir::homePath() + "/gone; 'é'.mp4";
+    QProcess convert;
+    convert.setProcessEnvironment(environment(false));
+    convert.start(program(), {"--convert", gone});
+    ASSERT_TRUE(convert.waitForStarted(10000));
+    EXPECT_TRUE(convert.waitForFinished(30000));
+    EXPECT_EQ(convert.exitCode(), 1);
+    EXPECT_TRUE(convert.readAllStandardOutput().contains("FAILED  " + gone.toUtf8()));
+    first.waitForReadyRead(200);
+    said += first.readAllStandardError();
+    EXPECT_FALSE(said.contains("Opened from another start: " + gone.toUtf8()));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
     first.terminate();
     if (!first.waitForFinished(10000)) {
         first.kill();
