@@ -242,6 +242,9 @@ TEST_F(Convert, UnusableSourcesAreFailedLinesNotCrashes) {
     ASSERT_TRUE(QDir().mkpath(sub));
     const QString good = sub + "/" + vdtest::hostileName("src ", ".avi");
     vdtest::makeClip(good, {.seconds = 1.0});
+    // The same name with another extension would get the same output: refused, not replaced.
+    const QString twin = sub + "/" + vdtest::hostileName("src ", ".mkv");
+    QFile::copy(good, twin);
     const QString junk = dir.filePath("junk.avi"), empty = dir.filePath("empty.mkv"),
                   gone = dir.filePath("gone.mp4");
     QFile j(junk);
@@ -253,14 +256,15 @@ TEST_F(Convert, UnusableSourcesAreFailedLinesNotCrashes) {
     e.close();
 
     const auto r =
-        run({"--convert", "--save-list", dir.filePath("l.kbe"), junk, good, empty, gone});
+        run({"--convert", "--save-list", dir.filePath("l.kbe"), junk, good, empty, gone, twin});
     const std::string log = r.out.toStdString() + r.err.toStdString();
     EXPECT_EQ(r.exitCode, 1) << log;
-    for (const QString& bad : {junk, empty, gone})
+    for (const QString& bad : {junk, empty, gone, twin})
         EXPECT_TRUE(r.out.contains(("FAILED  " + bad + "  (").toUtf8())) << log;
+    EXPECT_TRUE(r.out.contains("is the output of an earlier source of this run")) << log;
     const QString out = sub + "/" + vdtest::hostileName("src ", "_Vorlin.avi");
     EXPECT_TRUE(r.out.contains(("OK      " + out).toUtf8())) << log;
-    EXPECT_TRUE(r.out.contains("1 of 4 tasks produced their output")) << log;
+    EXPECT_TRUE(r.out.contains("1 of 5 tasks produced their output")) << log;
     const Checked<QStringList> saved = readCheckedTaskList(dir.filePath("l.kbe"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved.value.size(), 1);

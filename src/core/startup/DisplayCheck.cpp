@@ -18,12 +18,12 @@ bool hasWaylandPlugin(const QStringList& pluginFolders) {
 const char* const kNoWayland =
     "Velmora Dazivedi cannot open its window: this session offers only Wayland, and Qt's "
     "Wayland support is not installed. Install the package qt6-wayland, or start the program "
-    "in a session with an X display (DISPLAY). Encoding from a terminal (--batch) needs no "
-    "display.";
+    "in a session with an X display (DISPLAY). Encoding from a terminal (--batch, --convert) needs "
+    "no display.";
 const char* const kNoDisplay =
     "Velmora Dazivedi cannot open its window: no display was found (neither DISPLAY nor "
     "WAYLAND_DISPLAY is set). Start it from a desktop session; encoding from a terminal "
-    "(--batch) needs no display.";
+    "(--batch, --convert) needs no display.";
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "workbench/Workbench.h"
 
 #include <QEventLoop>
+#include <QDir>
 #include <QFileInfo>
 
 namespace vd {
@@ -101,6 +102,7 @@ int runHeadlessConvert(const ConvertRequest& request, QTextStream& out, QTextStr
     const QString shortDevice = takeDeviceScreen(s);
 
     QList<NotQueued> refused;
+    QStringList destinationsTaken; // one output per destination: a later one would replace it
     for (const QString& given : request.sources) {
         const QString source = sourceToIdentify(given);
         const auto refuse = [&](const QString& why) {
@@ -158,6 +160,16 @@ int runHeadlessConvert(const ConvertRequest& request, QTextStream& out, QTextStr
             refuse("the destination " + onto + " is the source itself");
             continue;
         }
+        const QString taken = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+        if (destinationsTaken.contains(taken)) {
+            s.sources.clear();
+            s.destinations.clear();
+            refuse("its output " + destination +
+                   " is the output of an earlier source of this run; convert it on its own or "
+                   "with --to another folder");
+            continue;
+        }
+        destinationsTaken << taken;
         if (QFileInfo::exists(destination))
             err << "Existing file, replaced once its new encode is good: " << destination
                 << Qt::endl;
