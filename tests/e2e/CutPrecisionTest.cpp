@@ -165,6 +165,10 @@ TEST_F(CutPrecision, CutsStartOnTheirMarkWithTheSoundInPlace) {
             }
             const QString baseline = dir.filePath("gop1s_" + container + "_whole.avi");
             for (const int mark : kind.marks) {
+                // MEncoder decodes only the keyframes of the head of these AVI files, uncut
+                // too: a mark before the first keyframe but one has nothing right to show.
+                if (container == "avi" && kind.gop == 250 && mark < 10)
+                    continue;
                 t.destination =
                     dir.filePath(QString("%1_%2_at%3.avi").arg(kind.name, container).arg(mark));
                 t.cutStart = QString::number(mark);

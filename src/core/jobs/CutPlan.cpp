@@ -45,6 +45,11 @@ CutPlan planCut(double mark, const SeekProbe& probe) {
     return fromStart;
 }
 
+bool seekKeepsSound(const QString& source) {
+    static const QStringList programStreams{"mpg", "mpeg", "vob", "mpe", "m2p", "ps"};
+    return !programStreams.contains(QFileInfo(source).suffix().toLower());
+}
+
 std::optional<double> probeSeekLanding(const QString& workFolder, const QString& source,
                                        std::optional<double> seekTo) {
     // The player reads its commands from a file: answer where it stands, then quit.

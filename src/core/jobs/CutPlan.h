@@ -24,6 +24,11 @@ using SeekProbe = std::function<std::optional<double>(std::optional<double> seek
 // reader lands after it. A source whose seeks cannot be read is decoded from its start.
 CutPlan planCut(double mark, const SeekProbe& probe);
 
+// Whether MEncoder's seek in `source` keeps the sound in place. In an MPEG program stream
+// (a VOB among them) it starts the sound about 0.1 s early: such a source is decoded from
+// its start.
+bool seekKeepsSound(const QString& source);
+
 // Asks the working folder's player where a seek in `source` lands.
 std::optional<double> probeSeekLanding(const QString& workFolder, const QString& source,
                                        std::optional<double> seekTo);

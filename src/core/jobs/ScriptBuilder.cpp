@@ -30,6 +30,8 @@ ScriptBuilder::ScriptBuilder(QString workFolder, LauncherStart start)
         return SourceFactsCache::forThisRun(folder).factsOf(source);
     };
     cutPlanner = [folder = workFolder_](const QString& source, int mark) {
+        if (!seekKeepsSound(source))
+            return CutPlan{};
         return planCut(mark, [&](std::optional<double> seekTo) {
             return probeSeekLanding(folder, source, seekTo);
         });
