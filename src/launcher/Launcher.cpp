@@ -116,6 +116,7 @@ std::vector<std::string> cleanupFiles(const std::string& workFolder) {
     for (int i = 1; i <= 9; ++i)
         files.push_back(workFolder + "Temp_vts_" + std::to_string(i) + ".avi");
     files.push_back(workFolder + "Temp_final.avi");
+    files.push_back(workFolder + "Temp_cut.avi");
     for (int i = 1; i <= 9; ++i)
         files.push_back(workFolder + "Script_vts_" + std::to_string(i) + ".vcf");
     return files;

@@ -4,6 +4,7 @@
 #include "platform/FileNames.h"
 #include "text/QWords.h"
 
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace vd {
@@ -208,8 +209,13 @@ EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& c
     // A DVD title is cut by its VOB list, a file by its start and length.
     // The subtitle and source words are written back from their checked values.
     QString x = extrasText(task.extras);
+    // A cut through an intermediate: the source's own options write the intermediate, the
+    // passes read it from the mark. Copied video can only start at a keyframe.
+    const bool twoStepCut = !o.dvd && task.cutStart && task.cutLength && ctx.cut && !box.videoCopy;
     if (o.dvd) {
         x += QStringLiteral(" -demuxer 2 ");
+    } else if (twoStepCut) {
+        // Written below.
     } else if (task.cutStart && task.cutLength) {
         x += QStringLiteral(" -ss  ") + QString::number(*task.cutStart) + " " +
              QStringLiteral(" -endpos ") + QString::number(*task.cutLength) + " ";
@@ -301,17 +307,57 @@ EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& c
         ctx.fastDecode ? QStringLiteral("  -sws 2 ") : QStringLiteral("  -sws 9 ");
 
     o.videoBitrate = QString::number(videoStep * 14 + 80);
-    const QString& D = o.decoder;
-    const QString& A = o.audio;
-    const QString& X = o.extra;
-    const QString& V = o.filters;
+    QString D = o.decoder;
+    QString A = o.audio;
+    QString X = o.extra;
+    QString V = o.filters;
+    QString scale = scaler, rate = ofps;
+    if (twoStepCut) {
+        // Every frame a keyframe and the sound as samples, so that the second step can start
+        // on any frame; the stream choice, subtitles, filters and frame rate are applied here.
+        const double offset = std::max(0.0, *task.cutStart - ctx.cut->landing);
+        o.cutIntermediate = ctx.cut->intermediate;
+        const QString seek =
+            ctx.cut->seekTo ? QStringLiteral(" -ss ") + QString::number(*ctx.cut->seekTo, 'f', 3)
+                            : QString();
+        QString sound = QStringLiteral(" -oac pcm ") + aid;
+        if (box.noAudio)
+            sound = QStringLiteral(" -nosound");
+        else if (box.audioCopy)
+            sound = QStringLiteral(" -oac copy");
+        // Frames decoded side by side come out late, and the first ones are written twice
+        // in their place: the intermediate would start early by that many frames.
+        static const QRegularExpression threads(QStringLiteral("threads=[0-9]+:?"));
+        QString decoder = QString(D).remove(threads);
+        if (decoder == QLatin1String(" -lavdopts "))
+            decoder.clear();
+        o.cutPrepare = X + decoder + seek + QStringLiteral(" -endpos ") +
+                       QString::number(offset + *task.cutLength, 'f', 3) + " -vf " + V +
+                       QStringLiteral(",harddup") + scaler + ofps +
+                       QStringLiteral("-ovc lavc -lavcopts vcodec=ffvhuff") + sound + " -o " +
+                       quoteArg(o.cutIntermediate);
+        // MEncoder never ends an encode whose -endpos falls within the last tenth of a
+        // second of its input when it encodes the sound: the end is asked half a second
+        // past the intermediate's.
+        X = QStringLiteral(" -ss ") + QString::number(offset, 'f', 3) +
+            QStringLiteral(" -endpos ") + QString::number(*task.cutLength + 0.5, 'f', 1) +
+            QStringLiteral(" -noodml ");
+        if (!aid.isEmpty())
+            A.remove(aid);
+        D.clear();
+        V = QStringLiteral("harddup");
+        scale = QStringLiteral(" ");
+        rate = QStringLiteral(" ");
+    }
+    // The intermediate already holds every frame the passes need.
+    const QString dup = twoStepCut ? QString() : QStringLiteral(",harddup");
     const QString& K = o.videoBitrate;
     const QString& T = o.fourCC;
     const QString P = quoteArg(ctx.writePath.isEmpty() ? o.output : ctx.writePath);
     if (o.videoCopy) {
         o.singlePass = A + " " + X + QStringLiteral(" -ovc copy -o ") + P;
     } else if (xvid) {
-        const QString chain = QStringLiteral(",dsize=-1,harddup") + scaler + ofps;
+        const QString chain = QStringLiteral(",dsize=-1") + dup + scale + rate;
         o.singlePass = A + " " + X + D + " -vf " + V + chain + " -ovc xvid -xvidencopts " +
                        quality + bframes + "bitrate=" + K + " -ffourcc " + T + " -o " + P;
         o.pass1 = X + D + " -nosound -vf " + V + chain +
@@ -321,7 +367,7 @@ EncoderOptions buildEncoderOptions(const TaskSpec& task, const EncoderContext& c
                   " -ovc xvid -xvidencopts vhq=4:" + bframes + "bitrate=" + K + ":pass=2" +
                   " -ffourcc " + T + " -o " + P;
     } else {
-        const QString chain = QStringLiteral(",harddup") + scaler + ofps;
+        const QString chain = dup + scale + rate;
         o.singlePass = A + " " + X + D + " -vf " + V + chain + " -ovc lavc -lavcopts vcodec=mpeg4" +
                        quality + bframes + ":vbitrate=" + K + " -ffourcc " + T + " -o " + P;
         o.pass1 = X + D + " -nosound -vf " + V + chain +

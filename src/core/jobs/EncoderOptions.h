@@ -2,6 +2,7 @@
 // The encoder's option texts, a pure function of the head task line and of the
 // main-window values read at encoding time.
 
+#include "jobs/CutPlan.h"
 #include "jobs/TaskSpec.h"
 #include "media/SourcePicture.h"
 #include "text/Quoting.h"
@@ -28,6 +29,8 @@ struct EncoderContext {
     // choice on; nothing when unknown.
     std::optional<SourcePicture> sourcePicture;
     QString writePath; // where the encoder writes; empty: the destination
+    // How a cut task reaches its mark; nothing: the cut is left to the encoder's own seek.
+    std::optional<CutPlan> cut;
 };
 
 struct EncoderOptions {
@@ -40,6 +43,10 @@ struct EncoderOptions {
     QString audio, extra, filters, videoBitrate;
     QString decoder;                  // " -lavdopts ..." with the speed choice, else empty
     QString singlePass, pass1, pass2; // pass texts empty for video copy
+    // A cut through an intermediate: the options that write it from the source (the
+    // picture already at its final size), and the file the passes then read. Both empty
+    // otherwise.
+    QString cutPrepare, cutIntermediate;
 };
 
 // A DVD title set holds at most nine VOB files; more is never a real title.

@@ -91,9 +91,26 @@ QString partialOutputPath(const QString& output) {
 QStringList buildScriptLines(const QString& headLine, const EncoderOptions& o, int j,
                              const VobResolver& resolve, const QString& writePath) {
     const bool twoPass = o.twoPass && !o.videoCopy;
-    const int p1 = j * 100 / 250;
+    const bool cut = !o.cutPrepare.isEmpty();
+    const int p1 = cut && twoPass ? j * 100 / 500 : j * 100 / 250;
     QStringList lines;
-    if (o.dvd) {
+    // A cut first decodes the source into the intermediate, which the passes then read.
+    const QString source = cut ? o.cutIntermediate : o.source;
+    if (cut) {
+        lines << stepReport(p1, 1, QStringLiteral("Preparing the cut"))
+              << encoderLine(o.source, o.cutPrepare);
+        if (twoPass)
+            lines << stepReport(j * 100 / 250, 1, QStringLiteral("Encoding PASS 1"))
+                  << encoderLine(source, o.pass1) << kFiller << kFiller << passSeparator()
+                  << kFiller << kFiller
+                  << "./LauMin VDub " + quoteArg(writePath.isEmpty() ? o.output : writePath)
+                  << stepReport(j, 1, QStringLiteral("Encoding PASS 2"))
+                  << encoderLine(source, o.pass2);
+        else
+            lines << stepReport(j, 1, QStringLiteral("Encoding streams"))
+                  << encoderLine(source, o.singlePass);
+        lines << "./LauMin VDub " + quoteArg(o.cutIntermediate);
+    } else if (o.dvd) {
         const QString vobs = vobList(headLine, resolve);
         if (twoPass) {
             lines << stepReport(p1, 1, QStringLiteral("Encoding PASS 1"))

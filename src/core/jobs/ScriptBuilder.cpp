@@ -29,6 +29,13 @@ ScriptBuilder::ScriptBuilder(QString workFolder, LauncherStart start)
     sourceFacts = [folder = workFolder_](const QString& source) {
         return SourceFactsCache::forThisRun(folder).factsOf(source);
     };
+    cutPlanner = [folder = workFolder_](const QString& source, int mark) {
+        if (!seekKeepsSound(source))
+            return CutPlan{};
+        return planCut(mark, [&](std::optional<double> seekTo) {
+            return probeSeekLanding(folder, source, seekTo);
+        });
+    };
 }
 
 qint64 ScriptBuilder::startLauncher(const QString& workFolder, const QStringList& args) {
@@ -81,6 +88,10 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
         // The encoder writes beside the destination; an earlier file of that name stays
         // until the new one is known to be good.
         ctx.writePath = partialOutputPath(task.output);
+        if (!task.dvd && task.cutStart && task.cutLength && !task.boxes.videoCopy && cutPlanner) {
+            ctx.cut = cutPlanner(task.source, *task.cutStart);
+            ctx.cut->intermediate = cutIntermediatePath(workFolder_);
+        }
         opts = buildEncoderOptions(task, ctx);
         out.expected = expectationForTask(task, ctx, facts ? &*facts : nullptr);
     } catch (const TaskLineError& e) {
@@ -133,6 +144,8 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
     }
     // A partial file left by a run that was killed is ours and worthless.
     QFile::remove(ctx.writePath);
+    if (!opts.cutIntermediate.isEmpty())
+        QFile::remove(opts.cutIntermediate);
 
     // The resume file holds this task and the ones after it.
     try {

@@ -3,6 +3,7 @@
 // it and removes the head line. The window that owns the task list applies the
 // returned state changes to its controls.
 
+#include "jobs/CutPlan.h"
 #include "jobs/EncoderOptions.h"
 #include "media/OutputCheck.h"
 #include "media/SourceFacts.h"
@@ -74,6 +75,9 @@ public:
     // What a source is (read once per source and run through the working folder's player);
     // replaceable for tests.
     std::function<SourceFacts(const QString& source)> sourceFacts;
+    // Where a cut task decodes from, found with the working folder's player; replaceable for
+    // tests. Empty: cuts are left to the encoder's own seek.
+    std::function<CutPlan(const QString& source, int mark)> cutPlanner;
 
     QString workFile(const QString& name) const { return workFolder_ + "/" + name; }
 

@@ -185,7 +185,9 @@ TEST_F(Finishing, PreviewEncodesTenSecondsAndPlaysThem) {
     QFile bat(w->session().TempRep + "/temp.bat");
     ASSERT_TRUE(bat.open(QIODevice::ReadOnly));
     const QByteArray script = bat.readAll();
-    EXPECT_TRUE(script.contains(" -ss  14  -endpos 10 ")) << script.toStdString();
+    // The ten seconds from 14 s, read from the intermediate that starts at or before them.
+    EXPECT_TRUE(script.contains("Temp_cut.avi\" ")) << script.toStdString();
+    EXPECT_TRUE(script.contains(" -endpos 10.5 ")) << script.toStdString();
     EXPECT_EQ(fileBytes(D), finished);
     const vdtest::Identity id = vdtest::identify(excerpt);
     EXPECT_NEAR(id.videoSeconds, 10.0, 0.3);
