@@ -10,8 +10,8 @@
 #include "workbench/HeadlessBatch.h"
 #include "workbench/Workbench.h"
 
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 
 namespace vd {

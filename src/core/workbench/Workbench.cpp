@@ -200,6 +200,11 @@ void Workbench::readListFacts() {
                 describedSources_.contains(t.source) || !QFileInfo(t.source).isFile() ||
                 QFileInfo(t.source).size() == 0)
                 continue; // a task start refuses a missing or empty source anyway
+            // What the headers tell takes under a millisecond: only the player waits aside.
+            if (const std::optional<SourceFacts> headers = headerSourceFacts(t.source)) {
+                listFacts_.insert(t.source, *headers);
+                continue;
+            }
             wanted << t.source;
         } catch (const std::exception&) {
             // A line the task start will refuse needs no facts.
@@ -227,6 +232,65 @@ void Workbench::readListFacts() {
     });
 }
 
+namespace {
+
+QString cutKey(const QString& source, int mark) {
+    return source + '\n' + QString::number(mark);
+}
+
+} // namespace
+
+WorkOutcome Workbench::whenCutsPlanned(std::function<WorkOutcome()> start) {
+    if (afterCutsPlanned_)
+        return {}; // a start already waits for its plans
+    QList<std::pair<QString, int>> wanted;
+    for (const QString& line : std::as_const(session_.taskList)) {
+        try {
+            const TaskSpec t = parseTaskLine(line);
+            if (t.dvd || !t.cutStart || !t.cutLength || t.boxes.videoCopy ||
+                cutPlans_.contains(cutKey(t.source, *t.cutStart)) ||
+                wanted.contains({t.source, *t.cutStart}))
+                continue;
+            wanted.append({t.source, *t.cutStart});
+        } catch (const std::exception&) {
+            // The task start refuses it.
+        }
+    }
+    if (wanted.isEmpty())
+        return start();
+    cutsPlanning_ = static_cast<int>(wanted.size());
+    afterCutsPlanned_ = std::move(start);
+    factsMailbox_->readers.emplace_back([mailbox = factsMailbox_, work = session_.TempRep, wanted] {
+        for (const auto& [source, mark] : wanted) {
+            if (!mailbox->open())
+                return;
+            CutPlan plan;
+            if (seekKeepsSound(source))
+                plan = planCut(mark, [&](std::optional<double> seekTo) {
+                    return probeSeekLanding(work, source, seekTo);
+                });
+            const std::lock_guard hold(mailbox->lock);
+            Workbench* receiver = mailbox->receiver;
+            if (!receiver)
+                return;
+            const QString key = cutKey(source, mark);
+            QMetaObject::invokeMethod(
+                receiver, [receiver, key, plan] { receiver->cutPlanArrived(key, plan); },
+                Qt::QueuedConnection);
+        }
+    });
+    return {};
+}
+
+void Workbench::cutPlanArrived(const QString& key, const CutPlan& plan) {
+    cutPlans_.insert(key, plan);
+    if (--cutsPlanning_ > 0)
+        return;
+    if (const auto start = std::exchange(afterCutsPlanned_, {}))
+        if (const WorkOutcome o = start())
+            emit runRefusedLater(*o);
+}
+
 void Workbench::factsArrived(const QString& source, const SourceFacts& facts) {
     listFacts_.insert(source, facts);
     factsPending_.remove(source);
@@ -234,7 +298,7 @@ void Workbench::factsArrived(const QString& source, const SourceFacts& facts) {
         return;
     emit listFactsRead();
     if (std::exchange(runWhenFactsRead_, false))
-        if (const WorkOutcome o = startBatch())
+        if (const WorkOutcome o = whenCutsPlanned([this] { return startBatch(); }))
             emit runRefusedLater(*o);
 }
 
@@ -264,6 +328,8 @@ WorkOutcome Workbench::encodeNow(const OptionValues& options, const QString& sou
                                  const QString& destination, const FreeSpaceTexts& spaceTexts) {
     if (source.isEmpty() || destination.isEmpty())
         return Problem{ProblemKind::FieldEmpty, "A needed field is empty !"};
+    if (afterCutsPlanned_)
+        return {}; // a run is about to start: the queue it may have set aside stays
     // The queued tasks wait aside, as they do for a preview, and follow this one's run.
     encodeNowTasks_ = session_.taskList;
     encodeNowView_ = session_.taskView;
@@ -271,10 +337,12 @@ WorkOutcome Workbench::encodeNow(const OptionValues& options, const QString& sou
     vd::clearTasks(session_);
     setTaskView(session_.taskView);
     const WorkOutcome added = addTasks(options, source, destination, spaceTexts);
-    const WorkOutcome run = startBatch();
-    if (!runner().isRunning())
-        putBackEncodeNowQueue(); // nothing started: the queue comes back at once
-    return added ? added : run;
+    return whenCutsPlanned([this, added] {
+        const WorkOutcome run = startBatch();
+        if (!runner().isRunning())
+            putBackEncodeNowQueue(); // nothing started: the queue comes back at once
+        return added ? added : run;
+    });
 }
 
 void Workbench::putBackEncodeNowQueue() {
@@ -291,7 +359,7 @@ WorkOutcome Workbench::encodeAll() {
         runWhenFactsRead_ = true;
         return {};
     }
-    return startBatch();
+    return whenCutsPlanned([this] { return startBatch(); });
 }
 
 WorkOutcome Workbench::startBatch() {
@@ -375,6 +443,8 @@ WorkOutcome Workbench::startPreview(const OptionValues& options, const QString& 
         dvd ? destinationField : session_.destinations.value(0, destinationField);
     if (source.isEmpty() || destination.isEmpty())
         return Problem{ProblemKind::FieldEmpty, "A needed field is empty !"};
+    if (afterCutsPlanned_)
+        return {}; // a run is about to start: the list it set aside stays as it is
     keepCropAtLeastOutput(session_);
     spareTaskList_ = session_.taskList;
     session_.taskList.clear();
@@ -399,12 +469,14 @@ WorkOutcome Workbench::startPreview(const OptionValues& options, const QString& 
     setPreviewMark(true);
     // Ten seconds of preview never power the computer off, whatever the box says.
     runner().setPowerOff(false);
-    const WorkOutcome run = startBatch();
-    if (!runner().isRunning()) {
-        // Nothing was encoded: the user's own list comes back at once.
-        putBackAfterPreview(powerOffChosen);
-    }
-    return run;
+    return whenCutsPlanned([this, powerOffChosen] {
+        const WorkOutcome run = startBatch();
+        if (!runner().isRunning()) {
+            // Nothing was encoded: the user's own list comes back at once.
+            putBackAfterPreview(powerOffChosen);
+        }
+        return run;
+    });
 }
 
 void Workbench::setPreviewMark(bool running) {
@@ -532,6 +604,11 @@ BuildOutcome Workbench::buildHeadTask() {
         if (known != listFacts_.constEnd())
             return *known;
         return headerSourceFacts(source).value_or(SourceFacts{});
+    };
+    // Found before the run started; a plan missing all the same decodes from the start,
+    // slower but as exact.
+    scriptBuilder.cutPlanner = [this](const QString& source, int mark) {
+        return cutPlans_.value(cutKey(source, mark));
     };
     const BuildOutcome out = scriptBuilder.toutCompresser(st);
     session_.taskList = st.taskList;

@@ -6,6 +6,7 @@
 // same encoder context.
 
 #include "excerpt/Playback.h"
+#include "jobs/CutPlan.h"
 #include "jobs/QualitySettings.h"
 #include "jobs/ScriptBuilder.h"
 #include "media/SourceFacts.h"
@@ -171,6 +172,11 @@ private:
     WorkOutcome startBatch();
     void readListFacts();
     void factsArrived(const QString& source, const SourceFacts& facts);
+    // Runs `start` once every cut task of the list knows where its decoding starts: the
+    // player's seeks are tried off the window's thread. Returns start()'s outcome when no
+    // plan had to be found; else nothing, and runRefusedLater says a later refusal.
+    WorkOutcome whenCutsPlanned(std::function<WorkOutcome()> start);
+    void cutPlanArrived(const QString& key, const CutPlan& plan);
     void putBackEncodeNowQueue();
     void putBackAfterPreview(bool powerOffChosen);
 
@@ -200,6 +206,10 @@ private:
     QSet<QString> factsPending_;
     QSet<QString> describedSources_; // sources of tasks the window added
     bool runWhenFactsRead_ = false;
+    // Where each cut task decodes from, by source and mark; found before its run starts.
+    QHash<QString, CutPlan> cutPlans_;
+    int cutsPlanning_ = 0;
+    std::function<WorkOutcome()> afterCutsPlanned_;
 };
 
 } // namespace vd

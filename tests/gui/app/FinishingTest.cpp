@@ -174,7 +174,8 @@ TEST_F(Finishing, PreviewEncodesTenSecondsAndPlaysThem) {
     };
     QTest::mouseClick(control<QPushButton>(*w, "dxButton16"), Qt::LeftButton);
     EXPECT_EQ(w->spareTaskList(), queued);
-    EXPECT_FALSE(w->isEnabled());
+    // The run starts once the player told where the excerpt's decoding starts.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !w->isEnabled(); }, 15000));
     EXPECT_EQ(w->taskView(), view); // kept while the preview runs
     waitForBatchEnd();
     ASSERT_TRUE(QTest::qWaitFor([this] { return w->isEnabled(); }, 5000));
@@ -253,6 +254,7 @@ TEST_F(Finishing, PreviewThatCannotStartPutsTheListBack) {
     QFile::remove(bat);
     ASSERT_TRUE(QDir().mkpath(bat + "/inside"));
     QTest::mouseClick(control<QPushButton>(*w, "dxButton16"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !messages.isEmpty(); }, 15000));
     QDir(bat).removeRecursively();
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.join("").contains("temp.bat")) << messages.join("\n").toStdString();

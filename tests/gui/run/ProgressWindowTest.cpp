@@ -136,7 +136,9 @@ struct ProgressTest : ::testing::Test {
             view << vd::viewLineFromTask(l);
         main->setTaskView(view);
         main->encodeAll();
-        EXPECT_TRUE(runner().isRunning()) << messages.join(" | ").toStdString();
+        // A source without readable headers (a growing stream) has its facts read first.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return runner().isRunning(); }, 20000))
+            << messages.join(" | ").toStdString();
         EXPECT_FALSE(main->isEnabled());
         EXPECT_EQ(runner().state().fichier, main->session().lastOutputName);
         return vd::withProgressMarks(lines);
