@@ -5,8 +5,8 @@
 // the language files and the tests address it by.
 
 #include "excerpt/Playback.h"
-#include "gui/app/MainWindowWidgets.h"
 #include "gui/lang/LanguagePass.h"
+#include "gui/widgets/PanelWidgets.h"
 #include "jobs/ScriptBuilder.h"
 #include "jobs/TaskLine.h"
 #include "media/MediaInfo.h"

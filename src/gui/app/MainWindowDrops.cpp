@@ -3,7 +3,7 @@
 
 #include "gui/app/MainWindow.h"
 
-#include "gui/app/KeyboardReach.h"
+#include "gui/widgets/KeyboardReach.h"
 #include "session/DroppedFiles.h"
 
 #include <QDragEnterEvent>

@@ -1,7 +1,7 @@
 #include "gui/run/ReportWindow.h"
 
-#include "gui/app/KeyboardReach.h"
 #include "gui/platform/Desktop.h"
+#include "gui/widgets/KeyboardReach.h"
 #include "run/ReportWords.h"
 #include "run/RunReport.h"
 #include "session/Session.h"

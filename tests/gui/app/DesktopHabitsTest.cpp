@@ -2,13 +2,13 @@
 // start in the user's folders, and a report that leads with its verdicts in the user's
 // language. Offscreen, each test with its own store and working folder.
 #include "gui/app/InterfaceLanguage.h"
-#include "gui/app/KeyboardReach.h"
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/media/FileInfoWindow.h"
 #include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
+#include "gui/widgets/KeyboardReach.h"
 #include "jobs/TaskLine.h"
 #include "settings/DialogFolders.h"
 #include "support/Media.h"

@@ -1,4 +1,4 @@
-#include "gui/app/MainWindowWidgets.h"
+#include "gui/widgets/PanelWidgets.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "gui/app/KeyboardReach.h"
+#include "gui/widgets/KeyboardReach.h"
 
-#include "gui/app/MainWindowWidgets.h"
+#include "gui/widgets/PanelWidgets.h"
 
 #include <algorithm>
 #include <climits>
