@@ -167,6 +167,10 @@ void removeFileManagerVerbs(const QString& encodeName, const QString& playName, 
     ensureUnknownTypes(refresh);
     bool removed = QFile::remove(verbEntryPath(encodeName));
     removed = QFile::remove(verbEntryPath(playName)) || removed;
+    // The double-click defaults kept for our entries go with the last of them.
+    const QDir apps(QFileInfo(verbEntryPath(encodeName)).absolutePath());
+    if (apps.entryList({"velmora-dazivedi-verb-*.desktop"}, QDir::Files).isEmpty())
+        releaseKeptDefaults();
     if (refresh && removed)
         refreshDesktopDatabase("update-desktop-database", userDataHome() + "/applications");
 }

@@ -48,7 +48,8 @@ QString verbEntryPath(const QString& verbName);
 // tools, detached, when they are installed. True when both entries were written.
 bool addFileManagerVerbs(const QString& encodeName, const QString& playName, const QString& program,
                          bool refresh = true);
-// Removes the two entries of these texts, and only them.
+// Removes the two entries of these texts, and only them; with no entry of ours left, the
+// double-click defaults written when they were added are taken back.
 void removeFileManagerVerbs(const QString& encodeName, const QString& playName,
                             bool refresh = true);
 

@@ -26,6 +26,30 @@ QStringList absoluteFolders(const QString& variable, const QString& fallback) {
     return out;
 }
 
+// Which defaults we wrote, so that removing our entries can take them back.
+QString keptRecordFile() {
+    return userDataHome() + "/velmora-dazivedi/kept-defaults.list";
+}
+
+QStringList readLines(const QString& file) {
+    QFile f(file);
+    QStringList lines;
+    if (f.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(f.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool writeLines(const QString& file, const QStringList& lines) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write((lines.join('\n') + '\n').toUtf8());
+    return out.commit();
+}
+
 // The data folders, user's first.
 QStringList dataFolders() {
     return QStringList{userDataHome()} +
@@ -132,14 +156,7 @@ QHash<QString, QString> defaultApplications(const QStringList& types) {
 QStringList keepDefaultApplications(const QHash<QString, QString>& before,
                                     const QStringList& ours) {
     const QString file = userConfigHome() + "/mimeapps.list";
-    QStringList lines;
-    {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
-            lines = QString::fromUtf8(f.readAll()).split('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-    }
+    QStringList lines = readLines(file);
     QStringList keep;
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (!it.value().isEmpty() && !ours.contains(it.value()) &&
@@ -162,15 +179,59 @@ QStringList keepDefaultApplications(const QHash<QString, QString>& before,
         ++end;
     while (end > at + 1 && lines[end - 1].trimmed().isEmpty())
         --end;
-    for (const QString& type : keep)
-        lines.insert(end++, type + '=' + before.value(type) + ';');
-
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    QStringList record = readLines(keptRecordFile());
+    for (const QString& type : keep) {
+        const QString line = type + '=' + before.value(type) + ';';
+        lines.insert(end++, line);
+        if (!record.contains(line))
+            record << line;
+    }
+    if (!writeLines(file, lines))
         return {};
-    out.write((lines.join('\n') + '\n').toUtf8());
-    return out.commit() ? keep : QStringList();
+    writeLines(keptRecordFile(), record);
+    return keep;
+}
+
+QStringList releaseKeptDefaults() {
+    const QStringList record = readLines(keptRecordFile());
+    if (record.isEmpty())
+        return {};
+    const QString file = userConfigHome() + "/mimeapps.list";
+    QStringList lines = readLines(file);
+    QStringList released;
+    bool inGroup = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith('['))
+            inGroup = line == "[Default Applications]";
+        // Only a line still exactly as we wrote it: a choice the user made since stays.
+        if (inGroup && record.contains(line)) {
+            released << line.left(line.indexOf('='));
+            lines.removeAt(i);
+            continue;
+        }
+        ++i;
+    }
+    // A group left empty by us goes too, with the blank line we put before it.
+    const qsizetype at = lines.indexOf("[Default Applications]");
+    if (!released.isEmpty() && at >= 0) {
+        qsizetype next = at + 1;
+        while (next < lines.size() && lines[next].trimmed().isEmpty())
+            ++next;
+        if (next == lines.size() || lines[next].startsWith('[')) {
+            lines.remove(at, next - at);
+            if (at > 0 && lines[at - 1].trimmed().isEmpty())
+                lines.removeAt(at - 1);
+        }
+    }
+    if (!released.isEmpty()) {
+        if (lines.isEmpty())
+            QFile::remove(file);
+        else if (!writeLines(file, lines))
+            return {};
+    }
+    QFile::remove(keptRecordFile());
+    return released;
 }
 
 } // namespace vd

@@ -21,6 +21,12 @@ QHash<QString, QString> defaultApplications(const QStringList& types);
 // Writes each type's default from `before` into the user's mimeapps.list, so that entries
 // added since do not take its place. Types the user already chose a default for, types
 // without one and the ids in `ours` are left alone. Returns the types written.
+// The lines written are recorded for releaseKeptDefaults.
 QStringList keepDefaultApplications(const QHash<QString, QString>& before, const QStringList& ours);
+
+// Takes back the defaults keepDefaultApplications wrote, where the user's mimeapps.list still
+// holds them as written: with our entries gone the desktop decides as it did before. Returns
+// the types released.
+QStringList releaseKeptDefaults();
 
 } // namespace vd

@@ -255,3 +255,41 @@ TEST_F(XdgFolders, AddingTheActionsKeepsWhatOpensAVideoByDoubleClick) {
     EXPECT_TRUE(keyOf(readText(vd::verbEntryPath("Encode with Velmora Dazivedi")), "MimeType")
                     .contains("video/mp4;"));
 }
+
+// Removing the actions takes back what adding them wrote, but never a choice the user made
+// since, and not while entries of another language remain.
+TEST_F(XdgFolders, RemovingTheActionsTakesBackOnlyTheDefaultsWeWrote) {
+    const QString system = root.filePath("system/applications");
+    writeText(system + "/aplayer.desktop", appEntry("Player", "video/mp4;video/quicktime;"));
+    writeText(system + "/other.desktop", appEntry("Other", "video/mp4;video/quicktime;"));
+    const QString listFile = root.filePath("config/mimeapps.list");
+    const QByteArray userList = "[Added Associations]\nvideo/mpeg=other.desktop;\n";
+    writeText(listFile, userList);
+
+    const QString fr = QStringLiteral("Encoder avec Velmora Dazivedi");
+    const QString frPlay = QStringLiteral("Lire avec Velmora Dazivedi");
+    ASSERT_TRUE(vd::addFileManagerVerbs("Encode with Velmora Dazivedi",
+                                        "Play with Velmora Dazivedi", "/usr/bin/vd", false));
+    ASSERT_TRUE(vd::addFileManagerVerbs(fr, frPlay, "/usr/bin/vd", false));
+    ASSERT_TRUE(readText(listFile).contains("video/quicktime=aplayer.desktop;\n"));
+    // The user picks another player for one type meanwhile.
+    QString edited = readText(listFile);
+    edited.replace("video/quicktime=aplayer.desktop;", "video/quicktime=other.desktop;");
+    writeText(listFile, edited.toUtf8());
+
+    vd::removeFileManagerVerbs(fr, frPlay, false);
+    EXPECT_EQ(readText(listFile), edited) << "the English entries are still there";
+
+    vd::removeFileManagerVerbs("Encode with Velmora Dazivedi", "Play with Velmora Dazivedi", false);
+    const QString after = readText(listFile);
+    EXPECT_TRUE(after.startsWith(QString::fromUtf8(userList))) << after.toStdString();
+    EXPECT_FALSE(after.contains("video/mp4=")) << after.toStdString();
+    EXPECT_TRUE(after.contains("video/quicktime=other.desktop;\n")) << after.toStdString();
+    EXPECT_EQ(vd::defaultApplication("video/mp4"), "aplayer.desktop");
+
+    // With nothing of the user's left in it, the file is as it was before.
+    writeText(listFile, userList);
+    ASSERT_TRUE(vd::addFileManagerVerbs(fr, frPlay, "/usr/bin/vd", false));
+    vd::removeFileManagerVerbs(fr, frPlay, false);
+    EXPECT_EQ(readText(listFile), QString::fromUtf8(userList));
+}
