@@ -1,4 +1,5 @@
 #include "gui/platform/Desktop.h"
+#include "desktop/DesktopFiles.h"
 #include "desktop/FileClasses.h"
 
 #include <QDesktopServices>
@@ -35,6 +36,8 @@ void CreateShortcut(const QString& target, const QString& arguments, QString lin
     if (!description.isEmpty() && description != name)
         text += "Comment=" + description + "\n";
     text += "Exec=" + exec + "\n";
+    // Hidden by the desktop once the program is gone (removed with its package).
+    text += "TryExec=" + desktopEntryValue(target) + "\n";
     if (!workingFolder.isEmpty())
         text += "Path=" + workingFolder + "\n";
     if (!icon.isEmpty())

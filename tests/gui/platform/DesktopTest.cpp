@@ -55,6 +55,8 @@ TEST(Desktop, ShortcutIsAValidLauncher) {
     EXPECT_FALSE(text.contains("Comment="));
     EXPECT_TRUE(text.contains("Exec=\"/opt/Velmora \\\\$Dazivedi/velmora-dazivedi\"\n"))
         << text.toStdString();
+    EXPECT_TRUE(text.contains("\nTryExec=/opt/Velmora $Dazivedi/velmora-dazivedi\n"))
+        << text.toStdString();
     const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
     if (validate.isEmpty())
         return;
