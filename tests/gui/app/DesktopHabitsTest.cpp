@@ -23,6 +23,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -35,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -630,5 +633,127 @@ TEST_F(DesktopHabits, EveryWindowWalksInReadingOrderWithNamedControls) {
         if (QString(code) == "de") {
             EXPECT_EQ(picture->seekBackButton->accessibleName(), "8 Sekunden zurück");
         }
+    }
+}
+
+TEST_F(DesktopHabits, EnterDoesTheDialogsActionAndEscapeLeavesIt) {
+    TForm1& f = open();
+    vd::Session& session = f.session();
+    QTemporaryDir files;
+    writeFile(files.filePath("a.avi"), "x");
+    TForm2* progress = windows->progress.get();
+    TForm5* streams = windows->streams.get();
+    TForm6* help = windows->help.get();
+    TForm8* report = windows->report.get();
+    TForm12* picture = windows->picture.get();
+    QStringList applied, cuts, opened, played;
+    PictureHost host;
+    host.session = &session;
+    host.sizeApplied = [&](const QString& label) { applied << label; };
+    host.cutChanged = [&](qint64) { cuts << "changed"; };
+    picture->setHost(host);
+    help->openDocument = [&](const QString& path) { opened << path; };
+    report->onPlayOutput = [&](const QString& file) { played << file; };
+
+    const auto discSubtitles = [&]() -> QWidget* {
+        streams->showSubtitles(vd::StreamLayout::DvdSubtitles, files.filePath("VTS_01_0.IFO"));
+        if (streams->dvdSubtitleList->count() == 0)
+            streams->dvdSubtitleList->addItems({"0: English", "1: Deutsch"});
+        streams->dvdSubtitleList->setCurrentRow(1);
+        return streams->dvdSubtitleList;
+    };
+    const auto pictureIn = [&](PictureMode mode, QWidget* focus) {
+        return [&, mode, focus]() -> QWidget* {
+            session.Coup1 = "5";
+            session.Coup2 = "10";
+            EXPECT_TRUE(picture->setupForm(mode));
+            picture->show();
+            return focus ? focus : picture;
+        };
+    };
+    const struct {
+        const char* name;
+        SecondaryWindow* window;
+        std::function<QWidget*()> open; // shows the window; the control to give the focus
+        int key;
+        bool staysOpen;
+        std::function<void()> check;
+    } cases[] = {
+        // A choice made in a list: Enter applies it, Escape leaves the earlier one.
+        {"disc subtitle applied", streams, discSubtitles, Qt::Key_Return, false,
+         [&] { EXPECT_NE(session.sub, "kept"); }},
+        {"disc subtitle left", streams,
+         [&] {
+             QWidget* list = discSubtitles();
+             session.sub = "kept";
+             return list;
+         },
+         Qt::Key_Escape, false, [&] { EXPECT_EQ(session.sub, "kept"); }},
+        {"subtitle font kept", streams,
+         [&]() -> QWidget* {
+             streams->showSubtitles(vd::StreamLayout::ExternalFile, files.filePath("a.srt"));
+             return streams->fontSizeCombo;
+         },
+         Qt::Key_Enter, false, [] {}},
+        // The picture window: Enter applies the size or sets the next cut mark; Escape
+        // closes as the close box does, with the earlier size and cut kept.
+        {"size applied", picture, pictureIn(PictureMode::Resize, picture->widthSlider),
+         Qt::Key_Return, false, [&] { EXPECT_EQ(applied.size(), 1); }},
+        {"size left", picture, pictureIn(PictureMode::Resize, picture->widthSlider), Qt::Key_Escape,
+         false, [&] { EXPECT_EQ(applied.size(), 1); }},
+        {"cut marked", picture, pictureIn(PictureMode::Cut, nullptr), Qt::Key_Return, true,
+         [&] {
+             EXPECT_EQ(picture->cutMarkButton->text(), "Mark the end");
+             picture->cutMarkButton->setText("Mark the beginning");
+         }},
+        {"cut left", picture, pictureIn(PictureMode::Cut, nullptr), Qt::Key_Escape, false,
+         [&] {
+             EXPECT_EQ(session.Coup1, "5");
+             EXPECT_EQ(session.Coup2, "10");
+             EXPECT_TRUE(cuts.isEmpty());
+         }},
+        // A stray key never stops an encode nor arms the power-off.
+        {"progress Enter", progress,
+         [&]() -> QWidget* {
+             progress->show();
+             return progress->powerOffCheck;
+         },
+         Qt::Key_Return, true,
+         [&] {
+             EXPECT_FALSE(progress->powerOffCheck->isChecked());
+             EXPECT_FALSE(report->isVisible());
+         }},
+        {"progress Escape", progress,
+         [&]() -> QWidget* {
+             progress->show();
+             return progress->stopButton;
+         },
+         Qt::Key_Escape, true, [&] { EXPECT_FALSE(report->isVisible()); }},
+        // Enter on a focused button presses that button, not the window's default.
+        {"help guide", help,
+         [&]() -> QWidget* {
+             help->show();
+             return help->guideButton;
+         },
+         Qt::Key_Return, true, [&] { EXPECT_EQ(opened.size(), 1); }},
+        {"report play", report,
+         [&]() -> QWidget* {
+             report->showRunReport(1, {}, {vd::TaskResult{files.filePath("a.avi"), true, {}}});
+             return report->playButton;
+         },
+         Qt::Key_Enter, true, [&] { EXPECT_EQ(played, QStringList{files.filePath("a.avi")}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* focus = c.open();
+        c.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key(c.key));
+        EXPECT_EQ(c.window->isVisible(), c.staysOpen);
+        c.check();
+        c.window->hide();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     }
 }
