@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <tuple>
@@ -219,6 +220,9 @@ void KeyboardReach::refresh() {
             // Panels that scroll hold controls; they are none themselves.
             if (qobject_cast<QAbstractScrollArea*>(c) && !qobject_cast<QAbstractItemView*>(c))
                 c->setFocusPolicy(Qt::NoFocus);
+            // A gauge takes no focus but is read out: named by its title.
+            if (qobject_cast<QProgressBar*>(c) && c->window() == window_)
+                c->setAccessibleName(nameOf(c));
             continue;
         }
         const bool reach = reachable(c);

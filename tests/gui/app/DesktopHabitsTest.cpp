@@ -321,8 +321,8 @@ TEST_F(DesktopHabits, ReportLeadsWithTheVerdictsInTheInterfaceLanguage) {
 namespace {
 
 // Tab (Shift+Tab when `back`) from the first control of the chain (the last) until the
-// focus comes back to it: the names on the way. Each focused control is visible, and the
-// ring is drawn around it.
+// focus comes back to it: the names on the way. Each focused control is visible and
+// enabled, and the ring is drawn around it.
 QStringList tabWalk(QWidget* window, vd::KeyboardReach* reach, bool back = false) {
     QStringList seen;
     reach->refresh();
@@ -336,7 +336,7 @@ QStringList tabWalk(QWidget* window, vd::KeyboardReach* reach, bool back = false
         if (!now || (i > 0 && now == start))
             break;
         seen << now->objectName();
-        EXPECT_TRUE(now->isVisible()) << now->objectName().toStdString();
+        EXPECT_TRUE(now->isVisible() && now->isEnabled()) << now->objectName().toStdString();
         const QRect at(now->mapTo(window, QPoint(0, 0)), now->size());
         QWidget* ring = reach->focusRing();
         EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(at))
@@ -350,12 +350,14 @@ QStringList tabWalk(TForm1& f) {
     return tabWalk(&f, f.keyboardReach());
 }
 
-// Names of the focusable controls that assistive tools find without a name.
+// Names of the controls (focusable, or a gauge read out) that assistive tools find without
+// a name.
 void unnamed(QAccessibleInterface* node, QStringList& out) {
     if (!node)
         return;
     const QAccessible::State state = node->state();
-    if (state.focusable && !state.invisible && node->text(QAccessible::Name).trimmed().isEmpty())
+    const bool control = state.focusable || node->role() == QAccessible::ProgressBar;
+    if (control && !state.invisible && node->text(QAccessible::Name).trimmed().isEmpty())
         out << (node->object() ? node->object()->objectName() : QString("?"));
     for (int i = 0; i < node->childCount(); ++i)
         unnamed(node->child(i), out);
