@@ -676,7 +676,8 @@ TEST_F(DesktopHabits, EnterDoesTheDialogsActionAndEscapeLeavesIt) {
     const struct {
         const char* name;
         SecondaryWindow* window;
-        std::function<QWidget*()> open; // shows the window; the control to give the focus
+        // Shows the window; the control to give the focus, none for the window's own.
+        std::function<QWidget*()> open;
         int key;
         bool staysOpen;
         std::function<void()> check;
@@ -714,11 +715,15 @@ TEST_F(DesktopHabits, EnterDoesTheDialogsActionAndEscapeLeavesIt) {
              EXPECT_EQ(session.Coup2, "10");
              EXPECT_TRUE(cuts.isEmpty());
          }},
-        // A stray key never stops an encode nor arms the power-off.
+        // A stray key never stops an encode nor arms the power-off: the window opens with
+        // the focus away from its stop button, also where an earlier batch left it there.
         {"progress Enter", progress,
          [&]() -> QWidget* {
              progress->show();
-             return progress->powerOffCheck;
+             progress->stopButton->setFocus();
+             progress->hide();
+             progress->show();
+             return nullptr;
          },
          Qt::Key_Return, true,
          [&] {
@@ -750,7 +755,11 @@ TEST_F(DesktopHabits, EnterDoesTheDialogsActionAndEscapeLeavesIt) {
         QWidget* focus = c.open();
         c.window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
-        focus->setFocus();
+        if (focus)
+            focus->setFocus();
+        else
+            focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
         QTest::keyClick(focus, Qt::Key(c.key));
         EXPECT_EQ(c.window->isVisible(), c.staysOpen);
         c.check();
