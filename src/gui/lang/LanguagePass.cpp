@@ -96,6 +96,12 @@ std::vector<Key> sectionKeys(const QString& section) {
         k.push_back(caption);
         addCaptionAndHint(k, {"dxButton1", "dxButton3", "dxButton4", "dxCheckbox1"});
         addPlain(k, {"Lang_VideoSize"});
+        // The controls without a caption: their hints also name them for the keyboard.
+        addPlain(k,
+                 {"TrackBar1", "TrackBar2", "futureImage2", "futureImage3", "futureImage4",
+                  "futureImage5", "futureImage1", "futureImage7", "futureImage8", "futureImage6",
+                  "futureImage12"},
+                 ".Hint");
     } else if (s == "form4") {
         Key begin{"Lang_MarkBegining"};
         begin.alsoCaption = "dxButton2";

@@ -4,6 +4,7 @@
 #include "session/Session.h"
 
 #include "gui/platform/GraphicsProbe.h"
+#include "gui/widgets/KeyboardReach.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -126,6 +127,8 @@ TForm7::TForm7(QWidget* parent) : SecondaryWindow("Form7", 658, 362, parent) {
                         kMargin, 316, 200, 36);
     closeButton = button("dxButton5", "Fermer", "", width() - kMargin - 200, 316, 200, 36);
     closeButton->setDefault(true); // Enter closes, as Escape does
+    // A panel's fields are read through before the next panel's.
+    keyboardReach()->setPanels({videoPanel, audioPanel, systemPanel});
     connect(playButton, &QPushButton::clicked, this, &TForm7::playSource);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -169,6 +169,17 @@ vd::LanguageFallbacks TForm12::resizeFallbacks() {
     return {
         {"dxButton4.Caption", "Maximize video"},
         {"dxButton4.Hint", "Crop the borders of the picture so that it fills the whole screen"},
+        {"TrackBar1.Hint", "Width of the picture"},
+        {"TrackBar2.Hint", "Height of the picture"},
+        {"futureImage2.Hint", "Crop more of the sides"},
+        {"futureImage3.Hint", "Crop less of the sides"},
+        {"futureImage4.Hint", "Crop more of the top and bottom"},
+        {"futureImage5.Hint", "Crop less of the top and bottom"},
+        {"futureImage1.Hint", "Back 8 seconds"},
+        {"futureImage7.Hint", "Pause"},
+        {"futureImage8.Hint", "Play"},
+        {"futureImage6.Hint", "Next frame"},
+        {"futureImage12.Hint", "Forward 8 seconds"},
     };
 }
 
@@ -220,6 +231,9 @@ bool TForm12::setupForm(PictureMode mode, QString* error) {
              heightSlider, widthLabel, heightLabel, dimmedPanel, keepRatioCheck})
         w->setVisible(resize);
     cutMarkButton->setVisible(!resize);
+    // Enter applies the size, or sets the next cut mark; Escape closes as the close box
+    // does, keeping the earlier choice.
+    (resize ? applyButton : cutMarkButton)->setDefault(true);
     const int seekTop = resize ? 463 : 383;
     if (resize) {
         setWindowTitle(text("Lang_ResizeVideo"));

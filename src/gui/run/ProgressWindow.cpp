@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -205,6 +206,19 @@ void TForm2::closeWindow() {
         close();
     else
         FormClose();
+}
+
+// Enter, or Space, on the stop button stops the batch without a question: a key pressed
+// as the window opens must not, so the focus starts away from it, also where an earlier
+// batch left it.
+void TForm2::showEvent(QShowEvent* e) {
+    SecondaryWindow::showEvent(e);
+    if (e->spontaneous())
+        return;
+    if (powerOffCheck->isEnabled())
+        powerOffCheck->setFocus();
+    else
+        priorityCombo->setFocus();
 }
 
 // Escape would close the window and so stop the batch: only the stop button and the

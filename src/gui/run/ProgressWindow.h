@@ -62,6 +62,7 @@ public:
 
 protected:
     void windowClosed() override;
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -1,7 +1,6 @@
 #include "gui/run/ReportWindow.h"
 
 #include "gui/platform/Desktop.h"
-#include "gui/widgets/KeyboardReach.h"
 #include "run/ReportWords.h"
 #include "run/RunReport.h"
 #include "session/Session.h"
@@ -52,7 +51,6 @@ TForm8::TForm8(QWidget* parent) : SecondaryWindow("Form8", 450, 140, parent) {
     connect(closeButton, &QPushButton::clicked, this, &TForm8::closeReport);
     // Enter closes unless another button has the focus; Tab goes along the row.
     closeButton->setDefault(true);
-    new vd::KeyboardReach(this);
     previewEndTimer = timer("Timer1", 60);
     previewEndTimer->setSingleShot(true);
     connect(previewEndTimer, &QTimer::timeout, this, &TForm8::endPreviewIfMarked);

@@ -45,6 +45,9 @@ TForm5::TForm5(QWidget* parent) : SecondaryWindow("Form5", 296, 266, parent) {
     applyLayout(vd::StreamLayout::Audio);
 
     connect(applyButtonsTimer, &QTimer::timeout, this, &TForm5::updateApplyButtons);
+    // A choice made by keyboard can be applied by Enter at once.
+    for (QListWidget* list : {dvdSubtitleList, subtitleStreamList})
+        connect(list, &QListWidget::itemSelectionChanged, this, &TForm5::updateApplyButtons);
     connect(applyAudioButton, &QPushButton::clicked, this, &TForm5::applyAudioStream);
     connect(applySubtitleButton, &QPushButton::clicked, this, &TForm5::applySubtitle);
     connect(applyFontButton, &QPushButton::clicked, this, &TForm5::keepFontOptions);
@@ -84,6 +87,9 @@ void TForm5::applyLayout(vd::StreamLayout layout) {
     for (const QString& name : vd::streamWindowControls())
         if (QWidget* w = namedControl(name))
             w->setVisible(spec.visible.contains(name));
+    // Enter applies what the layout shows.
+    for (QPushButton* apply : {applyAudioButton, applySubtitleButton, applyFontButton})
+        apply->setDefault(spec.visible.contains(apply->objectName()));
     for (const vd::ControlTop& t : spec.tops)
         if (QWidget* w = namedControl(t.name))
             w->move(w->x(), t.top);
@@ -201,8 +207,8 @@ QString TForm5::chooseAudio(const QStringList& entries) {
         if (const QListWidgetItem* item = audioStreamList->currentItem())
             chosen = item->text();
     });
-    // Enter, or a double click on an entry, takes the entry as the apply button would.
-    applyAudioButton->setDefault(true);
+    // Enter (the apply button is the default of this layout), or a double click on an
+    // entry, takes the entry as the apply button would.
     const auto activated =
         connect(audioStreamList, &QListWidget::activated, applyAudioButton, [this] {
             if (applyAudioButton->isEnabled())
@@ -210,7 +216,6 @@ QString TForm5::chooseAudio(const QStringList& entries) {
         });
     applyButtonsTimer->start();
     exec();
-    applyAudioButton->setDefault(false);
     disconnect(selected);
     disconnect(applied);
     disconnect(activated);

@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <tuple>
 
 namespace vd {
@@ -33,7 +36,8 @@ bool isControl(const QWidget* c, const QWidget* window) {
     const bool kind =
         qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QAbstractSlider*>(c) ||
         qobject_cast<const QLineEdit*>(c) || qobject_cast<const QComboBox*>(c) ||
-        qobject_cast<const QAbstractItemView*>(c) || qobject_cast<const ClickLabel*>(c);
+        qobject_cast<const QAbstractItemView*>(c) || qobject_cast<const ClickLabel*>(c) ||
+        qobject_cast<const QPlainTextEdit*>(c) || qobject_cast<const QTextEdit*>(c);
     if (!kind)
         return false;
     for (const QWidget* p = c->parentWidget(); p && p != window; p = p->parentWidget()) {
@@ -134,6 +138,40 @@ QString titleAbove(const QWidget* c, const QWidget* window) {
     return best ? best->text() : QString();
 }
 
+// Reading order of places in a window `width` wide: a column, then the next one (right to
+// left in a mirrored window); in a column, rows from the top, and along a row in the
+// reading direction. Places whose middles are a few pixels apart stand on one row.
+QList<qsizetype> readingOrder(const QList<QRect>& places, int columns, int width, bool rtl) {
+    struct Place {
+        qsizetype index;
+        int column, y, x;
+    };
+    QList<Place> sorted;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const QPoint m = places[i].center();
+        const int column = std::clamp(m.x() * columns / std::max(1, width), 0, columns - 1);
+        sorted.push_back({i, rtl ? columns - 1 - column : column, m.y(), rtl ? -m.x() : m.x()});
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const Place& a, const Place& b) {
+        return std::tie(a.column, a.y) < std::tie(b.column, b.y);
+    });
+    int row = 0, rowY = INT_MIN, column = -1;
+    QList<std::tuple<int, int, int, qsizetype>> ordered;
+    for (const Place& p : sorted) {
+        if (p.column != column || p.y > rowY + 8) {
+            ++row;
+            rowY = p.y;
+            column = p.column;
+        }
+        ordered.push_back({p.column, row, p.x, p.index});
+    }
+    std::sort(ordered.begin(), ordered.end());
+    QList<qsizetype> order;
+    for (const auto& o : ordered)
+        order << std::get<3>(o);
+    return order;
+}
+
 } // namespace
 
 KeyboardReach::KeyboardReach(QWidget* window, int columns)
@@ -146,6 +184,13 @@ KeyboardReach::KeyboardReach(QWidget* window, int columns)
     watch(window_);
     for (QWidget* w : window_->findChildren<QWidget*>())
         watch(w);
+    refresh();
+}
+
+void KeyboardReach::setPanels(const QList<QWidget*>& panels) {
+    panels_.clear();
+    for (QWidget* p : panels)
+        panels_ << p;
     refresh();
 }
 
@@ -175,10 +220,18 @@ void KeyboardReach::refresh() {
             // Panels that scroll hold controls; they are none themselves.
             if (qobject_cast<QAbstractScrollArea*>(c) && !qobject_cast<QAbstractItemView*>(c))
                 c->setFocusPolicy(Qt::NoFocus);
+            // A gauge takes no focus but is read out: named by its title.
+            if (qobject_cast<QProgressBar*>(c) && c->window() == window_)
+                c->setAccessibleName(nameOf(c));
             continue;
         }
         const bool reach = reachable(c);
         c->setFocusPolicy(reach ? Qt::StrongFocus : Qt::NoFocus);
+        // A text to read keeps Tab for the walk.
+        if (auto* text = qobject_cast<QPlainTextEdit*>(c))
+            text->setTabChangesFocus(true);
+        else if (auto* rich = qobject_cast<QTextEdit*>(c))
+            rich->setTabChangesFocus(true);
         if (reach)
             controls << c;
 
@@ -188,39 +241,33 @@ void KeyboardReach::refresh() {
         c->setAccessibleName(nameOf(c));
     }
 
-    // Reading order: a column, then the next one (right to left in a mirrored window);
-    // in a column, rows from the top, and along a row in the reading direction.
+    // Controls of a panel that is read whole stand in for the panel, in its place.
     const bool rtl = window_->layoutDirection() == Qt::RightToLeft;
-    struct Place {
-        QWidget* c;
-        int column, y, x;
-    };
-    QList<Place> places;
+    QList<QRect> places;
+    QList<QList<QWidget*>> groups;
+    QList<QWidget*> groupPanels;
     for (QWidget* c : controls) {
-        const QRect g = inWindow(c, window_);
-        const int column =
-            std::clamp(g.center().x() * columns_ / std::max(1, window_->width()), 0, columns_ - 1);
-        places.push_back({c, rtl ? columns_ - 1 - column : column, g.center().y(),
-                          rtl ? -g.center().x() : g.center().x()});
-    }
-    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
-        return std::tie(a.column, a.y) < std::tie(b.column, b.y);
-    });
-    // Controls whose middles are a few pixels apart stand on one row.
-    int row = 0, rowY = INT_MIN, column = -1;
-    QList<std::tuple<int, int, int, QWidget*>> ordered;
-    for (const Place& p : places) {
-        if (p.column != column || p.y > rowY + 8) {
-            ++row;
-            rowY = p.y;
-            column = p.column;
+        QWidget* panel = nullptr;
+        for (const QPointer<QWidget>& p : panels_)
+            if (p && p->isAncestorOf(c))
+                panel = p;
+        const qsizetype at = panel ? groupPanels.indexOf(panel) : -1;
+        if (at >= 0) {
+            groups[at] << c;
+            continue;
         }
-        ordered.push_back({p.column, row, p.x, p.c});
+        places << inWindow(panel ? panel : c, window_);
+        groups << QList<QWidget*>{c};
+        groupPanels << panel;
     }
-    std::sort(ordered.begin(), ordered.end());
     chain_.clear();
-    for (const auto& o : ordered)
-        chain_ << std::get<3>(o);
+    for (const qsizetype g : readingOrder(places, columns_, window_->width(), rtl)) {
+        QList<QRect> inner;
+        for (QWidget* c : groups[g])
+            inner << inWindow(c, window_);
+        for (const qsizetype i : readingOrder(inner, 1, window_->width(), rtl))
+            chain_ << groups[g][i];
+    }
     for (qsizetype i = 1; i < chain_.size(); ++i)
         QWidget::setTabOrder(chain_[i - 1], chain_[i]);
     placeRing();
@@ -250,7 +297,10 @@ QString KeyboardReach::nameOf(QWidget* c) const {
         return c->toolTip();
     if (const QString after = textsAfter(c); !after.isEmpty())
         return after;
-    return titleAbove(c, window_);
+    if (const QString title = titleAbove(c, window_); !title.isEmpty())
+        return title;
+    // The window's own title names the one text it shows.
+    return window_->windowTitle();
 }
 
 void KeyboardReach::placeRing() {
@@ -282,9 +332,19 @@ bool KeyboardReach::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::KeyPress: {
         // A clickable label answers the keys of a button.
         auto* label = qobject_cast<ClickLabel*>(watched);
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (label && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (label && (enter || key->key() == Qt::Key_Space)) {
             emit label->clicked();
+            return true;
+        }
+        // Enter presses the focused button, as Space does, rather than the window's
+        // default one; a box (checkable) keeps Enter for the window.
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && enter && !button->isCheckable() &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->hasFocus() &&
+            button->isEnabled()) {
+            button->click();
             return true;
         }
         break;

@@ -18,6 +18,9 @@ public:
     // Follows `window` from now on: its controls as they move, show, hide and change
     // their hints. A window of `columns` side by side is read a column at a time.
     explicit KeyboardReach(QWidget* window, int columns = 1);
+    // Each of these boxes is read whole, at its place in the window, before what stands
+    // beside or below it (side-by-side panels of fields with buttons under them).
+    void setPanels(const QList<QWidget*>& panels);
 
     // Settles the focus policies, the Tab chain and the names now (it also runs on its
     // own after each change of the controls).
@@ -41,6 +44,7 @@ private:
     QWidget* ring_;
     QTimer pending_;
     QList<QWidget*> chain_;
+    QList<QPointer<QWidget>> panels_;
 };
 
 } // namespace vd

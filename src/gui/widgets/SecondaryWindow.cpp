@@ -1,5 +1,6 @@
 #include "gui/widgets/SecondaryWindow.h"
 
+#include "gui/widgets/KeyboardReach.h"
 #include "gui/widgets/ScreenFit.h"
 
 #include <QLabel>
@@ -15,6 +16,8 @@ SecondaryWindow::SecondaryWindow(const QString& name, int clientWidth, int clien
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(clientWidth, clientHeight);
     connect(this, &QDialog::finished, this, [this] { windowClosed(); });
+    // It follows the controls the window adds after this.
+    keyboard_ = new vd::KeyboardReach(this);
 }
 
 bool SecondaryWindow::mainWindowClosing() const {

@@ -15,8 +15,9 @@ class QPushButton;
 class QTimer;
 
 namespace vd {
+class KeyboardReach;
 class Session;
-}
+} // namespace vd
 
 class SecondaryWindow : public QDialog {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     // What the windows share: set with the main window; it outlives this window.
     void setSession(const vd::Session* session) { session_ = session; }
     const vd::Session* session() const { return session_; }
+
+    // Tab in reading order, the focus ring and the controls' names.
+    vd::KeyboardReach* keyboardReach() const { return keyboard_; }
 
     // Texts filled by the language pass ("Lang_*" and the other keys of its section).
     QHash<QString, QString> langTexts;
@@ -59,4 +63,5 @@ protected:
 
 private:
     const vd::Session* session_ = nullptr;
+    vd::KeyboardReach* keyboard_ = nullptr;
 };

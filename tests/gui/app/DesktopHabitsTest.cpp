@@ -1,11 +1,14 @@
-// What a desktop user expects of the main window: files dropped on it, file dialogs that
-// start in the user's folders, and a report that leads with its verdicts in the user's
-// language. Offscreen, each test with its own store and working folder.
+// What a desktop user expects of the windows: files dropped on them, file dialogs that
+// start in the user's folders, a report that leads with its verdicts in the user's
+// language, and a keyboard walk through every window. Offscreen, each test with its own store and
+// working folder.
 #include "gui/app/InterfaceLanguage.h"
 #include "gui/app/MainWindow.h"
 #include "gui/app/Windows.h"
 #include "gui/help/HelpWindow.h"
 #include "gui/media/FileInfoWindow.h"
+#include "gui/picture/PictureWindow.h"
+#include "gui/run/ProgressWindow.h"
 #include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "gui/widgets/KeyboardReach.h"
@@ -15,10 +18,13 @@
 #include "support/WindowAccess.h"
 #include "text/LineFiles.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -31,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -313,36 +320,44 @@ TEST_F(DesktopHabits, ReportLeadsWithTheVerdictsInTheInterfaceLanguage) {
 
 namespace {
 
-// Tab from the first control until the focus comes back to it: the names on the way. Each
-// focused control is visible, and the ring is drawn around it.
-QStringList tabWalk(TForm1& f) {
+// Tab (Shift+Tab when `back`) from the first control of the chain (the last) until the
+// focus comes back to it: the names on the way. Each focused control is visible and
+// enabled, and the ring is drawn around it.
+QStringList tabWalk(QWidget* window, vd::KeyboardReach* reach, bool back = false) {
     QStringList seen;
-    f.keyboardReach()->refresh();
-    const QList<QWidget*> chain = f.keyboardReach()->chain();
+    reach->refresh();
+    const QList<QWidget*> chain = reach->chain();
     if (chain.isEmpty())
         return seen;
-    chain.first()->setFocus(Qt::TabFocusReason);
+    QWidget* start = back ? chain.last() : chain.first();
+    start->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     for (int i = 0; i < 200; ++i) {
         QWidget* now = QApplication::focusWidget();
-        if (!now || (i > 0 && now == chain.first()))
+        if (!now || (i > 0 && now == start))
             break;
         seen << now->objectName();
-        EXPECT_TRUE(now->isVisible()) << now->objectName().toStdString();
-        const QRect at(now->mapTo(&f, QPoint(0, 0)), now->size());
-        QWidget* ring = f.keyboardReach()->focusRing();
+        EXPECT_TRUE(now->isVisible() && now->isEnabled()) << now->objectName().toStdString();
+        const QRect at(now->mapTo(window, QPoint(0, 0)), now->size());
+        QWidget* ring = reach->focusRing();
         EXPECT_TRUE(ring->isVisible() && ring->geometry().contains(at))
             << now->objectName().toStdString();
-        QTest::keyClick(now, Qt::Key_Tab);
+        QTest::keyClick(now, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
     }
     return seen;
 }
 
-// Names of the focusable controls that assistive tools find without a name.
+QStringList tabWalk(TForm1& f) {
+    return tabWalk(&f, f.keyboardReach());
+}
+
+// Names of the controls (focusable, or a gauge read out) that assistive tools find without
+// a name.
 void unnamed(QAccessibleInterface* node, QStringList& out) {
     if (!node)
         return;
     const QAccessible::State state = node->state();
-    if (state.focusable && !state.invisible && node->text(QAccessible::Name).trimmed().isEmpty())
+    const bool control = state.focusable || node->role() == QAccessible::ProgressBar;
+    if (control && !state.invisible && node->text(QAccessible::Name).trimmed().isEmpty())
         out << (node->object() ? node->object()->objectName() : QString("?"));
     for (int i = 0; i < node->childCount(); ++i)
         unnamed(node->child(i), out);
@@ -473,4 +488,283 @@ TEST_F(DesktopHabits, EnterAndEscapeInTheDialogs) {
     QTest::keyClick(report->playButton, Qt::Key_Space);
     EXPECT_EQ(played, QStringList{files.filePath("a.avi")});
     report->close();
+}
+
+TEST_F(DesktopHabits, EveryWindowWalksInReadingOrderWithNamedControls) {
+    TForm1& f = open();
+    QTemporaryDir files;
+    writeFile(files.filePath("a.avi"), "x");
+    const QList<vd::TaskResult> done = {vd::TaskResult{files.filePath("a.avi"), true, {}}};
+    TForm5* streams = windows->streams.get();
+    TForm8* report = windows->report.get();
+    TForm12* picture = windows->picture.get();
+    report->onPlayOutput = [](const QString&) {};
+    PictureHost host;
+    host.session = &f.session();
+    picture->setHost(host);
+
+    const auto showStreams = [&](vd::StreamLayout layout, QListWidget* list) {
+        streams->applyLayout(layout);
+        if (list) { // a choice made, so that its apply button is on
+            if (list->count() == 0)
+                list->addItems({"0: English", "1: Deutsch"});
+            list->setCurrentRow(0);
+        }
+        streams->updateApplyButtons();
+        streams->show();
+        return streams;
+    };
+    const auto showPicture = [&](PictureMode mode) {
+        // As the main window opens it: no maximising of a cut.
+        picture->maximiseButton->setVisible(mode == PictureMode::Resize);
+        EXPECT_TRUE(picture->setupForm(mode));
+        picture->show();
+        return picture;
+    };
+    const QStringList seekRow = {"futureImage1", "futureImage7", "futureImage6", "futureImage12"};
+    const struct {
+        const char* name;
+        std::function<SecondaryWindow*()> open;
+        QStringList reading; // in English
+    } cases[] = {
+        {"progress",
+         [&] {
+             windows->progress->show();
+             return windows->progress.get();
+         },
+         {"dxCheckbox3", "ComboBox1", "Button1", "futureImage16"}},
+        {"audio stream",
+         [&] { return showStreams(vd::StreamLayout::Audio, streams->audioStreamList); },
+         {"ListBox1", "dxButton1"}},
+        {"disc subtitles",
+         [&] { return showStreams(vd::StreamLayout::DvdSubtitles, streams->dvdSubtitleList); },
+         {"ListBox2", "dxButton2"}},
+        {"file subtitles",
+         [&] { return showStreams(vd::StreamLayout::FileSubtitles, streams->subtitleStreamList); },
+         {"ListBox3", "Edit1", "dxButton5", "ComboBox3", "ComboBox2", "dxButton2"}},
+        {"subtitle font",
+         [&] { return showStreams(vd::StreamLayout::ExternalFile, nullptr); },
+         {"Edit1", "dxButton5", "ComboBox3", "ComboBox2", "dxButton3"}},
+        {"help",
+         [&] {
+             windows->help->show();
+             return windows->help.get();
+         },
+         {"Memo1", "ComboBox1", "dxButton4", "dxButton3", "dxButton5", "dxButton6", "dxButton15",
+          "dxCheckbox1", "dxButton1"}},
+        // A panel at a time, then the buttons under the panels.
+        {"file information",
+         [&] {
+             windows->fileInfo->show();
+             return windows->fileInfo.get();
+         },
+         {"Edit2",  "Edit9",  "Edit5",  "Edit6",  "Edit7",      "Edit4",    "Edit12",
+          "Edit14", "Edit16", "Edit17", "Edit23", "Edit10",     "Edit15",   "Edit13",
+          "Edit8",  "Edit11", "Edit1",  "Edit3",  "dxButton13", "dxButton5"}},
+        {"report",
+         [&] {
+             report->showRunReport(1, {"MEncoder"}, done);
+             return report;
+         },
+         {"dxButton20", "dxButton21", "dxButton17", "dxButton5"}},
+        {"report log",
+         [&] {
+             report->showRunReport(1, {"MEncoder"}, done);
+             report->showLog();
+             return report;
+         },
+         {"Memo1", "dxButton5"}},
+        {"resize", [&] { return showPicture(PictureMode::Resize); },
+         QStringList{"futureImage4", "futureImage5", "futureImage2", "futureImage3", "TrackBar1",
+                     "TrackBar2", "dxCheckbox1", "dxButton4", "dxButton1"} +
+             seekRow + QStringList{"dxButton3"}},
+        {"cut", [&] { return showPicture(PictureMode::Cut); },
+         seekRow + QStringList{"dxButton2", "dxButton3"}},
+    };
+
+    // English last: the application's direction follows the language.
+    for (const char* code : {"he", "de", "en"}) {
+        ASSERT_TRUE(Apply_Language(windows->forLanguage(), code));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(code) + " " + c.name);
+            SecondaryWindow* w = c.open();
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            const QStringList walk = tabWalk(w, w->keyboardReach());
+            // Every control a user sees, once a round, whatever the language.
+            QStringList sorted = walk, expected = c.reading;
+            sorted.sort();
+            expected.sort();
+            EXPECT_EQ(sorted.join(' ').toStdString(), expected.join(' ').toStdString());
+            if (QString(code) == "en") {
+                EXPECT_EQ(walk.join(' ').toStdString(), c.reading.join(' ').toStdString());
+            }
+            // Shift+Tab goes the same way back.
+            QStringList back = tabWalk(w, w->keyboardReach(), true);
+            std::reverse(back.begin(), back.end());
+            EXPECT_EQ(back.join(' ').toStdString(), walk.join(' ').toStdString());
+            // Along a row, in the reading direction.
+            const bool rtl = w->layoutDirection() == Qt::RightToLeft;
+            EXPECT_EQ(rtl, QString(code) == "he");
+            for (qsizetype i = 1; i < walk.size(); ++i) {
+                const QWidget* a = w->findChild<QWidget*>(walk[i - 1]);
+                const QWidget* b = w->findChild<QWidget*>(walk[i]);
+                const QPoint am = a->mapTo(w, a->rect().center());
+                const QPoint bm = b->mapTo(w, b->rect().center());
+                if (a->parentWidget() == b->parentWidget() && std::abs(am.y() - bm.y()) <= 4) {
+                    EXPECT_TRUE(rtl ? am.x() > bm.x() : am.x() < bm.x())
+                        << walk[i - 1].toStdString() << " before " << walk[i].toStdString();
+                }
+            }
+            QStringList missing;
+            unnamed(QAccessible::queryAccessibleInterface(w), missing);
+            EXPECT_EQ(missing.join(' ').toStdString(), "");
+
+            const QList<QWidget*> chain = w->keyboardReach()->chain();
+            if (!chain.isEmpty())
+                chain[chain.size() / 2]->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            shoot(w, (QString("%1-%2").arg(c.name, code).replace(' ', '-')).toUtf8().constData());
+            w->hide();
+            // The next case's window comes to the front from the main window, as a user
+            // opens it.
+            f.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        }
+        // The names are in the interface language.
+        if (QString(code) == "de") {
+            EXPECT_EQ(picture->seekBackButton->accessibleName(), "8 Sekunden zurück");
+        }
+    }
+}
+
+TEST_F(DesktopHabits, EnterDoesTheDialogsActionAndEscapeLeavesIt) {
+    TForm1& f = open();
+    vd::Session& session = f.session();
+    QTemporaryDir files;
+    writeFile(files.filePath("a.avi"), "x");
+    TForm2* progress = windows->progress.get();
+    TForm5* streams = windows->streams.get();
+    TForm6* help = windows->help.get();
+    TForm8* report = windows->report.get();
+    TForm12* picture = windows->picture.get();
+    QStringList applied, cuts, opened, played;
+    PictureHost host;
+    host.session = &session;
+    host.sizeApplied = [&](const QString& label) { applied << label; };
+    host.cutChanged = [&](qint64) { cuts << "changed"; };
+    picture->setHost(host);
+    help->openDocument = [&](const QString& path) { opened << path; };
+    report->onPlayOutput = [&](const QString& file) { played << file; };
+
+    const auto discSubtitles = [&]() -> QWidget* {
+        streams->showSubtitles(vd::StreamLayout::DvdSubtitles, files.filePath("VTS_01_0.IFO"));
+        if (streams->dvdSubtitleList->count() == 0)
+            streams->dvdSubtitleList->addItems({"0: English", "1: Deutsch"});
+        streams->dvdSubtitleList->setCurrentRow(1);
+        return streams->dvdSubtitleList;
+    };
+    const auto pictureIn = [&](PictureMode mode, QWidget* focus) {
+        return [&, mode, focus]() -> QWidget* {
+            session.Coup1 = "5";
+            session.Coup2 = "10";
+            EXPECT_TRUE(picture->setupForm(mode));
+            picture->show();
+            return focus ? focus : picture;
+        };
+    };
+    const struct {
+        const char* name;
+        SecondaryWindow* window;
+        // Shows the window; the control to give the focus, none for the window's own.
+        std::function<QWidget*()> open;
+        int key;
+        bool staysOpen;
+        std::function<void()> check;
+    } cases[] = {
+        // A choice made in a list: Enter applies it, Escape leaves the earlier one.
+        {"disc subtitle applied", streams, discSubtitles, Qt::Key_Return, false,
+         [&] { EXPECT_NE(session.sub, "kept"); }},
+        {"disc subtitle left", streams,
+         [&] {
+             QWidget* list = discSubtitles();
+             session.sub = "kept";
+             return list;
+         },
+         Qt::Key_Escape, false, [&] { EXPECT_EQ(session.sub, "kept"); }},
+        {"subtitle font kept", streams,
+         [&]() -> QWidget* {
+             streams->showSubtitles(vd::StreamLayout::ExternalFile, files.filePath("a.srt"));
+             return streams->fontSizeCombo;
+         },
+         Qt::Key_Enter, false, [] {}},
+        // The picture window: Enter applies the size or sets the next cut mark; Escape
+        // closes as the close box does, with the earlier size and cut kept.
+        {"size applied", picture, pictureIn(PictureMode::Resize, picture->widthSlider),
+         Qt::Key_Return, false, [&] { EXPECT_EQ(applied.size(), 1); }},
+        {"size left", picture, pictureIn(PictureMode::Resize, picture->widthSlider), Qt::Key_Escape,
+         false, [&] { EXPECT_EQ(applied.size(), 1); }},
+        {"cut marked", picture, pictureIn(PictureMode::Cut, nullptr), Qt::Key_Return, true,
+         [&] {
+             EXPECT_EQ(picture->cutMarkButton->text(), "Mark the end");
+             picture->cutMarkButton->setText("Mark the beginning");
+         }},
+        {"cut left", picture, pictureIn(PictureMode::Cut, nullptr), Qt::Key_Escape, false,
+         [&] {
+             EXPECT_EQ(session.Coup1, "5");
+             EXPECT_EQ(session.Coup2, "10");
+             EXPECT_TRUE(cuts.isEmpty());
+         }},
+        // A stray key never stops an encode nor arms the power-off: the window opens with
+        // the focus away from its stop button, also where an earlier batch left it there.
+        {"progress Enter", progress,
+         [&]() -> QWidget* {
+             progress->show();
+             progress->stopButton->setFocus();
+             progress->hide();
+             progress->show();
+             return nullptr;
+         },
+         Qt::Key_Return, true,
+         [&] {
+             EXPECT_FALSE(progress->powerOffCheck->isChecked());
+             EXPECT_FALSE(report->isVisible());
+         }},
+        {"progress Escape", progress,
+         [&]() -> QWidget* {
+             progress->show();
+             return progress->stopButton;
+         },
+         Qt::Key_Escape, true, [&] { EXPECT_FALSE(report->isVisible()); }},
+        // Enter on a focused button presses that button, not the window's default.
+        {"help guide", help,
+         [&]() -> QWidget* {
+             help->show();
+             return help->guideButton;
+         },
+         Qt::Key_Return, true, [&] { EXPECT_EQ(opened.size(), 1); }},
+        {"report play", report,
+         [&]() -> QWidget* {
+             report->showRunReport(1, {}, {vd::TaskResult{files.filePath("a.avi"), true, {}}});
+             return report->playButton;
+         },
+         Qt::Key_Enter, true, [&] { EXPECT_EQ(played, QStringList{files.filePath("a.avi")}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* focus = c.open();
+        c.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+        if (focus)
+            focus->setFocus();
+        else
+            focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, Qt::Key(c.key));
+        EXPECT_EQ(c.window->isVisible(), c.staysOpen);
+        c.check();
+        c.window->hide();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    }
 }
