@@ -2,6 +2,7 @@
 #include "gui/app/MainWindow.h"
 #include "gui/app/OptionControls.h"
 #include "gui/widgets/DeferredIcon.h"
+#include "gui/widgets/MirrorPass.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -336,6 +337,10 @@ void TForm1::buildControls() {
     // The task panel lies over the folded-away options; the click areas lie on top.
     taskPanel->raise();
     webPageLink->raise();
+    // Paths and numbers read left to right in every language.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{sourceShownEdit, destinationShownEdit, frameRateEdit})
+        vd::textLeftToRight(w);
     sourceBundleLink->raise();
 
     foldTimer = new QTimer(this);

@@ -2,6 +2,7 @@
 
 #include "gui/platform/Desktop.h"
 #include "gui/widgets/KeyboardReach.h"
+#include "gui/widgets/MirrorPass.h"
 #include "run/ReportWords.h"
 #include "run/RunReport.h"
 #include "session/Session.h"
@@ -128,6 +129,7 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log,
     logButton->show();
     setFixedSize(width, y + 32 + 16);
     backgroundPicture->setGeometry(rect());
+    vd::mirrorFixedPositions(this); // laid out anew, perhaps while open
 
     QStringList lines = vd::withoutProgressLines(log);
     if (!results.isEmpty())
@@ -149,6 +151,7 @@ void TForm8::showLog() {
     logButton->setGeometry(16, 384, 241, logButton->height());
     setFixedSize(512, 469);
     backgroundPicture->setGeometry(rect());
+    vd::mirrorFixedPositions(this);
     summaryLabel->hide();
     verdictLabel->hide();
     folderButton->hide();
