@@ -337,11 +337,18 @@ void TForm1::buildControls() {
     // The task panel lies over the folded-away options; the click areas lie on top.
     taskPanel->raise();
     webPageLink->raise();
+    sourceBundleLink->raise();
+
     // Paths and numbers read left to right in every language.
     for (QWidget* w :
          std::initializer_list<QWidget*>{sourceShownEdit, destinationShownEdit, frameRateEdit})
         vd::textLeftToRight(w);
-    sourceBundleLink->raise();
+    vd::mirrorTogether({brightnessValue, brightnessUnit});
+    vd::mirrorTogether({volumeValue, volumeUnit});
+    vd::mirrorTogether({saturationSign, saturationValue, saturationUnit});
+    vd::mirrorTogether({contrastSign, contrastValue, contrastUnit});
+    vd::mirrorTogether({sampleRateValue, sampleRateUnit});
+    vd::mirrorTogether({audioBitrateValue, audioBitrateUnit});
 
     foldTimer = new QTimer(this);
     unfoldTimer = new QTimer(this);

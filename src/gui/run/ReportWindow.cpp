@@ -103,7 +103,7 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log,
     };
     const QStringList verdicts = vd::verdictInWords(results, words);
     summaryLabel->setToolTip(QString());
-    verdictLabel->setText(verdicts.join('\n'));
+    verdictLabel->setText(vd::inReadingDirection(verdicts.join('\n')));
 
     // The verdicts lead, the buttons follow them: the window grows with the lines.
     constexpr int width = 560, inner = width - 32;

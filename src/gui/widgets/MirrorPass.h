@@ -9,7 +9,9 @@
 // left edge stands); one whose left edge changed was placed anew in left-to-right terms.
 // Code that moves a control relative to where it stands wraps that in a MirrorHold.
 
+#include <initializer_list>
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -39,6 +41,14 @@ void keepLeftToRight(QWidget* control);
 // Text that reads left to right whatever the language (a file path, a number with its unit):
 // the control is still placed mirrored, its text runs and aligns left to right.
 void textLeftToRight(QWidget* control);
+
+// `text` with each line starting in the application's reading direction, also a line that
+// begins with a file name; unchanged left to right.
+QString inReadingDirection(const QString& text);
+
+// Controls side by side that read as one, left to right (a sign, a number and its unit):
+// mirrored as one block, in the same order inside it. They share a parent.
+void mirrorTogether(std::initializer_list<QWidget*> controls);
 
 // A control that arranges its own contents for the layout direction: the pass leaves them.
 void contentsPlacedByItself(QWidget* control);

@@ -56,6 +56,12 @@ TEST(Mirror, FixedControlsMirrorAndComeBackExactly) {
     auto* rowLayout = new QHBoxLayout(row);
     auto* laidOut = new QPushButton("a");
     rowLayout->addWidget(laidOut);
+    auto* number = static_cast<QLabel*>(child(&window, 10, 92, 20, 8));
+    QWidget* unit = child(&window, 30, 92, 10, 8);
+    vd::mirrorTogether({number, unit});
+    auto* caption = static_cast<QLabel*>(child(&window, 150, 92, 40, 8));
+    caption->setText("12"); // a number beside a slider leans towards it
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QWidget* kept = child(&window, 120, 70, 40, 20);
     QWidget* keptInner = child(kept, 2, 2, 10, 10);
     vd::keepLeftToRight(kept);
@@ -72,6 +78,13 @@ TEST(Mirror, FixedControlsMirrorAndComeBackExactly) {
     EXPECT_EQ(kept->geometry(), QRect(120, 70, 40, 20));
     EXPECT_EQ(keptInner->geometry(), QRect(2, 2, 10, 10));
     EXPECT_EQ(kept->layoutDirection(), Qt::LeftToRight);
+    // A number and its unit move as one block and keep their order.
+    EXPECT_EQ(number->geometry(), QRect(160, 92, 20, 8));
+    EXPECT_EQ(unit->geometry(), QRect(180, 92, 10, 8));
+    EXPECT_EQ(caption->geometry(), QRect(10, 92, 40, 8));
+    EXPECT_EQ(caption->alignment(), Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    EXPECT_EQ(vd::inReadingDirection("a.avi: OK\nb.avi"),
+              QString::fromUtf8("\u200Fa.avi: OK\n\u200Fb.avi"));
 
     // Twice is once: a second pass changes nothing.
     vd::mirrorFixedPositions(&window);
@@ -99,6 +112,9 @@ TEST(Mirror, FixedControlsMirrorAndComeBackExactly) {
     EXPECT_EQ(button->geometry(), QRect(130, 50, 60, 20));
     EXPECT_EQ(row->geometry(), QRect(120, 40, 70, 30));
     EXPECT_EQ(kept->geometry(), QRect(120, 70, 40, 20));
+    EXPECT_EQ(number->geometry(), QRect(10, 92, 20, 8));
+    EXPECT_EQ(caption->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(vd::inReadingDirection("a.avi"), "a.avi");
 }
 
 namespace {
@@ -145,10 +161,22 @@ QList<QWidget*> controls(QWidget* window) {
     return out;
 }
 
-QHash<QWidget*, QRect> geometries(QWidget* window) {
-    QHash<QWidget*, QRect> g;
+// Where each control stands, and how a label aligns its text.
+struct Place {
+    QRect geometry;
+    int alignment = 0;
+    bool operator==(const Place&) const = default;
+};
+
+Place placeOf(const QWidget* c) {
+    const auto* label = qobject_cast<const QLabel*>(c);
+    return {c->geometry(), label ? int(label->alignment()) : 0};
+}
+
+QHash<QWidget*, Place> places(QWidget* window) {
+    QHash<QWidget*, Place> g;
     for (QWidget* c : controls(window))
-        g.insert(c, c->geometry());
+        g.insert(c, placeOf(c));
     return g;
 }
 
@@ -196,9 +224,9 @@ TEST(Mirror, EveryWindowReadsFromTheRightInHebrew) {
     };
 
     s.apply("en");
-    QHash<QString, QHash<QWidget*, QRect>> english;
+    QHash<QString, QHash<QWidget*, Place>> english;
     for (auto it = windows.begin(); it != windows.end(); ++it)
-        english[it.key()] = geometries(it.value());
+        english[it.key()] = places(it.value());
     for (const WindowPair& p : pairs) {
         QWidget* window = windows.value(p.window);
         QWidget *a = named(window, p.left), *b = named(window, p.right);
@@ -214,10 +242,12 @@ TEST(Mirror, EveryWindowReadsFromTheRightInHebrew) {
             const int b = centreInWindow(window, named(window, p.right));
             EXPECT_EQ(a < b, p.stays) << p.window << " " << p.left << " / " << p.right;
         }
-        EXPECT_EQ(w.picture->devicePicture->geometry(),
+        EXPECT_EQ(placeOf(w.picture->devicePicture),
                   english["picture"].value(w.picture->devicePicture));
         for (auto it = windows.begin(); it != windows.end(); ++it) {
-            const QHash<QWidget*, QRect>& en = english[it.key()];
+            QHash<QWidget*, QRect> en;
+            for (auto e = english[it.key()].begin(); e != english[it.key()].end(); ++e)
+                en.insert(e.key(), e.value().geometry);
             for (QWidget* c : controls(it.value())) {
                 const QRect parent = c->parentWidget()->rect();
                 if (parent.contains(en.value(c))) {
@@ -242,7 +272,7 @@ TEST(Mirror, EveryWindowReadsFromTheRightInHebrew) {
         s.apply("en");
         for (auto it = windows.begin(); it != windows.end(); ++it)
             for (QWidget* c : controls(it.value()))
-                EXPECT_EQ(c->geometry(), english[it.key()].value(c))
+                EXPECT_TRUE(placeOf(c) == english[it.key()].value(c))
                     << "round " << round << " " << it.key().toStdString() << " "
                     << c->objectName().toStdString();
     }
