@@ -383,8 +383,8 @@ batch_run() {
     say "  batch-run.txt (exit status $status)"
 }
 
-for name in ${GUIDE_SCENES:-main_window languages file_info picture_resize picture_cut streams help_window \
-    report failed progress batch_run}; do
+for name in ${GUIDE_SCENES:-main_window languages file_info picture_resize picture_cut streams \
+    help_window report failed progress batch_run}; do
     scene "$name"
 done
 
