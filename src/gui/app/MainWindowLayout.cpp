@@ -349,6 +349,8 @@ void TForm1::buildControls() {
     vd::mirrorTogether({contrastSign, contrastValue, contrastUnit});
     vd::mirrorTogether({sampleRateValue, sampleRateUnit});
     vd::mirrorTogether({audioBitrateValue, audioBitrateUnit});
+    // The click area over the background picture's logo stays with the picture.
+    vd::keepLeftToRight(webPageLink);
 
     foldTimer = new QTimer(this);
     unfoldTimer = new QTimer(this);

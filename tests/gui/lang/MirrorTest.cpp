@@ -242,8 +242,11 @@ TEST(Mirror, EveryWindowReadsFromTheRightInHebrew) {
             const int b = centreInWindow(window, named(window, p.right));
             EXPECT_EQ(a < b, p.stays) << p.window << " " << p.left << " / " << p.right;
         }
-        EXPECT_EQ(placeOf(w.picture->devicePicture),
-                  english["picture"].value(w.picture->devicePicture));
+        // Pictures, and the click area over the background's logo, stay where they are.
+        for (const auto& [window, name] : {std::pair{"picture", "Image1"}, {"main", "Label37"}}) {
+            QWidget* c = named(windows.value(window), name);
+            EXPECT_TRUE(placeOf(c) == english[window].value(c)) << window << " " << name;
+        }
         for (auto it = windows.begin(); it != windows.end(); ++it) {
             QHash<QWidget*, QRect> en;
             for (auto e = english[it.key()].begin(); e != english[it.key()].end(); ++e)
