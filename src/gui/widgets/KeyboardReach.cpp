@@ -73,8 +73,8 @@ QRect alongReading(const QWidget* c) {
     return parent->isRightToLeft() ? mirroredBox(c->geometry(), parent->width()) : c->geometry();
 }
 
-// The caption of a control: a label (or a box's text) to its left on the same row, in the
-// same panel; "" when there is none.
+// The caption of a control: a label (or a box's text) before it on the same row (to its left,
+// to its right in a mirrored window), in the same panel; "" when there is none.
 QWidget* captionBeside(const QWidget* c) {
     const QWidget* parent = c->parentWidget();
     if (!parent)
