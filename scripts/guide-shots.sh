@@ -231,6 +231,21 @@ main_window() {
     grab "$main" main-audio 392x279+0+99
 }
 
+# The main window in German, Japanese and Hebrew: each a first start in that language (a
+# configuration folder of its own, the language taken from the locale).
+languages() {
+    for pair in de_DE:de ja_JP:ja he_IL:he; do
+        export XDG_CONFIG_HOME="$root/.config-${pair#*:}" LC_ALL="" LC_MESSAGES="${pair%%:*}.UTF-8"
+        mkdir -p "$XDG_CONFIG_HOME"
+        if app_start "$videos/holiday.mp4"; then
+            grab "$main" "main-${pair#*:}"
+        fi
+        app_stop
+    done
+    export XDG_CONFIG_HOME="$root/.config" LC_ALL=C.UTF-8
+    unset LC_MESSAGES
+}
+
 file_info() {
     app_start "$videos/holiday.mp4" || return 1
     click "$main" 356 36 # Info
@@ -368,8 +383,8 @@ batch_run() {
     say "  batch-run.txt (exit status $status)"
 }
 
-for name in ${GUIDE_SCENES:-main_window file_info picture_resize picture_cut streams help_window \
-    report failed progress batch_run}; do
+for name in ${GUIDE_SCENES:-main_window languages file_info picture_resize picture_cut streams \
+    help_window report failed progress batch_run}; do
     scene "$name"
 done
 

@@ -7,6 +7,7 @@
 #include "gui/run/ProgressWindow.h"
 #include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
+#include "gui/widgets/MirrorPass.h"
 #include "lang/LanguageChoice.h"
 #include "lang/LanguageFile.h"
 #include "session/Session.h"
@@ -92,5 +93,10 @@ bool Apply_Language(const LanguageWindows& windows, const QString& code) {
     }
     if (windows.mainApplied)
         windows.mainApplied();
+    // The controls at fixed places follow the direction; Qt's layouts have already.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             windows.main, windows.progress, windows.picture, windows.streams, windows.help,
+             windows.fileInfo, windows.report})
+        vd::mirrorWhenShown(w);
     return exists;
 }

@@ -2,6 +2,7 @@
 #include "gui/app/MainWindow.h"
 #include "gui/app/OptionControls.h"
 #include "gui/widgets/DeferredIcon.h"
+#include "gui/widgets/MirrorPass.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -337,6 +338,19 @@ void TForm1::buildControls() {
     taskPanel->raise();
     webPageLink->raise();
     sourceBundleLink->raise();
+
+    // Paths and numbers read left to right in every language.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{sourceShownEdit, destinationShownEdit, frameRateEdit})
+        vd::textLeftToRight(w);
+    vd::mirrorTogether({brightnessValue, brightnessUnit});
+    vd::mirrorTogether({volumeValue, volumeUnit});
+    vd::mirrorTogether({saturationSign, saturationValue, saturationUnit});
+    vd::mirrorTogether({contrastSign, contrastValue, contrastUnit});
+    vd::mirrorTogether({sampleRateValue, sampleRateUnit});
+    vd::mirrorTogether({audioBitrateValue, audioBitrateUnit});
+    // The click area over the background picture's logo stays with the picture.
+    vd::keepLeftToRight(webPageLink);
 
     foldTimer = new QTimer(this);
     unfoldTimer = new QTimer(this);

@@ -2,6 +2,7 @@
 // device profile and the two sliding panels.
 #include "gui/app/MainWindow.h"
 #include "gui/app/OptionControls.h"
+#include "gui/widgets/MirrorPass.h"
 
 #include "jobs/DeviceProfile.h"
 #include "jobs/QualitySettings.h"
@@ -131,6 +132,7 @@ void TForm1::volumeChanged() {
         return;
     volumeValue->setText(QString::number(volumeSlider->value()));
     // Three digits need the room of the caption.
+    const vd::MirrorHold hold(volumeCaption);
     volumeCaption->move(volumeCaptionLeft_ - (volumeSlider->value() >= 100 ? 8 : 0),
                         volumeCaption->y());
 }
@@ -432,6 +434,7 @@ void TForm1::widenTaskList() {
 // --- Advanced audio panel -------------------------------------------------------------
 
 void TForm1::audioPanelOut() {
+    const vd::MirrorHold panel(audioPanel), size(outputSizeLabel);
     audioPanel->move(-346, audioPanel->y());
     audioPanelHandle->move(346, audioPanelHandle->y());
     audioPanelHandle->setText(">");
@@ -439,6 +442,7 @@ void TForm1::audioPanelOut() {
 }
 
 void TForm1::audioPanelIn() {
+    const vd::MirrorHold panel(audioPanel), size(outputSizeLabel);
     audioPanel->move(0, audioPanel->y());
     audioPanelHandle->move(0, audioPanelHandle->y());
     audioPanelHandle->setText("<");
@@ -455,6 +459,7 @@ void TForm1::slideAudioPanel() {
 }
 
 void TForm1::audioPanelInStep() {
+    const vd::MirrorHold hold(audioPanel); // the steps count in left-to-right terms
     audioPanelOutTimer->stop();
     if (audioPanel->x() < -36) {
         audioPanel->move(audioPanel->x() + 36, audioPanel->y());
@@ -465,6 +470,7 @@ void TForm1::audioPanelInStep() {
 }
 
 void TForm1::audioPanelOutStep() {
+    const vd::MirrorHold hold(audioPanel);
     audioPanelInTimer->stop();
     if (audioPanel->x() >= -309) {
         audioPanel->move(audioPanel->x() - 36, audioPanel->y());

@@ -5,6 +5,7 @@
 
 #include "gui/platform/GraphicsProbe.h"
 #include "gui/widgets/KeyboardReach.h"
+#include "gui/widgets/MirrorPass.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -91,6 +92,7 @@ TForm7::TForm7(QWidget* parent) : SecondaryWindow("Form7", 658, 362, parent) {
         auto* e = place(new QLineEdit(panel), QString("Edit%1").arg(f.edit), x + labelWidth, y,
                         w - labelWidth, 22);
         e->setReadOnly(true);
+        vd::textLeftToRight(e); // names, numbers and units as the file has them
         edits_[f.edit] = e;
     };
     constexpr int rowWidth = kPanelWidth - 16;

@@ -2,6 +2,7 @@
 
 #include "gui/platform/Desktop.h"
 #include "gui/widgets/DeferredIcon.h"
+#include "gui/widgets/MirrorPass.h"
 #include "picture/PictureRules.h"
 #include "platform/FileNames.h"
 #include "player/Player.h"
@@ -158,6 +159,13 @@ TForm12::TForm12(QWidget* parent) : SecondaryWindow("Form12", 648, 589, parent) 
 
     seekBarFrame->installEventFilter(this);
     seekBarSlider->installEventFilter(this);
+
+    // The picture with its arrows, and time on its line, read left to right in any language.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             devicePicture, dimmedPanel, screenArea, narrowerButton, widerButton, lowerButton,
+             tallerButton, seekBarFrame, seekBackButton, pauseButton, playButton, frameStepButton,
+             seekForwardButton, timeLabel})
+        vd::keepLeftToRight(w);
 }
 
 TForm12::~TForm12() {

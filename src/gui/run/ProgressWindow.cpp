@@ -1,5 +1,6 @@
 #include "gui/run/ProgressWindow.h"
 #include "gui/platform/ProgramIcon.h"
+#include "gui/widgets/MirrorPass.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +46,7 @@ TForm2::TForm2(QWidget* parent) : SecondaryWindow("Form2", 563, 275, parent) {
     progressGauge->setRange(0, 100);
     progressGauge->setValue(0);
     progressGauge->setFormat("%p%");
+    vd::textLeftToRight(progressGauge); // the encoding's time runs left to right, with its figure
     stepLabel = label("Label2", "", 16, 80, 531, 22);
     powerOffCheck = place(new QCheckBox("Eteindre l'ordinateur à la fin de l'encodage...", this),
                           "dxCheckbox3", 16, 112, 531, 22);

@@ -1,6 +1,7 @@
 #include "gui/run/ReportWindow.h"
 
 #include "gui/platform/Desktop.h"
+#include "gui/widgets/MirrorPass.h"
 #include "run/ReportWords.h"
 #include "run/RunReport.h"
 #include "session/Session.h"
@@ -100,7 +101,7 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log,
     };
     const QStringList verdicts = vd::verdictInWords(results, words);
     summaryLabel->setToolTip(QString());
-    verdictLabel->setText(verdicts.join('\n'));
+    verdictLabel->setText(vd::inReadingDirection(verdicts.join('\n')));
 
     // The verdicts lead, the buttons follow them: the window grows with the lines.
     constexpr int width = 560, inner = width - 32;
@@ -126,6 +127,7 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log,
     logButton->show();
     setFixedSize(width, y + 32 + 16);
     backgroundPicture->setGeometry(rect());
+    vd::mirrorFixedPositions(this); // laid out anew, perhaps while open
 
     QStringList lines = vd::withoutProgressLines(log);
     if (!results.isEmpty())
@@ -147,6 +149,7 @@ void TForm8::showLog() {
     logButton->setGeometry(16, 384, 241, logButton->height());
     setFixedSize(512, 469);
     backgroundPicture->setGeometry(rect());
+    vd::mirrorFixedPositions(this);
     summaryLabel->hide();
     verdictLabel->hide();
     folderButton->hide();

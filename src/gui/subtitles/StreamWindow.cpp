@@ -1,4 +1,5 @@
 #include "gui/subtitles/StreamWindow.h"
+#include "gui/widgets/MirrorPass.h"
 
 #include "platform/Store.h"
 #include "session/Session.h"
@@ -32,6 +33,7 @@ TForm5::TForm5(QWidget* parent) : SecondaryWindow("Form5", 296, 266, parent) {
 
     fontCaption = label("Label11", "Choose your subtitles font :", 16, 191, 257, 20);
     fontEdit = place(new QLineEdit(this), "Edit1", 16, 210, 225, 24);
+    vd::textLeftToRight(fontEdit); // a path
     fontEdit->setReadOnly(true);
     browseFontButton = button("dxButton5", "...", "", 245, 204, 28, 30);
     fontSizeCaption = label("Label12", "Size:", 16, 244, 40, 20);
@@ -96,6 +98,7 @@ void TForm5::applyLayout(vd::StreamLayout layout) {
     setFixedSize(spec.size);
     if (backgroundPicture)
         backgroundPicture->setGeometry(rect());
+    vd::mirrorFixedPositions(this); // the width may have changed
     switch (spec.caption) {
     case vd::LayoutSpec::Caption::AudioTitle:
         setWindowTitle(audioTitle->text());

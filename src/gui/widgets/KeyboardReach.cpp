@@ -1,5 +1,6 @@
 #include "gui/widgets/KeyboardReach.h"
 
+#include "gui/widgets/MirrorPass.h"
 #include "gui/widgets/PanelWidgets.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ public:
         setObjectName("FocusRing");
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
+        keepLeftToRight(this); // placed over the control where it stands, mirrored or not
         hide();
     }
 
@@ -68,24 +70,31 @@ protected:
     }
 };
 
-// The caption of a control: a label (or a box's text) to its left on the same row, in the
-// same panel; "" when there is none.
+// A control's place seen in its reading direction: mirrored back in a right-to-left parent, so
+// that the caption before a control is found on the same side in every language.
+QRect alongReading(const QWidget* c) {
+    const QWidget* parent = c->parentWidget();
+    return parent->isRightToLeft() ? mirroredBox(c->geometry(), parent->width()) : c->geometry();
+}
+
+// The caption of a control: a label (or a box's text) before it on the same row (to its left,
+// to its right in a mirrored window), in the same panel; "" when there is none.
 QWidget* captionBeside(const QWidget* c) {
     const QWidget* parent = c->parentWidget();
     if (!parent)
         return nullptr;
     QWidget* best = nullptr;
-    const QRect g = c->geometry();
+    const QRect g = alongReading(c);
     for (QWidget* s : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (s == c || !s->isVisibleTo(parent))
             continue;
         const bool caption = qobject_cast<QLabel*>(s) || qobject_cast<QAbstractButton*>(s);
-        const QRect sg = s->geometry();
+        const QRect sg = alongReading(s);
         // Right beside it: a title further along the row names something else.
         if (!caption || sg.right() > g.left() || sg.right() < g.left() - 24 ||
             std::abs(sg.center().y() - g.center().y()) > 6)
             continue;
-        if (!best || sg.right() > best->geometry().right())
+        if (!best || sg.right() > alongReading(best).right())
             best = s;
     }
     return best;
@@ -99,16 +108,15 @@ QString textOf(const QWidget* w) {
     return {};
 }
 
-// The texts to the right of a control on its row (a value and its unit), in order.
+// The texts after a control on its row (a value and its unit), in order.
 QString textsAfter(const QWidget* c) {
     const QWidget* parent = c->parentWidget();
     QList<QLabel*> after;
     for (QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QRect lg = l->geometry();
+        const QRect lg = alongReading(l), g = alongReading(c);
         // Only the value and unit next to it, not the next control's.
-        if (l->isVisibleTo(parent) && lg.left() >= c->geometry().right() &&
-            lg.left() < c->geometry().right() + 80 && lg.top() <= c->geometry().bottom() &&
-            lg.bottom() >= c->geometry().top() && !l->text().isEmpty())
+        if (l->isVisibleTo(parent) && lg.left() >= g.right() && lg.left() < g.right() + 80 &&
+            lg.top() <= g.bottom() && lg.bottom() >= g.top() && !l->text().isEmpty())
             after << l;
     }
     std::sort(after.begin(), after.end(),

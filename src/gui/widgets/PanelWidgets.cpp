@@ -1,5 +1,7 @@
 #include "gui/widgets/PanelWidgets.h"
 
+#include "gui/widgets/MirrorPass.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -88,7 +90,14 @@ StatusPanels::StatusPanels(QWidget* parent) : QFrame(parent) {
         panels_[i]->setIndent(3);
         widths_[i] = 50;
     }
+    vd::contentsPlacedByItself(this); // the panels follow the direction in relayout()
     relayout();
+}
+
+void StatusPanels::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        relayout();
 }
 
 void StatusPanels::setPanel(int index, const QString& text, int width) {
@@ -121,7 +130,9 @@ void StatusPanels::relayout() {
                            2 * p->frameWidth() + 2;
         const int shown = widths_[i] > 0 ? qMax(widths_[i], needed) : 0;
         const int w = i == last ? qMax(shown, width() - x) : shown;
-        panels_[i]->setGeometry(x, 0, w, height() > 0 ? height() : 20);
+        // Right to left, the first panel stands at the right end.
+        const int left = isRightToLeft() ? vd::mirroredLeft(width(), x, w) : x;
+        panels_[i]->setGeometry(left, 0, w, height() > 0 ? height() : 20);
         panels_[i]->setVisible(widths_[i] > 0);
         x += shown;
     }

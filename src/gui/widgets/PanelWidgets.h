@@ -60,6 +60,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { relayout(); }
+    void changeEvent(QEvent* event) override;
 
 private:
     void relayout();
