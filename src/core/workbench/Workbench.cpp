@@ -312,9 +312,11 @@ WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& sour
     if (!free.isEmpty())
         return Problem{ProblemKind::TaskCannotStart, free};
     if (const QString dest = destinationOntoSource(session_, destination); !dest.isEmpty())
-        return Problem{ProblemKind::TaskCannotStart, "The destination is the source itself:\n" +
-                                                         dest +
-                                                         "\nChoose another destination file."};
+        return Problem{ProblemKind::TaskCannotStart,
+                       "The destination is the source itself:\n" + dest +
+                           "\nChoose another destination file.",
+                       "Lang_DestinationIsSource",
+                       {dest}};
     // The window identified these: their lines carry what reads them.
     for (const QString& described : std::as_const(session_.sources))
         describedSources_.insert(described);
@@ -508,12 +510,16 @@ WorkOutcome Workbench::startRepair(const QString& chosen) {
     case RepairRefusal::OntoItself:
         return Problem{ProblemKind::RepairRefused,
                        "The repaired file would be written over the file itself:\n" + chosen +
-                           "\nOnly files whose name ends in \".avi\" can be repaired."};
+                           "\nOnly files whose name ends in \".avi\" can be repaired.",
+                       "Lang_RepairOntoItself",
+                       {chosen}};
     case RepairRefusal::TemporaryName:
         return Problem{ProblemKind::RepairRefused,
                        "This file has the name of a temporary file, which is deleted when the "
                        "repair ends:\n" +
-                           chosen + "\nRename it, then repair it."};
+                           chosen + "\nRename it, then repair it.",
+                       "Lang_RepairTemporaryName",
+                       {chosen}};
     case RepairRefusal::None:
         break;
     }

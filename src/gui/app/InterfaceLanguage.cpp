@@ -13,8 +13,11 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
+#include <QTranslator>
 
 using vd::applyLanguage;
 
@@ -79,7 +82,33 @@ void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
     }
 }
 
+// Qt's name for the languages whose codes differ from ours; Qt carries no Portuguese of
+// Portugal, Serbian or Thai.
+QString qtLanguage(const QString& code) {
+    static const QHash<QString, QString> names = {{"cz", "cs"}, {"du", "nl"}, {"pt_br", "pt_BR"},
+                                                  {"pt", ""},   {"sr", ""},   {"th", ""}};
+    return names.contains(code) ? names.value(code) : code;
+}
+
 } // namespace
+
+void useQtTranslations(const QString& code) {
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QString name = qtLanguage(code);
+    if (name.isEmpty() || name == "en")
+        return;
+    auto* translator = new QTranslator;
+    if (translator->load("qtbase_" + name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        installed = translator;
+    else
+        delete translator;
+}
 
 bool Apply_Language(const LanguageWindows& windows, const QString& code) {
     const QString folder = windows.session ? windows.session->TempRep : QString();
@@ -88,6 +117,7 @@ bool Apply_Language(const LanguageWindows& windows, const QString& code) {
         // Hebrew mirrors the windows; every other language reads left to right.
         QGuiApplication::setLayoutDirection(vd::isRightToLeft(code) ? Qt::RightToLeft
                                                                     : Qt::LeftToRight);
+        useQtTranslations(code);
         applySections(windows, vd::LanguageFile::load(folder, code));
     }
     if (windows.mainApplied)

@@ -102,6 +102,7 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
         // Plain text: a message may quote a value read from someone's file.
         QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
+        box.button(QMessageBox::Ok)->setText(lang("Lang_ButtonOK"));
         box.exec();
     };
     prompts_.askSaveFile = [this](const QString& title, const QString& filter,
@@ -300,6 +301,24 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
         {"Lang_StatusFramerate", "Framerate : %1"},
         {"Lang_StatusFramerateOriginal", "Framerate : original"},
         {"Lang_MB", ""}, // absent: "Mo" in French, else "MB"
+        {"Lang_Stereo", "Stereo"},
+        {"Lang_Mono", "Mono"},
+        {"Lang_SampleRateOriginal", "Original"},
+        {"Lang_ButtonOK", "OK"},
+        {"Lang_NotRecognized", "Sorry, can't open this file : file format not recognized."},
+        {"Lang_AlreadyRunning",
+         "Velmora Dazivedi is already running but did not answer. Try again in a moment."},
+        {"Lang_DestinationIsSource",
+         "The destination is the source itself:'#13'%1'#13'Choose another destination file."},
+        {"Lang_RepairOntoItself",
+         "The repaired file would be written over the file itself:'#13'%1'#13'Only files whose "
+         "name ends in \".avi\" can be repaired."},
+        {"Lang_RepairTemporaryName",
+         "This file has the name of a temporary file, which is deleted when the repair "
+         "ends:'#13'%1'#13'Rename it, then repair it."},
+        {"Lang_NotSettingsFile",
+         "%1 is not a settings file: it has no [Options] or [AdvancedOptions] section. Nothing "
+         "was changed."},
     };
 }
 
@@ -322,6 +341,7 @@ void TForm1::languageApplied() {
     durationLabel->setText(formCaption(Form7, "Label4", "Duration :") + " " + time);
     if (!outputSizeLabel->text().isEmpty())
         MAJTaille(); // the "Final size" text of the new language
+    showSoundValues();
     refreshStatusBar();
 }
 
@@ -527,7 +547,7 @@ void TForm1::FormActivate() {
         } else if (QFileInfo::exists(resume)) {
             if (prompts_.askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
                 if (const auto problem = vd::loadTaskList(session_, resume))
-                    prompts_.showMessage("Velmora Dazivedi", problem->words);
+                    prompts_.showMessage("Velmora Dazivedi", problemText(*problem));
                 else
                     setTaskView(session_.taskView);
             } else {
@@ -553,7 +573,7 @@ void TForm1::handleCommandLine() {
         ReadConfig(arg);
     } else if (request_.kind == Kind::TaskList) {
         if (const auto problem = vd::loadTaskList(session_, arg))
-            prompts_.showMessage("Velmora Dazivedi", problem->words);
+            prompts_.showMessage("Velmora Dazivedi", problemText(*problem));
         else
             setTaskView(session_.taskView);
     } else if (request_.kind == Kind::Source && !arg.isEmpty()) {
@@ -564,9 +584,7 @@ void TForm1::handleCommandLine() {
         runAfterSourceChange([this, arg] {
             if (session_.sourceChangeOpen || sourceRefused_) {
                 if (!sourceRefused_)
-                    prompts_.showMessage(
-                        "Velmora Dazivedi",
-                        "Sorry, can't open this file : file format not recognized.");
+                    prompts_.showMessage("Velmora Dazivedi", lang("Lang_NotRecognized"));
                 return;
             }
             session_.sources = QStringList{arg};
@@ -607,7 +625,7 @@ QString TForm1::takeRequest(const vd::StartRequest& request) {
         } else if (request.kind == Kind::TaskList && !session_.taskList.isEmpty()) {
             // The tasks already queued stay: the handed list comes after them.
             if (const auto problem = vd::appendTaskList(session_, request.path))
-                prompts_.showMessage("Velmora Dazivedi", problem->words);
+                prompts_.showMessage("Velmora Dazivedi", problemText(*problem));
             else
                 setTaskView(session_.taskView);
         } else {

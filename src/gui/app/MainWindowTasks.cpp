@@ -48,12 +48,24 @@ void TForm1::showRefusal(const vd::WorkOutcome& o) {
             Form2->hide();
         setEnabled(true);
         if (!o->words.isEmpty())
-            prompts_.showMessage("Velmora Dazivedi", o->words);
+            prompts_.showMessage("Velmora Dazivedi", problemText(*o));
         return;
     default:
-        prompts_.showMessage("Velmora Dazivedi", o->words);
+        prompts_.showMessage("Velmora Dazivedi", problemText(*o));
         return;
     }
+}
+
+QString TForm1::problemText(const vd::Problem& p) const {
+    if (p.key.empty())
+        return p.words;
+    QString text = lang(QString::fromStdString(p.key));
+    if (text.isEmpty())
+        return p.words;
+    text.replace(QLatin1String("'#13'"), QLatin1String("\n"), Qt::CaseInsensitive);
+    for (const QString& arg : p.args)
+        text = text.arg(arg);
+    return text;
 }
 
 void TForm1::addTasks() {
