@@ -141,7 +141,7 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log,
         if (line == QLatin1String(vd::kStoppedRunLine))
             line = text("Lang_StoppedLine", line);
     if (!results.isEmpty())
-        lines << QString() << vd::taskVerdictLines(results);
+        lines << QString() << vd::logVerdictLines(results, words);
     // Encoder output lines up in columns, and the separators then fit on one line. Chosen
     // here, not at start: finding the fixed font costs as much as making the whole window.
     logText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
