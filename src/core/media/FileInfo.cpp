@@ -32,16 +32,12 @@ FileInfoFields
 fileInfoInLanguage(FileInfoFields f,
                    const std::function<QString(const QString&, const QString&)>& text) {
     static const std::pair<const char*, const char*> words[] = {
-        {"Unknown", "Lang_Unknown"},
-        {"UNKNOWN", "Lang_Unknown"},
-        {"Unknown Codec", "Lang_UnknownCodec"},
-        {"Mono", "Lang_Mono"},
-        {"Stereo", "Lang_Stereo"},
-        {"Video", "Lang_Video"},
-        {"Audio", "Lang_Audio"},
+        {"Unknown", "Lang_Unknown"}, {"Unknown Codec", "Lang_UnknownCodec"},
+        {"Mono", "Lang_Mono"},       {"Stereo", "Lang_Stereo"},
+        {"Video", "Lang_Video"},     {"Audio", "Lang_Audio"},
     };
-    for (QString* field : {&f.videoType, &f.videoCodec, &f.fourCC, &f.frameRate, &f.aspectRatio,
-                           &f.audioType, &f.audioFormat, &f.channels})
+    for (QString* field : {&f.videoType, &f.videoCodec, &f.frameRate, &f.aspectRatio, &f.audioType,
+                           &f.audioFormat, &f.channels})
         for (const auto& [english, key] : words)
             if (*field == QLatin1String(english)) {
                 *field = text(QString::fromLatin1(key), *field);

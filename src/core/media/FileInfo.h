@@ -52,7 +52,7 @@ FileInfoFields fillFileInfo(const EnumVid& v, const QString& graphics, const QSt
 // The fields as the interface language shows them: "Unknown", "Unknown Codec", "Mono",
 // "Stereo" and the major types "Video" and "Audio" through `text(key, english)` (keys
 // "Lang_Unknown", "Lang_UnknownCodec", "Lang_Mono", "Lang_Stereo", "Lang_Video",
-// "Lang_Audio"); the facts themselves stay as they are.
+// "Lang_Audio"); the facts themselves, and a FourCC code, stay as they are.
 FileInfoFields
 fileInfoInLanguage(FileInfoFields f,
                    const std::function<QString(const QString&, const QString&)>& text);

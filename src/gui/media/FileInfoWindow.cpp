@@ -162,11 +162,11 @@ void TForm7::FormActivate() {
     systemTitle->setText(systemGroup->title());
     shown_ = vd::fillFileInfo(session() ? session()->VidInfo : vd::EnumVid{},
                               vd::currentGraphicsStack(), vd::currentSystemVersion(), shown_);
-    // The major types read as the panels' titles.
-    const QHash<QString, QString> titles = {{"Lang_Video", videoGroup->title()},
-                                            {"Lang_Audio", audioGroup->title()}};
+    // The major types read as the panels' titles of the language.
+    const QHash<QString, QString> titles = {{"Lang_Video", "GroupBox1.Caption"},
+                                            {"Lang_Audio", "GroupBox2.Caption"}};
     showFields(vd::fileInfoInLanguage(shown_, [&](const QString& key, const QString& english) {
-        const QString t = titles.contains(key) ? titles.value(key) : langTexts.value(key);
+        const QString t = langTexts.value(titles.value(key, key));
         return t.isEmpty() ? english : t;
     }));
 }

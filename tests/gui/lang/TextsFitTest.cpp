@@ -19,6 +19,7 @@
 
 #include "lang/LanguageFile.h"
 #include "run/BatchLogic.h"
+#include "run/BatchRunner.h"
 #include "run/RunReport.h"
 #include <gtest/gtest.h>
 #include <iostream>
@@ -164,7 +165,8 @@ std::vector<Checked> languageControls(const Windows& w) {
     for (int i = 0; i < 10; ++i)
         panels << QString("StatusPanel%1").arg(i);
     add(w.main.get(), "main",
-        captionControls("Form1") + QStringList{"Label27", "Label7", "Label14"} + panels);
+        captionControls("Form1") +
+            QStringList{"Label27", "Label7", "Label14", "StaticText1", "StaticText3"} + panels);
     add(w.progress.get(), "progress", captionControls("Form2"));
     add(w.picture.get(), "picture", captionControls("Form3") + QStringList{"dxButton2"});
     QStringList streams = captionControls("Form5") + QStringList{"dxButton3", "Label11"};
@@ -384,6 +386,57 @@ QStringList progressTexts(const TForm2& progress) {
     return texts;
 }
 
+// The main window describes a real clip without sound, as when the user picks it; its
+// file information then holds "Unknown" and "Stereo".
+void describeSilentClip(TForm1& main, const QTemporaryDir& files) {
+    const QString clip = files.filePath("silent.avi");
+    vdtest::makeClip(clip, {.seconds = 1.0, .audioCodec = ""});
+    const TForm1::Prompts boxes = main.prompts();
+    vdtest::editPrompts(main, [&](TForm1::Prompts& p) {
+        p.showMessage = [](const QString& t, const QString& m) {
+            ADD_FAILURE() << (t + ": " + m).toStdString();
+        };
+        p.askOpenFiles = [&](const QString&, const QString&, const QString&) {
+            return QStringList{clip};
+        };
+        p.chooseAudioStream = [](const QStringList& entries) { return entries.value(0); };
+    });
+    main.show();
+    main.FormActivate();
+    QTest::mouseClick(vdtest::control<QPushButton>(main, "Button1"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.identifying(); }, 120000));
+    main.hide();
+    main.setPrompts(boxes);
+}
+
+// The windows as a user meets them in the current language: the clip's file information,
+// the report of a run stopped in its task, and the progress of a cut task's first step.
+void showScene(const Windows& w, const QTemporaryDir& files) {
+    w.fileInfo->FormActivate();
+    const vd::TaskResult stopped{files.filePath("silent_Vorlin.avi"), false,
+                                 "stopped before the end", false, true};
+    w.report->showRunReport(1, {QString::fromLatin1(vd::kStoppedRunLine)}, {stopped}, true);
+    vd::BatchState state;
+    state.gauge = 12;
+    state.fichier = "silent_Vorlin.avi";
+    vd::StepSnapshot snap;
+    snap.mencoderSpeed = 25;
+    snap.mencoderSize = 1;
+    snap.etapeEnCours = QStringLiteral("Preparing the cut");
+    vd::TickEnv env;
+    env.texts = w.progress->texts();
+    env.taskListEmpty = true;
+    vd::batchTick(state, snap, env);
+    vd::BatchView view;
+    view.caption = state.caption;
+    view.label2Caption = state.label2Caption;
+    view.label2Hint = state.label2Hint;
+    view.label3 = state.label3;
+    view.panels = state.panels;
+    view.gauge = state.gauge;
+    emit w.main->runner().viewChanged(view);
+}
+
 struct LanguageRun {
     QTemporaryDir root;
     std::unique_ptr<Windows> windows;
@@ -408,6 +461,8 @@ TEST(TextsFit, EveryCaptionFitsItsControlInEveryLanguage) {
     LanguageRun s;
     const std::vector<Checked> controls = languageControls(*s.windows);
     ASSERT_GT(controls.size(), 80u);
+    // The sample rate in words: the source's own.
+    vdtest::control<QScrollBar>(*s.windows->main, "ScrollBar9")->setValue(0);
 
     // English first: where it does not fit, a translation may take as much room as English.
     s.apply("en");
@@ -468,39 +523,18 @@ TEST(TextsFit, EveryWindowShowsOnlyItsLanguage) {
 
     TForm1& main = *s.windows->main;
     QTemporaryDir files;
-    const QString clip = files.filePath("silent.avi");
-    vdtest::makeClip(clip, {.seconds = 1.0, .audioCodec = ""});
-    const TForm1::Prompts boxes = main.prompts();
-    vdtest::editPrompts(main, [&](TForm1::Prompts& p) {
-        p.showMessage = [](const QString& t, const QString& m) {
-            ADD_FAILURE() << (t + ": " + m).toStdString();
-        };
-        p.askOpenFiles = [&](const QString&, const QString&, const QString&) {
-            return QStringList{clip};
-        };
-        p.chooseAudioStream = [](const QStringList& entries) { return entries.value(0); };
-    });
-    main.show();
-    main.FormActivate();
-    QTest::mouseClick(vdtest::control<QPushButton>(main, "Button1"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.identifying(); }, 120000));
-    main.hide();
-    main.setPrompts(boxes);
+    ASSERT_NO_FATAL_FAILURE(describeSilentClip(main, files));
     const QString notSettings = files.filePath("notes.kbxe");
     QFile notes(notSettings);
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("[Notes]\nfirst=1\n");
     notes.close();
-    const vd::TaskResult stopped{files.filePath("silent_out.avi"), false, "stopped before the end",
-                                 false, true};
 
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         s.apply(code);
         const Foreign foreign = foreignTo(code, codes);
-        s.windows->fileInfo->FormActivate();
-        s.windows->report->showRunReport(1, {QString::fromLatin1(vd::kStoppedRunLine)}, {stopped},
-                                         true);
+        showScene(*s.windows, files);
         const std::pair<const char*, QWidget*> windows[] = {
             {"main", s.windows->main.get()},         {"progress", s.windows->progress.get()},
             {"streams", s.windows->streams.get()},   {"help", s.windows->help.get()},
@@ -568,8 +602,11 @@ TEST(Screenshots, EveryWindowInFourLanguages) {
         {"fileinfo", s.windows->fileInfo.get()}, {"report", s.windows->report.get()},
         {"picture", s.windows->picture.get()},
     };
+    QTemporaryDir files;
+    ASSERT_NO_FATAL_FAILURE(describeSilentClip(*s.windows->main, files));
     for (const char* code : {"en", "de", "ja", "he"}) {
         s.apply(code);
+        showScene(*s.windows, files);
         for (const auto& [name, window] : windows) {
             window->show();
             QApplication::processEvents();
