@@ -248,7 +248,6 @@ TEST_F(Choices, PriorityEntriesMeasuredOnTheEncoder) {
 TEST_F(Choices, ChannelsShowInTheLanguageAndAreWrittenInEnglish) {
     const QString clip = media + "/clip.avi";
     vdtest::makeClip(clip, {.seconds = 1.0});
-    chooseSources({clip});
     w->session().language = "ja";
     ASSERT_TRUE(Apply_Language(windows->forLanguage(), "ja"));
     auto* channels = control<QLabel>(*w, "StaticText3");
@@ -257,13 +256,15 @@ TEST_F(Choices, ChannelsShowInTheLanguageAndAreWrittenInEnglish) {
         const char *shown, *written;
     } rows[] = {{1, "モノラル", "Mono"}, {7, "ステレオ", "Stereo"}};
     for (const auto& r : rows) {
+        w->session().taskList.clear(); // one task per destination
+        chooseSources({clip});
         control<QScrollBar>(*w, "ScrollBar4")->setValue(r.preset);
         EXPECT_EQ(channels->text(), QString::fromUtf8(r.shown));
         EXPECT_EQ(control<vd::StatusPanels>(*w, "StatusBar1")->panelText(7),
                   QString::fromUtf8(r.shown));
         QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
-        ASSERT_FALSE(w->session().taskList.isEmpty());
-        EXPECT_EQ(vd::taskSubField(w->session().taskList.last(), 3, 5), r.written);
+        ASSERT_EQ(w->session().taskList.size(), 1) << messages.join("\n").toStdString();
+        EXPECT_EQ(vd::taskSubField(w->session().taskList[0], 3, 5), QString(r.written));
     }
     // The toggle turns the stored word, whatever the label shows.
     control<QScrollBar>(*w, "ScrollBar3")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
