@@ -64,9 +64,11 @@ void TForm8::loadBackground() {
         backgroundPicture->clear();
     else if (backgroundPicture->pixmap().isNull())
         backgroundPicture->setPixmap(QPixmap(session()->TempRep + "/Fond.jpg"));
-    // The summary stands on the dark picture when there is one.
-    summaryLabel->setStyleSheet(backgroundPicture->pixmap().isNull() ? QString()
-                                                                     : "color: #f2f5fa;");
+    // The summary and the verdicts stand on the dark picture when there is one.
+    const QString onPicture =
+        backgroundPicture->pixmap().isNull() ? QString() : QStringLiteral("color: #f2f5fa;");
+    summaryLabel->setStyleSheet(onPicture);
+    verdictLabel->setStyleSheet(onPicture);
 }
 
 QString TForm8::text(const QString& key, const QString& english) const {

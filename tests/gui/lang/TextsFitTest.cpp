@@ -612,6 +612,12 @@ TEST(Screenshots, EveryWindowInFourLanguages) {
             QApplication::processEvents();
             const QString path = folder + "/window_" + name + "_" + code + ".png";
             EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+            if (window == s.windows->report.get()) {
+                // The stopped run's log, one click away.
+                QTest::mouseClick(s.windows->report->logButton, Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_TRUE(window->grab().save(folder + "/window_report_log_" + code + ".png"));
+            }
             if (window != s.windows->main.get())
                 window->hide();
         }
