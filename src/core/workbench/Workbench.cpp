@@ -372,7 +372,10 @@ WorkOutcome Workbench::startBatch() {
     if (!runner().start(session_.batchTaskCount)) {
         if (runner().refusal().isEmpty())
             batchStartedNothing(session_.taskList, session_.TempRep);
-        return Problem{ProblemKind::RunRefused, runner().refusal()};
+        return Problem{ProblemKind::RunRefused,
+                       runner().refusal(),
+                       runner().refusalKey(),
+                       {runner().refusalArgs().begin(), runner().refusalArgs().end()}};
     }
     return {};
 }
@@ -536,7 +539,10 @@ WorkOutcome Workbench::startRepair(const QString& chosen) {
     if (!runner().start(1)) {
         repairSource_.clear();
         repairRunning_ = false;
-        return Problem{ProblemKind::RunRefused, runner().refusal()};
+        return Problem{ProblemKind::RunRefused,
+                       runner().refusal(),
+                       runner().refusalKey(),
+                       {runner().refusalArgs().begin(), runner().refusalArgs().end()}};
     }
     return {};
 }

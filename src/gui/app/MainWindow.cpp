@@ -316,6 +316,9 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
         {"Lang_RepairTemporaryName",
          "This file has the name of a temporary file, which is deleted when the repair "
          "ends:'#13'%1'#13'Rename it, then repair it."},
+        {"Lang_AnotherBatchRunning", "Another batch is running in %1. Wait for its end."},
+        {"Lang_BatchElsewhere", "A batch is running in %1. Its task list is left as it is; open "
+                                "it when that batch has ended."},
         {"Lang_NotSettingsFile",
          "%1 is not a settings file: it has no [Options] or [AdvancedOptions] section. Nothing "
          "was changed."},
@@ -539,11 +542,10 @@ void TForm1::FormActivate() {
             QFileInfo::exists(resume) ? vd::batchRunningElsewhere(session_.TempRep) : 0;
         if (runningBatch != 0) {
             // Not interrupted: its run still reads that list, which stays as it is.
-            prompts_.showMessage(
-                "Velmora Dazivedi",
-                "A batch is running in " + session_.TempRep +
-                    (runningBatch > 0 ? QString(" (process %1)").arg(runningBatch) : QString()) +
-                    ". Its task list is left as it is; open it when that batch has ended.");
+            const QString where =
+                session_.TempRep +
+                (runningBatch > 0 ? QString(" (process %1)").arg(runningBatch) : QString());
+            prompts_.showMessage("Velmora Dazivedi", lang("Lang_BatchElsewhere").arg(where));
         } else if (QFileInfo::exists(resume)) {
             if (prompts_.askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
                 if (const auto problem = vd::loadTaskList(session_, resume))
