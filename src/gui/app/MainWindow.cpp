@@ -316,6 +316,7 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
         {"Lang_RepairTemporaryName",
          "This file has the name of a temporary file, which is deleted when the repair "
          "ends:'#13'%1'#13'Rename it, then repair it."},
+        {"Lang_Tagline", "Video converter for Vorlin"},
         {"Lang_AnotherBatchRunning", "Another batch is running in %1. Wait for its end."},
         {"Lang_BatchElsewhere", "A batch is running in %1. Its task list is left as it is; open "
                                 "it when that batch has ended."},
@@ -346,6 +347,7 @@ void TForm1::languageApplied() {
         MAJTaille(); // the "Final size" text of the new language
     showSoundValues();
     refreshStatusBar();
+    update(); // the painted tagline
 }
 
 QString TForm1::formCaption(QWidget* form, const char* name, const QString& fallback) const {
@@ -510,8 +512,7 @@ void TForm1::paintEvent(QPaintEvent* e) {
     f.setBold(false);
     p.setFont(f);
     p.setPen(QColor(170, 186, 214));
-    p.drawText(QRect(560, 504, 232, 18), Qt::AlignRight | Qt::AlignVCenter,
-               "Video converter for Vorlin");
+    p.drawText(QRect(560, 504, 232, 18), Qt::AlignRight | Qt::AlignVCenter, lang("Lang_Tagline"));
 }
 
 bool TForm1::event(QEvent* e) {
