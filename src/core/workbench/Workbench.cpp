@@ -633,7 +633,7 @@ BuildOutcome Workbench::buildHeadTask() {
     if (out.started)
         session_.lastOutputName = out.fichier;
     else if (out.problem)
-        emit taskRefused(out.problem->words);
+        emit taskRefused(*out.problem);
     return out;
 }
 

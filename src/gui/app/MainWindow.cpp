@@ -317,6 +317,9 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
          "This file has the name of a temporary file, which is deleted when the repair "
          "ends:'#13'%1'#13'Rename it, then repair it."},
         {"Lang_Tagline", "Video converter for Vorlin"},
+        {"Lang_TaskOntoSource", "The destination is the source itself: %1'#13'The task was not "
+                                "encoded, and the source is kept."},
+        {"Lang_TaskDiskFull", "The disk is full: %1 MB free for %2, about %3 MB needed."},
         {"Lang_AnotherBatchRunning", "Another batch is running in %1. Wait for its end."},
         {"Lang_BatchElsewhere", "A batch is running in %1. Its task list is left as it is; open "
                                 "it when that batch has ended."},
@@ -700,8 +703,9 @@ void TForm1::connectWorkbench() {
             progress->powerOffCheck->setEnabled(!running);
     });
     connect(&bench_, &vd::Workbench::taskOptionsShown, this, &TForm1::showTaskOptions);
-    connect(&bench_, &vd::Workbench::taskRefused, this,
-            [this](const QString& why) { prompts_.showMessage("Velmora Dazivedi", why); });
+    connect(&bench_, &vd::Workbench::taskRefused, this, [this](const vd::Problem& why) {
+        prompts_.showMessage("Velmora Dazivedi", problemText(why));
+    });
 }
 
 // The window shows the flags and frame rate of the task that runs.

@@ -63,9 +63,17 @@ QString TForm1::problemText(const vd::Problem& p) const {
     if (text.isEmpty())
         return p.words;
     text.replace(QLatin1String("'#13'"), QLatin1String("\n"), Qt::CaseInsensitive);
-    for (const QString& arg : p.args)
-        text = text.arg(arg);
-    return text;
+    // All values at once: a path holding "%2" stays as it is.
+    switch (p.args.size()) {
+    case 0:
+        return text;
+    case 1:
+        return text.arg(p.args[0]);
+    case 2:
+        return text.arg(p.args[0], p.args[1]);
+    default:
+        return text.arg(p.args[0], p.args[1], p.args[2]);
+    }
 }
 
 void TForm1::addTasks() {
