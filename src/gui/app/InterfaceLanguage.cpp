@@ -93,6 +93,12 @@ QString qtLanguage(const QString& code) {
 } // namespace
 
 void useQtTranslations(const QString& code) {
+    // A change of translator posts a language-change event to every widget, and a message
+    // box that receives it puts Qt's words back on the buttons we named: deliver the events
+    // now, before any box opens.
+    struct Deliver {
+        ~Deliver() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange); }
+    } deliver;
     static QTranslator* installed = nullptr;
     if (installed) {
         QCoreApplication::removeTranslator(installed);

@@ -317,6 +317,9 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
          "This file has the name of a temporary file, which is deleted when the repair "
          "ends:'#13'%1'#13'Rename it, then repair it."},
         {"Lang_Tagline", "Video converter for Vorlin"},
+        {"Lang_Closing", "Velmora Dazivedi is closing. Start it again in a moment."},
+        {"Lang_Busy", "Velmora Dazivedi is busy (a batch runs or a question waits). Try again "
+                      "when it has finished."},
         {"Lang_TaskOntoSource", "The destination is the source itself: %1'#13'The task was not "
                                 "encoded, and the source is kept."},
         {"Lang_TaskDiskFull", "The disk is full: %1 MB free for %2, about %3 MB needed."},
@@ -615,11 +618,11 @@ void TForm1::handleCommandLine() {
 
 QString TForm1::takeRequest(const vd::StartRequest& request) {
     using Kind = vd::StartRequest::Kind;
+    // The second start shows the answer as it is: in this window's language.
     if (closed_)
-        return "Velmora Dazivedi is closing. Start it again in a moment.";
+        return lang("Lang_Closing");
     if (Fois != 2 || !isEnabled() || QApplication::activeModalWidget() || identifying())
-        return "Velmora Dazivedi is busy (a batch runs or a question waits). Try again when it "
-               "has finished.";
+        return lang("Lang_Busy");
     QTimer::singleShot(0, this, [this, request] {
         QTextStream(stderr) << "Opened from another start: " << request.path << Qt::endl;
         if (isMinimized() || !isVisible())
