@@ -5,6 +5,8 @@ set -eu
 pkgs="cmake g++ make pkg-config qt6-base-dev libsqlite3-dev libdvdread-dev ttf-bitstream-vera mencoder mplayer"
 # A Wayland-only session needs Qt's Wayland platform plugin.
 pkgs="$pkgs qt6-wayland"
+# Qt's own texts (the file dialogs) in the interface language.
+pkgs="$pkgs qt6-translations-l10n"
 # Fonts that draw all seventeen interface languages: Latin, Cyrillic and Hebrew (DejaVu,
 # Noto), Japanese and Korean (Noto CJK), Thai (TLWG).
 pkgs="$pkgs fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-thai-tlwg"

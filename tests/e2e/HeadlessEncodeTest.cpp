@@ -198,6 +198,7 @@ TEST_F(HeadlessEncode, StoredOrientationRotates) {
     const auto r = runBatch(writeList({buildNormalTaskLine(t)}));
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     checkOutput(t.destination, {120, 160, "DX50", true, 2.0}, "rotated");
+    EXPECT_TRUE(r.out.contains("1 of 1 task produced its output")) << r.out.toStdString();
 }
 
 // Names with every character a shell would act on encode as they are and run nothing.

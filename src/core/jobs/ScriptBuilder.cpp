@@ -117,19 +117,23 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
     if (isSameFile(opts.source, opts.output)) {
         out.problem = Problem{ProblemKind::TaskCannotStart,
                               "The destination is the source itself: " + opts.output +
-                                  "\nThe task was not encoded, and the source is kept."};
+                                  "\nThe task was not encoded, and the source is kept.",
+                              "Lang_TaskOntoSource",
+                              {opts.output}};
         return out;
     }
     if (const auto size = taskSizeEstimateMB(line)) {
         const QString dest = QFileInfo(opts.output).absoluteFilePath();
         const qint32 free = freeSpaceMB ? freeSpaceMB(dest) : INT32_MAX;
         if (!freeSpaceMessage(*size, free).isEmpty()) {
-            out.problem =
-                Problem{ProblemKind::TaskCannotStart,
-                        QString("The disk is full: %1 MB free for %2, about %3 MB needed.")
-                            .arg(free)
-                            .arg(opts.output)
-                            .arg(*size * 1.1, 0, 'f', 0)};
+            const QStringList args = {QString::number(free), opts.output,
+                                      QString::number(*size * 1.1, 'f', 0)};
+            out.problem = Problem{ProblemKind::TaskCannotStart,
+                                  QString("The disk is full: %1 MB free for %2, about %3 MB "
+                                          "needed.")
+                                      .arg(args[0], args[1], args[2]),
+                                  "Lang_TaskDiskFull",
+                                  {args.begin(), args.end()}};
             return out;
         }
     }

@@ -39,6 +39,31 @@ void splitLocale(QString name, QString& language, QString& territory) {
 
 } // namespace
 
+QString pluralKey(const QString& key, const QString& code, qint64 n) {
+    if (code == "ja" || code == "ko" || code == "th" || code == "tr")
+        return key;
+    if (code == "fr" || code == "pt_br")
+        return n == 0 || n == 1 ? key + "One" : key;
+    if (code == "cz")
+        return n == 1 ? key + "One" : n >= 2 && n <= 4 ? key + "Few" : key;
+    if (code == "ru" || code == "sr") {
+        const qint64 tens = n % 100, units = n % 10;
+        if (units == 1 && tens != 11)
+            return key + "One";
+        if (units >= 2 && units <= 4 && (tens < 12 || tens > 14))
+            return key + "Few";
+        return key;
+    }
+    return n == 1 ? key + "One" : key;
+}
+
+LanguageFile carriedLanguageFile(const QString& code) {
+    QFile f(":/carried/" + code + ".ini");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return LanguageFile::fromText(f.readAll(), code);
+}
+
 LanguageFile LanguageFile::load(const QString& folder, const QString& code) {
     QFile f(folder + '/' + code + ".ini");
     if (!f.open(QIODevice::ReadOnly))

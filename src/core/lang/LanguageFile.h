@@ -31,6 +31,16 @@ private:
     QHash<QString, QString> values_; // "section\nkey" in lower case -> value
 };
 
+// The key of the form a language gives a noun after the count `n`: `key` + "One" (a single
+// one, and zero in French), `key` + "Few" (Czech, Russian and Serbian 2 to 4, 22 to 24...)
+// or `key` itself for every other count; always `key` in the languages whose nouns do not
+// change after a number (Japanese, Korean, Thai, Turkish).
+QString pluralKey(const QString& key, const QString& code, qint64 n);
+
+// The language file of `code` carried in the program itself, for what is said before the
+// working folder exists (the start-up boxes).
+LanguageFile carriedLanguageFile(const QString& code);
+
 // The legacy code page of a language's files: "cz" and "sr" CP1250, "ru" CP1251, "he"
 // CP1255, "th" CP874, "tr" CP1254, "ja" CP932, "ko" CP949, any other code CP1252.
 QString legacyCodePage(const QString& code);

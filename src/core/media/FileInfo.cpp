@@ -28,6 +28,24 @@ QString pixelRateText(const QString& width, const QString& height, double fps) {
     return QString::number(double(w * h) * fps, 'f', 0);
 }
 
+FileInfoFields
+fileInfoInLanguage(FileInfoFields f,
+                   const std::function<QString(const QString&, const QString&)>& text) {
+    static const std::pair<const char*, const char*> words[] = {
+        {"Unknown", "Lang_Unknown"}, {"Unknown Codec", "Lang_UnknownCodec"},
+        {"Mono", "Lang_Mono"},       {"Stereo", "Lang_Stereo"},
+        {"Video", "Lang_Video"},     {"Audio", "Lang_Audio"},
+    };
+    for (QString* field : {&f.videoType, &f.videoCodec, &f.frameRate, &f.aspectRatio, &f.audioType,
+                           &f.audioFormat, &f.channels})
+        for (const auto& [english, key] : words)
+            if (*field == QLatin1String(english)) {
+                *field = text(QString::fromLatin1(key), *field);
+                break;
+            }
+    return f;
+}
+
 FileInfoFields fillFileInfo(const EnumVid& v, const QString& graphics, const QString& system,
                             const FileInfoFields& previous) {
     FileInfoFields f = previous;

@@ -4,6 +4,7 @@
 
 #include "media/MediaInfo.h"
 
+#include <functional>
 #include <QString>
 
 namespace vd {
@@ -47,6 +48,14 @@ QString pixelRateText(const QString& width, const QString& height, double fps);
 // `previous.graphicsStack`.
 FileInfoFields fillFileInfo(const EnumVid& v, const QString& graphics, const QString& system,
                             const FileInfoFields& previous = {});
+
+// The fields as the interface language shows them: "Unknown", "Unknown Codec", "Mono",
+// "Stereo" and the major types "Video" and "Audio" through `text(key, english)` (keys
+// "Lang_Unknown", "Lang_UnknownCodec", "Lang_Mono", "Lang_Stereo", "Lang_Video",
+// "Lang_Audio"); the facts themselves, and a FourCC code, stay as they are.
+FileInfoFields
+fileInfoInLanguage(FileInfoFields f,
+                   const std::function<QString(const QString&, const QString&)>& text);
 
 // "X11", "Wayland" or "No display" from the Qt platform and the session, then
 // ", OpenGL: " and the renderer when one is known.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QString;
 
@@ -31,6 +32,10 @@ enum class ProblemKind {
 template <class Words> struct BasicProblem {
     ProblemKind kind;
     Words words;
+    // The main window's language key of the same words, with the values of its "%1", "%2"
+    // in order; empty when the words have none (a front end then shows `words`).
+    std::string key = {};
+    std::vector<Words> args = {};
 };
 
 using Problem = BasicProblem<QString>;

@@ -57,6 +57,8 @@ void BatchRunner::setPriorityIndex(int index) {
 
 bool BatchRunner::start(int tasks) {
     refusal_.clear();
+    refusalKey_.clear();
+    refusalArgs_.clear();
     if (!store_.isOpen()) {
         // Without the store no step of the batch could ever be seen.
         refusal_ = "The settings store " + QString::fromStdString(Store::defaultPath()) +
@@ -65,9 +67,11 @@ bool BatchRunner::start(int tasks) {
     }
     if (!lock_.acquire()) {
         const qint64 holder = lock_.holder();
-        refusal_ = "Another batch is running in " + workFolder_ +
-                   (holder > 0 ? QString(" (process %1)").arg(holder) : QString()) +
-                   ". Wait for its end.";
+        const QString where =
+            workFolder_ + (holder > 0 ? QString(" (process %1)").arg(holder) : QString());
+        refusal_ = "Another batch is running in " + where + ". Wait for its end.";
+        refusalKey_ = "Lang_AnotherBatchRunning";
+        refusalArgs_ = {where};
         return false;
     }
     if (lock_.previousRunDied())

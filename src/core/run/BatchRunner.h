@@ -14,7 +14,9 @@
 #include <functional>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
+#include <string>
 
 namespace vd {
 
@@ -68,6 +70,9 @@ public:
     // store cannot be used, or another batch holds the working folder.
     bool start(int tasks);
     QString refusal() const { return refusal_; }
+    // The same words as a language key and its values ("" when they have none).
+    const std::string& refusalKey() const { return refusalKey_; }
+    const QStringList& refusalArgs() const { return refusalArgs_; }
     // The stop button: the run ends, the unfinished tasks stay in the resume file.
     void stop();
     // The closing sequence: timers off, Stopper = "oui", our encoders ended. Reports the
@@ -115,6 +120,8 @@ private:
     Store store_;
     BatchLock lock_;
     QString refusal_;
+    std::string refusalKey_;
+    QStringList refusalArgs_;
     TaskEnd current_; // the running task, judged when it ends
     bool taskRunning_ = false;
     QList<TaskResult> results_;

@@ -59,6 +59,22 @@ QStringList verdictInWords(const QList<TaskResult>& results, const LanguageText&
     return lines;
 }
 
+QStringList logVerdictLines(const QList<TaskResult>& results, const LanguageText& text) {
+    QStringList lines;
+    for (const TaskResult& r : results) {
+        const QString name = QFileInfo(r.output).fileName();
+        if (r.ok)
+            lines << name + ": " + text("Lang_VerdictOK", "OK");
+        else if (r.stopped)
+            lines << name + ": " + text("Lang_VerdictStopped", "stopped").toUpper() + ": " +
+                         reasonInWords(r.reason, text);
+        else
+            lines << name + ": " + text("Lang_VerdictFailed", "FAILED") + ": " +
+                         reasonInWords(r.reason, text);
+    }
+    return lines;
+}
+
 bool progressOnly(const QString& line) {
     static const QRegularExpression pos(R"(^\s*Pos:\s*-?\d)");
     return pos.match(line).hasMatch();

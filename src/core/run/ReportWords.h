@@ -18,6 +18,10 @@ using LanguageText = std::function<QString(const QString& key, const QString& en
 // "name: OK", "name: FAILED: reason" or "name: stopped", in the words of `text`.
 QStringList verdictInWords(const QList<TaskResult>& results, const LanguageText& text);
 
+// The log's closing lines as taskVerdictLines() words them ("name: OK", "name: FAILED:
+// reason", "name: STOPPED: reason"), in the words of `text`.
+QStringList logVerdictLines(const QList<TaskResult>& results, const LanguageText& text);
+
 // A reason of TaskVerdict or OutputCheck ("; "-joined parts) in the words of `text`: a known
 // part, or the known start of a part, is translated; what it quotes (the encoder's own
 // words, numbers, names) stays as it was.

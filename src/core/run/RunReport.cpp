@@ -13,6 +13,8 @@
 #include <QThread>
 
 namespace vd {
+
+const char* const kStoppedRunLine = "The encoding process was stopped before the end...";
 namespace {
 
 const QString kTildes = QString(55, '~');
@@ -99,7 +101,7 @@ QStringList buildRunReport(const RunReportInput& in, const LogReadRetry& retry) 
     separator(out);
     appendLog(out, in.workFolder + "/2.txt", 4, again);
     if (in.stopped)
-        out << "The encoding process was stopped before the end...";
+        out << QString::fromLatin1(kStoppedRunLine);
 
     // Noise of the encoder that says nothing about this run.
     for (QString& line : out)

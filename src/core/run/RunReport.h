@@ -30,6 +30,10 @@ void defaultLogReadRetry(const QString& workFolder);
 // cannot be read, or a missing script, stands as a "WARNING: Unable to load" line.
 QStringList buildRunReport(const RunReportInput& in, const LogReadRetry& retry = {});
 
+// The log's last line after a run the user stopped; the report window shows it in the
+// interface language.
+extern const char* const kStoppedRunLine;
+
 // A line per task that ran: its output's file name and "OK", or "FAILED: " or "STOPPED: "
 // and the reason.
 QStringList taskVerdictLines(const QList<TaskResult>& results);

@@ -128,7 +128,9 @@ Checked<OptionValues> readSettingsFile(const QString& path) {
         return Problem{ProblemKind::SettingsRefused,
                        QString("%1 is not a settings file: it has no [Options] or "
                                "[AdvancedOptions] section. Nothing was changed.")
-                           .arg(path)};
+                           .arg(path),
+                       "Lang_NotSettingsFile",
+                       {path}};
     // Every key is checked before one is taken: a refused file changes nothing.
     OptionValues v;
     for (const OptionRow& row : optionTable()) {

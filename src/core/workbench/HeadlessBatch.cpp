@@ -292,7 +292,8 @@ int runTaskLines(HeadlessSession& hs, const QStringList& lines, const QString& l
             out << "  (" << r.reason << ")";
         out << Qt::endl;
     }
-    out << (reports.size() - failures) << " of " << reports.size() << " tasks produced their output"
+    out << (reports.size() - failures) << " of " << reports.size()
+        << (reports.size() == 1 ? " task produced its output" : " tasks produced their output")
         << Qt::endl;
     if (interrupted)
         return 130;

@@ -312,9 +312,11 @@ WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& sour
     if (!free.isEmpty())
         return Problem{ProblemKind::TaskCannotStart, free};
     if (const QString dest = destinationOntoSource(session_, destination); !dest.isEmpty())
-        return Problem{ProblemKind::TaskCannotStart, "The destination is the source itself:\n" +
-                                                         dest +
-                                                         "\nChoose another destination file."};
+        return Problem{ProblemKind::TaskCannotStart,
+                       "The destination is the source itself:\n" + dest +
+                           "\nChoose another destination file.",
+                       "Lang_DestinationIsSource",
+                       {dest}};
     // The window identified these: their lines carry what reads them.
     for (const QString& described : std::as_const(session_.sources))
         describedSources_.insert(described);
@@ -370,7 +372,10 @@ WorkOutcome Workbench::startBatch() {
     if (!runner().start(session_.batchTaskCount)) {
         if (runner().refusal().isEmpty())
             batchStartedNothing(session_.taskList, session_.TempRep);
-        return Problem{ProblemKind::RunRefused, runner().refusal()};
+        return Problem{ProblemKind::RunRefused,
+                       runner().refusal(),
+                       runner().refusalKey(),
+                       {runner().refusalArgs().begin(), runner().refusalArgs().end()}};
     }
     return {};
 }
@@ -508,12 +513,16 @@ WorkOutcome Workbench::startRepair(const QString& chosen) {
     case RepairRefusal::OntoItself:
         return Problem{ProblemKind::RepairRefused,
                        "The repaired file would be written over the file itself:\n" + chosen +
-                           "\nOnly files whose name ends in \".avi\" can be repaired."};
+                           "\nOnly files whose name ends in \".avi\" can be repaired.",
+                       "Lang_RepairOntoItself",
+                       {chosen}};
     case RepairRefusal::TemporaryName:
         return Problem{ProblemKind::RepairRefused,
                        "This file has the name of a temporary file, which is deleted when the "
                        "repair ends:\n" +
-                           chosen + "\nRename it, then repair it."};
+                           chosen + "\nRename it, then repair it.",
+                       "Lang_RepairTemporaryName",
+                       {chosen}};
     case RepairRefusal::None:
         break;
     }
@@ -530,7 +539,10 @@ WorkOutcome Workbench::startRepair(const QString& chosen) {
     if (!runner().start(1)) {
         repairSource_.clear();
         repairRunning_ = false;
-        return Problem{ProblemKind::RunRefused, runner().refusal()};
+        return Problem{ProblemKind::RunRefused,
+                       runner().refusal(),
+                       runner().refusalKey(),
+                       {runner().refusalArgs().begin(), runner().refusalArgs().end()}};
     }
     return {};
 }
@@ -621,7 +633,7 @@ BuildOutcome Workbench::buildHeadTask() {
     if (out.started)
         session_.lastOutputName = out.fichier;
     else if (out.problem)
-        emit taskRefused(out.problem->words);
+        emit taskRefused(*out.problem);
     return out;
 }
 

@@ -163,7 +163,7 @@ signals:
     void tasksAdded();  // the choices went into the list: the window empties its fields
     void runStarting(); // a batch is about to start: the window waits for its end
     void previewRunningChanged(bool running);
-    void taskRefused(const QString& why); // the head task could not start
+    void taskRefused(const vd::Problem& why); // the head task could not start
     // The check boxes and frame-rate text of the task that started, for the window.
     void taskOptionsShown(const vd::OptionValues& options);
 

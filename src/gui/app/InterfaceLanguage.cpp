@@ -14,8 +14,11 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
+#include <QTranslator>
 
 using vd::applyLanguage;
 
@@ -80,7 +83,39 @@ void applySections(const LanguageWindows& w, const vd::LanguageFile& file) {
     }
 }
 
+// Qt's name for the languages whose codes differ from ours; Qt carries no Portuguese of
+// Portugal, Serbian or Thai.
+QString qtLanguage(const QString& code) {
+    static const QHash<QString, QString> names = {{"cz", "cs"}, {"du", "nl"}, {"pt_br", "pt_BR"},
+                                                  {"pt", ""},   {"sr", ""},   {"th", ""}};
+    return names.contains(code) ? names.value(code) : code;
+}
+
 } // namespace
+
+void useQtTranslations(const QString& code) {
+    // A change of translator posts a language-change event to every widget, and a message
+    // box that receives it puts Qt's words back on the buttons we named: deliver the events
+    // now, before any box opens.
+    struct Deliver {
+        ~Deliver() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange); }
+    } deliver;
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QString name = qtLanguage(code);
+    if (name.isEmpty() || name == "en")
+        return;
+    auto* translator = new QTranslator;
+    if (translator->load("qtbase_" + name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        installed = translator;
+    else
+        delete translator;
+}
 
 bool Apply_Language(const LanguageWindows& windows, const QString& code) {
     const QString folder = windows.session ? windows.session->TempRep : QString();
@@ -89,6 +124,7 @@ bool Apply_Language(const LanguageWindows& windows, const QString& code) {
         // Hebrew mirrors the windows; every other language reads left to right.
         QGuiApplication::setLayoutDirection(vd::isRightToLeft(code) ? Qt::RightToLeft
                                                                     : Qt::LeftToRight);
+        useQtTranslations(code);
         applySections(windows, vd::LanguageFile::load(folder, code));
     }
     if (windows.mainApplied)

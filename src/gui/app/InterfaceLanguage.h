@@ -42,3 +42,7 @@ struct LanguageWindows {
 // Applies "<TempRep>/<code>.ini" to all windows; false (and no text changed) when that
 // file does not exist. The texts built from the language texts are refreshed either way.
 bool Apply_Language(const LanguageWindows& windows, const QString& code);
+
+// Qt's own texts (the file dialogs' buttons and labels) in the language `code`, from the
+// system's Qt translations (Debian's qt6-translations-l10n); English where Qt has none.
+void useQtTranslations(const QString& code);

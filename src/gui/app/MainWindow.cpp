@@ -102,6 +102,7 @@ TForm1::TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* p
         // Plain text: a message may quote a value read from someone's file.
         QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
+        box.button(QMessageBox::Ok)->setText(lang("Lang_ButtonOK"));
         box.exec();
     };
     prompts_.askSaveFile = [this](const QString& title, const QString& filter,
@@ -300,6 +301,34 @@ vd::LanguageFallbacks TForm1::languageFallbacks() {
         {"Lang_StatusFramerate", "Framerate : %1"},
         {"Lang_StatusFramerateOriginal", "Framerate : original"},
         {"Lang_MB", ""}, // absent: "Mo" in French, else "MB"
+        {"Lang_Stereo", "Stereo"},
+        {"Lang_Mono", "Mono"},
+        {"Lang_SampleRateOriginal", "Original"},
+        {"Lang_ButtonOK", "OK"},
+        {"Lang_NotRecognized", "Sorry, can't open this file : file format not recognized."},
+        {"Lang_AlreadyRunning",
+         "Velmora Dazivedi is already running but did not answer. Try again in a moment."},
+        {"Lang_DestinationIsSource",
+         "The destination is the source itself:'#13'%1'#13'Choose another destination file."},
+        {"Lang_RepairOntoItself",
+         "The repaired file would be written over the file itself:'#13'%1'#13'Only files whose "
+         "name ends in \".avi\" can be repaired."},
+        {"Lang_RepairTemporaryName",
+         "This file has the name of a temporary file, which is deleted when the repair "
+         "ends:'#13'%1'#13'Rename it, then repair it."},
+        {"Lang_Tagline", "Video converter for Vorlin"},
+        {"Lang_Closing", "Velmora Dazivedi is closing. Start it again in a moment."},
+        {"Lang_Busy", "Velmora Dazivedi is busy (a batch runs or a question waits). Try again "
+                      "when it has finished."},
+        {"Lang_TaskOntoSource", "The destination is the source itself: %1'#13'The task was not "
+                                "encoded, and the source is kept."},
+        {"Lang_TaskDiskFull", "The disk is full: %1 MB free for %2, about %3 MB needed."},
+        {"Lang_AnotherBatchRunning", "Another batch is running in %1. Wait for its end."},
+        {"Lang_BatchElsewhere", "A batch is running in %1. Its task list is left as it is; open "
+                                "it when that batch has ended."},
+        {"Lang_NotSettingsFile",
+         "%1 is not a settings file: it has no [Options] or [AdvancedOptions] section. Nothing "
+         "was changed."},
     };
 }
 
@@ -322,7 +351,9 @@ void TForm1::languageApplied() {
     durationLabel->setText(formCaption(Form7, "Label4", "Duration :") + " " + time);
     if (!outputSizeLabel->text().isEmpty())
         MAJTaille(); // the "Final size" text of the new language
+    showSoundValues();
     refreshStatusBar();
+    update(); // the painted tagline
 }
 
 QString TForm1::formCaption(QWidget* form, const char* name, const QString& fallback) const {
@@ -487,8 +518,7 @@ void TForm1::paintEvent(QPaintEvent* e) {
     f.setBold(false);
     p.setFont(f);
     p.setPen(QColor(170, 186, 214));
-    p.drawText(QRect(560, 504, 232, 18), Qt::AlignRight | Qt::AlignVCenter,
-               "Video converter for Vorlin");
+    p.drawText(QRect(560, 504, 232, 18), Qt::AlignRight | Qt::AlignVCenter, lang("Lang_Tagline"));
 }
 
 bool TForm1::event(QEvent* e) {
@@ -519,15 +549,14 @@ void TForm1::FormActivate() {
             QFileInfo::exists(resume) ? vd::batchRunningElsewhere(session_.TempRep) : 0;
         if (runningBatch != 0) {
             // Not interrupted: its run still reads that list, which stays as it is.
-            prompts_.showMessage(
-                "Velmora Dazivedi",
-                "A batch is running in " + session_.TempRep +
-                    (runningBatch > 0 ? QString(" (process %1)").arg(runningBatch) : QString()) +
-                    ". Its task list is left as it is; open it when that batch has ended.");
+            const QString where =
+                session_.TempRep +
+                (runningBatch > 0 ? QString(" (process %1)").arg(runningBatch) : QString());
+            prompts_.showMessage("Velmora Dazivedi", lang("Lang_BatchElsewhere").arg(where));
         } else if (QFileInfo::exists(resume)) {
             if (prompts_.askYesNo("Velmora Dazivedi", lang("Lang_RemainingTask"))) {
                 if (const auto problem = vd::loadTaskList(session_, resume))
-                    prompts_.showMessage("Velmora Dazivedi", problem->words);
+                    prompts_.showMessage("Velmora Dazivedi", problemText(*problem));
                 else
                     setTaskView(session_.taskView);
             } else {
@@ -553,7 +582,7 @@ void TForm1::handleCommandLine() {
         ReadConfig(arg);
     } else if (request_.kind == Kind::TaskList) {
         if (const auto problem = vd::loadTaskList(session_, arg))
-            prompts_.showMessage("Velmora Dazivedi", problem->words);
+            prompts_.showMessage("Velmora Dazivedi", problemText(*problem));
         else
             setTaskView(session_.taskView);
     } else if (request_.kind == Kind::Source && !arg.isEmpty()) {
@@ -564,9 +593,7 @@ void TForm1::handleCommandLine() {
         runAfterSourceChange([this, arg] {
             if (session_.sourceChangeOpen || sourceRefused_) {
                 if (!sourceRefused_)
-                    prompts_.showMessage(
-                        "Velmora Dazivedi",
-                        "Sorry, can't open this file : file format not recognized.");
+                    prompts_.showMessage("Velmora Dazivedi", lang("Lang_NotRecognized"));
                 return;
             }
             session_.sources = QStringList{arg};
@@ -591,11 +618,11 @@ void TForm1::handleCommandLine() {
 
 QString TForm1::takeRequest(const vd::StartRequest& request) {
     using Kind = vd::StartRequest::Kind;
+    // The second start shows the answer as it is: in this window's language.
     if (closed_)
-        return "Velmora Dazivedi is closing. Start it again in a moment.";
+        return lang("Lang_Closing");
     if (Fois != 2 || !isEnabled() || QApplication::activeModalWidget() || identifying())
-        return "Velmora Dazivedi is busy (a batch runs or a question waits). Try again when it "
-               "has finished.";
+        return lang("Lang_Busy");
     QTimer::singleShot(0, this, [this, request] {
         QTextStream(stderr) << "Opened from another start: " << request.path << Qt::endl;
         if (isMinimized() || !isVisible())
@@ -607,7 +634,7 @@ QString TForm1::takeRequest(const vd::StartRequest& request) {
         } else if (request.kind == Kind::TaskList && !session_.taskList.isEmpty()) {
             // The tasks already queued stay: the handed list comes after them.
             if (const auto problem = vd::appendTaskList(session_, request.path))
-                prompts_.showMessage("Velmora Dazivedi", problem->words);
+                prompts_.showMessage("Velmora Dazivedi", problemText(*problem));
             else
                 setTaskView(session_.taskView);
         } else {
@@ -679,8 +706,9 @@ void TForm1::connectWorkbench() {
             progress->powerOffCheck->setEnabled(!running);
     });
     connect(&bench_, &vd::Workbench::taskOptionsShown, this, &TForm1::showTaskOptions);
-    connect(&bench_, &vd::Workbench::taskRefused, this,
-            [this](const QString& why) { prompts_.showMessage("Velmora Dazivedi", why); });
+    connect(&bench_, &vd::Workbench::taskRefused, this, [this](const vd::Problem& why) {
+        prompts_.showMessage("Velmora Dazivedi", problemText(why));
+    });
 }
 
 // The window shows the flags and frame rate of the task that runs.

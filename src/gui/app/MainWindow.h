@@ -129,6 +129,7 @@ public:
     void videoQualityChanged();
     void brightnessChanged();
     void channelsChanged();
+    void showSoundValues(); // the channels and sample rate in the interface language
     void audioQualityChanged();
     void volumeChanged();
     void saturationChanged();
@@ -231,6 +232,7 @@ private:
     void wireFinishing(TForm8* report);
     void connectWorkbench();
     void showRefusal(const vd::WorkOutcome& o);
+    QString problemText(const vd::Problem& p) const; // its words in the interface language
     vd::FreeSpaceTexts freeSpaceTexts() const;
     void tasksAdded(); // the fields emptied for the next choices
     void drawTaskView(const QStringList& lines);

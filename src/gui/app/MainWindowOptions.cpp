@@ -102,7 +102,7 @@ void TForm1::audioQualityChanged() {
         sampleRateSlider->setValue(preset->sampleRatePos);
         audioBitrateSlider->setValue(preset->bitratePos);
         bench_.sound.channels = preset->channels;
-        channelsValue->setText(bench_.sound.channels);
+        showSoundValues();
     }
     MAJBar();
 }
@@ -110,7 +110,7 @@ void TForm1::audioQualityChanged() {
 void TForm1::sampleRateChanged() {
     sampleRateUnit->setText(vd::sampleRateUnit(sampleRateSlider->value()));
     bench_.sound.sampleRate = vd::sampleRateText(sampleRateSlider->value());
-    sampleRateValue->setText(bench_.sound.sampleRate);
+    showSoundValues();
     MAJBar();
 }
 
@@ -123,8 +123,19 @@ void TForm1::audioBitrateChanged() {
 
 void TForm1::channelsChanged() {
     bench_.sound.channels = vd::toggledChannels(bench_.sound.channels);
-    channelsValue->setText(bench_.sound.channels);
+    showSoundValues();
     MAJBar();
+}
+
+void TForm1::showSoundValues() {
+    // The task keeps the English words ("Stereo", "Original"); only what is shown follows
+    // the language.
+    const QString channels = bench_.sound.channels;
+    channelsValue->setProperty("channels", channels);
+    channelsValue->setText(channels == "Stereo" || channels == "Mono" ? lang("Lang_" + channels)
+                                                                      : channels);
+    sampleRateValue->setText(bench_.sound.sampleRate == "Original" ? lang("Lang_SampleRateOriginal")
+                                                                   : bench_.sound.sampleRate);
 }
 
 void TForm1::volumeChanged() {

@@ -28,8 +28,6 @@ namespace {
 const char* const kBuiltInVideoFilter =
     "Fichier Video|*.avi;*.divx;*.mpg;*.mpeg;*_1.vob|Fichiers Ogg Media|*.ogm";
 
-const char* const kNotRecognized = "Sorry, can't open this file : file format not recognized.";
-
 } // namespace
 
 namespace vd {
@@ -169,7 +167,7 @@ void TForm1::sourcesChosen(const QStringList& files) {
     if (session_.sourceChangeOpen || sourceRefused_) {
         audioChoicePending_ = false;
         if (!sourceRefused_)
-            prompts_.showMessage("Velmora Dazivedi", kNotRecognized);
+            prompts_.showMessage("Velmora Dazivedi", lang("Lang_NotRecognized"));
         return;
     }
 

@@ -48,11 +48,31 @@ void TForm1::showRefusal(const vd::WorkOutcome& o) {
             Form2->hide();
         setEnabled(true);
         if (!o->words.isEmpty())
-            prompts_.showMessage("Velmora Dazivedi", o->words);
+            prompts_.showMessage("Velmora Dazivedi", problemText(*o));
         return;
     default:
-        prompts_.showMessage("Velmora Dazivedi", o->words);
+        prompts_.showMessage("Velmora Dazivedi", problemText(*o));
         return;
+    }
+}
+
+QString TForm1::problemText(const vd::Problem& p) const {
+    if (p.key.empty())
+        return p.words;
+    QString text = lang(QString::fromStdString(p.key));
+    if (text.isEmpty())
+        return p.words;
+    text.replace(QLatin1String("'#13'"), QLatin1String("\n"), Qt::CaseInsensitive);
+    // All values at once: a path holding "%2" stays as it is.
+    switch (p.args.size()) {
+    case 0:
+        return text;
+    case 1:
+        return text.arg(p.args[0]);
+    case 2:
+        return text.arg(p.args[0], p.args[1]);
+    default:
+        return text.arg(p.args[0], p.args[1], p.args[2]);
     }
 }
 

@@ -1,8 +1,12 @@
+#include "gui/app/InterfaceLanguage.h"
 #include "gui/app/MainWindow.h"
 #include "gui/app/StopSignals.h"
 #include "gui/app/Windows.h"
 #include "gui/platform/ProgramIcon.h"
+#include "lang/LanguageChoice.h"
+#include "lang/LanguageFile.h"
 #include "platform/RunGroups.h"
+#include "platform/Store.h"
 #include "player/PlayerProtocol.h"
 #include "startup/CommandLine.h"
 #include "startup/DisplayCheck.h"
@@ -20,6 +24,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
@@ -54,6 +59,9 @@ int refuseWithoutPrivateFolders(int argc, char* argv[], const QString& problem, 
         QApplication app(argc, argv);
         QMessageBox box(QMessageBox::Critical, "Velmora Dazivedi", problem, QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
+        // No store to read the chosen language from: the locale's.
+        const vd::LanguageFile file = vd::carriedLanguageFile(vd::languageFromLocale());
+        box.button(QMessageBox::Ok)->setText(file.text("Form1", "Lang_ButtonOK", "OK"));
         box.exec();
     }
     return 2;
@@ -65,13 +73,19 @@ int handOver(const vd::StartRequest& request) {
     const std::optional<QString> answer = vd::sendRequest(vd::instanceSocketPath(), request);
     if (answer && answer->isEmpty())
         return 0;
-    const QString words =
-        answer ? *answer
-               : QString("Velmora Dazivedi is already running but did not answer. Try again in a "
-                         "moment.");
-    QTextStream(stderr) << words << Qt::endl;
+    const QString english = "Velmora Dazivedi is already running but did not answer. Try again "
+                            "in a moment.";
+    QTextStream(stderr) << (answer ? *answer : english) << Qt::endl;
+    // The box speaks the language the running window speaks.
+    vd::Store store;
+    const QString code = vd::startupLanguage(store);
+    const vd::LanguageFile file = vd::carriedLanguageFile(code);
+    useQtTranslations(code);
+    const QString words = answer ? *answer : file.text("Form1", "Lang_AlreadyRunning", english);
     QMessageBox box(QMessageBox::Warning, "Velmora Dazivedi", words, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(file.text("Form1", "Lang_ButtonOK", "OK"));
+    box.setLayoutDirection(vd::isRightToLeft(code) ? Qt::RightToLeft : Qt::LeftToRight);
     box.exec();
     return 1;
 }

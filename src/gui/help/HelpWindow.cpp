@@ -63,7 +63,9 @@ TForm6::TForm6(QWidget* parent) : SecondaryWindow("Form6", 490, 497, parent) {
     backButton->setDefault(true); // Enter closes, as Escape does
 
     showMessage = [this](const QString& title, const QString& message) {
-        QMessageBox::information(this, title, message);
+        QMessageBox box(QMessageBox::Information, title, message, QMessageBox::Ok, this);
+        box.button(QMessageBox::Ok)->setText(text("Lang_ButtonOK"));
+        box.exec();
     };
     openDocument = [](const QString& path) { vd::ShellOpen(path); };
 
@@ -91,6 +93,7 @@ QStringList TForm6::languageCodes() {
 
 vd::LanguageFallbacks TForm6::languageFallbacks() {
     return {
+        {"Lang_ButtonOK", "OK"},
         {"dxButton3.Caption", "Uninstall"},
         {"dxButton3.Hint", "Delete all registry entries changed by Velmora Dazivedi"},
         {"dxButton4.Caption", "Add a right-click menu"},

@@ -167,7 +167,13 @@ void TForm7::FormActivate() {
     systemTitle->setText(systemGroup->title());
     shown_ = vd::fillFileInfo(session() ? session()->VidInfo : vd::EnumVid{},
                               vd::currentGraphicsStack(), vd::currentSystemVersion(), shown_);
-    showFields(shown_);
+    // The major types read as the panels' titles of the language.
+    const QHash<QString, QString> titles = {{"Lang_Video", "GroupBox1.Caption"},
+                                            {"Lang_Audio", "GroupBox2.Caption"}};
+    showFields(vd::fileInfoInLanguage(shown_, [&](const QString& key, const QString& english) {
+        const QString t = langTexts.value(titles.value(key, key));
+        return t.isEmpty() ? english : t;
+    }));
 }
 
 void TForm7::showFields(const vd::FileInfoFields& f) {
@@ -279,5 +285,9 @@ vd::LanguageFallbacks TForm7::languageFallbacks() {
         {"Label15.Caption", "Bitrate :"},
         {"Label16.Caption", "Pixels/second :"},
         {"Label17.Caption", "Aspect Ratio :"},
+        {"Lang_Unknown", "Unknown"},
+        {"Lang_UnknownCodec", "Unknown Codec"},
+        {"Lang_Stereo", "Stereo"},
+        {"Lang_Mono", "Mono"},
     };
 }

@@ -96,6 +96,7 @@ vd::LanguageFallbacks TForm2::languageFallbacks() {
         {"Lang_EncodingStreams", "Encoding streams"},
         {"Lang_EncodingPass1", "Encoding pass 1"},
         {"Lang_EncodingPass2", "Encoding pass 2"},
+        {"Lang_PreparingCut", "Preparing the cut"},
     };
 }
 
@@ -115,6 +116,7 @@ vd::ProgressTexts TForm2::texts() const {
         {"Encoding streams", "Lang_EncodingStreams"},
         {"Encoding PASS 1", "Lang_EncodingPass1"},
         {"Encoding PASS 2", "Lang_EncodingPass2"},
+        {"Preparing the cut", "Lang_PreparingCut"},
     };
     for (const auto& [step, key] : steps)
         if (!langTexts.value(key).isEmpty())

@@ -2,6 +2,7 @@
 
 #include "gui/platform/Desktop.h"
 #include "gui/widgets/MirrorPass.h"
+#include "lang/LanguageFile.h"
 #include "run/ReportWords.h"
 #include "run/RunReport.h"
 #include "session/Session.h"
@@ -62,9 +63,11 @@ void TForm8::loadBackground() {
         backgroundPicture->clear();
     else if (backgroundPicture->pixmap().isNull())
         backgroundPicture->setPixmap(QPixmap(session()->TempRep + "/Fond.jpg"));
-    // The summary stands on the dark picture when there is one.
-    summaryLabel->setStyleSheet(backgroundPicture->pixmap().isNull() ? QString()
-                                                                     : "color: #f2f5fa;");
+    // The summary and the verdicts stand on the dark picture when there is one.
+    const QString onPicture =
+        backgroundPicture->pixmap().isNull() ? QString() : QStringLiteral("color: #f2f5fa;");
+    summaryLabel->setStyleSheet(onPicture);
+    verdictLabel->setStyleSheet(onPicture);
 }
 
 QString TForm8::text(const QString& key, const QString& english) const {
@@ -89,8 +92,14 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log,
     const qsizetype failed = count([](const vd::TaskResult& r) { return !r.ok && !r.stopped; });
     const qsizetype halted = count([](const vd::TaskResult& r) { return r.stopped; });
     const qsizetype encodedNow = count([](const vd::TaskResult& r) { return r.ok; });
+    // The noun takes the form the language gives it after this count; a file without that
+    // form reads its general one.
+    const QString form = vd::pluralKey("Lang_EncodingFinished",
+                                       session() ? session()->language : QString("en"), encoded);
     QString summary =
-        QString::number(encoded) + " " + text("Lang_EncodingFinished", "tasks have been encoded");
+        QString::number(encoded) + " " +
+        text(form, text("Lang_EncodingFinished",
+                        encoded == 1 ? "task has been encoded" : "tasks have been encoded"));
     if (failed > 0)
         summary += ", " + text("Lang_SummaryFailed", "%1 failed").arg(failed);
     if (halted > 0)
@@ -130,8 +139,11 @@ void TForm8::showRunReport(int nbTaches, const QStringList& log,
     vd::mirrorFixedPositions(this); // laid out anew, perhaps while open
 
     QStringList lines = vd::withoutProgressLines(log);
+    for (QString& line : lines)
+        if (line == QLatin1String(vd::kStoppedRunLine))
+            line = text("Lang_StoppedLine", line);
     if (!results.isEmpty())
-        lines << QString() << vd::taskVerdictLines(results);
+        lines << QString() << vd::logVerdictLines(results, words);
     // Encoder output lines up in columns, and the separators then fit on one line. Chosen
     // here, not at start: finding the fixed font costs as much as making the whole window.
     logText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -200,5 +212,8 @@ vd::LanguageFallbacks TForm8::languageFallbacks() {
             {"dxButton20.Caption", "Open the folder"},
             {"dxButton20.Hint", "Open the folder of the encoded file"},
             {"dxButton21.Caption", "Play"},
-            {"dxButton21.Hint", "Play the encoded file"}};
+            {"dxButton21.Hint", "Play the encoded file"},
+            {"Lang_EncodingFinishedOne", ""},
+            {"Lang_EncodingFinishedFew", ""},
+            {"Lang_StoppedLine", ""}};
 }

@@ -201,3 +201,23 @@ TEST(LanguageFileTest, EncodingByLanguage) {
     EXPECT_EQ(vd::legacyCodePage("pt_br"), "CP1252");
     EXPECT_EQ(vd::legacyCodePage("test"), "CP1252");
 }
+
+// The form of a noun after a count follows each language's rule; a language whose nouns do
+// not change after a number always takes the general form.
+TEST(LanguageFileTest, PluralFormAfterACount) {
+    const struct {
+        const char* code;
+        qint64 n;
+        const char* key;
+    } rows[] = {
+        {"en", 1, "KOne"},   {"en", 0, "K"},     {"en", 2, "K"},     {"de", 1, "KOne"},
+        {"fr", 0, "KOne"},   {"fr", 1, "KOne"},  {"fr", 2, "K"},     {"pt_br", 0, "KOne"},
+        {"pt", 0, "K"},      {"cz", 1, "KOne"},  {"cz", 4, "KFew"},  {"cz", 5, "K"},
+        {"cz", 22, "K"},     {"ru", 1, "KOne"},  {"ru", 21, "KOne"}, {"ru", 11, "K"},
+        {"ru", 3, "KFew"},   {"ru", 24, "KFew"}, {"ru", 12, "K"},    {"ru", 111, "K"},
+        {"sr", 101, "KOne"}, {"ja", 1, "K"},     {"ko", 1, "K"},     {"th", 1, "K"},
+        {"tr", 1, "K"},      {"he", 1, "KOne"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(vd::pluralKey("K", r.code, r.n), QString(r.key)) << r.code << " " << r.n;
+}

@@ -6,6 +6,7 @@
 #include "gui/app/Windows.h"
 #include "gui/run/ProgressWindow.h"
 #include "gui/run/ReportWindow.h"
+#include "gui/widgets/PanelWidgets.h"
 #include "jobs/TaskLine.h"
 #include "platform/ProcessScan.h"
 #include "run/BatchLogic.h"
@@ -240,4 +241,35 @@ TEST_F(Choices, PriorityEntriesMeasuredOnTheEncoder) {
         QTest::qWaitFor([&] { return vd::findProcesses("mencoder", folder).empty(); }, 20000));
     if (report->isVisible())
         report->close();
+}
+
+// The channels read in the interface language, while the task line keeps the words it has
+// always been written with, so that a list saved in one language opens in every other.
+TEST_F(Choices, ChannelsShowInTheLanguageAndAreWrittenInEnglish) {
+    const QString clip = media + "/clip.avi";
+    vdtest::makeClip(clip, {.seconds = 1.0});
+    w->session().language = "ja";
+    ASSERT_TRUE(Apply_Language(windows->forLanguage(), "ja"));
+    auto* channels = control<QLabel>(*w, "StaticText3");
+    const struct {
+        int preset;
+        const char *shown, *written;
+    } rows[] = {{1, "モノラル", "Mono"}, {7, "ステレオ", "Stereo"}};
+    for (const auto& r : rows) {
+        w->session().taskList.clear(); // one task per destination
+        chooseSources({clip});
+        control<QScrollBar>(*w, "ScrollBar4")->setValue(r.preset);
+        EXPECT_EQ(channels->text(), QString::fromUtf8(r.shown));
+        EXPECT_EQ(control<vd::StatusPanels>(*w, "StatusBar1")->panelText(7),
+                  QString::fromUtf8(r.shown));
+        QTest::mouseClick(control<QPushButton>(*w, "dxButton3"), Qt::LeftButton);
+        ASSERT_EQ(w->session().taskList.size(), 1) << messages.join("\n").toStdString();
+        EXPECT_EQ(vd::taskSubField(w->session().taskList[0], 3, 5), QString(r.written));
+    }
+    // The toggle turns the stored word, whatever the label shows.
+    control<QScrollBar>(*w, "ScrollBar3")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(channels->text(), QString::fromUtf8("モノラル"));
+    w->session().language = "en";
+    ASSERT_TRUE(Apply_Language(windows->forLanguage(), "en"));
+    EXPECT_EQ(channels->text(), "Mono");
 }

@@ -256,23 +256,25 @@ TEST_F(DesktopHabits, ReportLeadsWithTheVerdictsInTheInterfaceLanguage) {
         const char* code;
         QString summary;
         QStringList verdicts;
-        const char *folder, *play;
+        const char *folder, *play, *lastLogLine;
     } languages[] = {
         {"de",
-         "1 Aufträge wurden kodiert, 1 fehlgeschlagen, 1 angehalten",
+         "1 Auftrag wurde kodiert, 1 fehlgeschlagen, 1 angehalten",
          {"good_Vorlin.avi: OK",
           "bad_Vorlin.avi: FEHLGESCHLAGEN: die Quelle existiert nicht; der Kodierer meldete: "
           "Cannot open file",
           "cut_Vorlin.avi: angehalten"},
          "Ordner öffnen",
-         "Abspielen"},
+         "Abspielen",
+         "cut_Vorlin.avi: ANGEHALTEN: vor dem Ende angehalten"},
         {"en",
-         "1 tasks have been encoded, 1 failed, 1 stopped",
+         "1 task has been encoded, 1 failed, 1 stopped",
          {"good_Vorlin.avi: OK",
           "bad_Vorlin.avi: FAILED: the source does not exist; the encoder said: Cannot open file",
           "cut_Vorlin.avi: stopped"},
          "Open the folder",
-         "Play"},
+         "Play",
+         "cut_Vorlin.avi: STOPPED: stopped before the end"},
     };
     for (const auto& l : languages) {
         SCOPED_TRACE(l.code);
@@ -305,7 +307,7 @@ TEST_F(DesktopHabits, ReportLeadsWithTheVerdictsInTheInterfaceLanguage) {
         const QString text = report->logText->toPlainText();
         EXPECT_FALSE(text.contains("Pos:")) << text.toStdString();
         EXPECT_TRUE(text.contains("Skipping frame!"));
-        EXPECT_TRUE(text.endsWith("cut_Vorlin.avi: STOPPED: stopped before the end"));
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(l.lastLogLine))) << text.toStdString();
         report->close();
         EXPECT_TRUE(f.isEnabled());
     }

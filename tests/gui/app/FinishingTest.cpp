@@ -232,7 +232,7 @@ TEST_F(Finishing, EncodeNowKeepsTheQueue) {
     ASSERT_TRUE(w->runner().isRunning()) << messages.join("\n").toStdString();
     waitForBatchEnd();
     ASSERT_TRUE(report->isVisible());
-    EXPECT_EQ(report->summaryLabel->text(), "1 tasks have been encoded");
+    EXPECT_EQ(report->summaryLabel->text(), "1 task has been encoded");
     EXPECT_EQ(vdtest::identify(D).width, 160);
     EXPECT_EQ(w->session().taskList, queued);
     EXPECT_EQ(w->taskView(), vd::taskViewOf(queued));

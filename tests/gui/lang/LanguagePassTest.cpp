@@ -2,6 +2,7 @@
 // and the keys that land somewhere other than their own control.
 
 #include "gui/lang/LanguagePass.h"
+#include "gui/app/InterfaceLanguage.h"
 #include "gui/media/FileInfoWindow.h"
 #include "gui/picture/PictureWindow.h"
 #include "gui/run/ReportWindow.h"
@@ -13,8 +14,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
 
 namespace {
@@ -193,3 +197,20 @@ TEST(LanguagePass, SectionSpecificTargets) {
 }
 
 } // namespace
+
+// Qt's own texts (the file dialogs' buttons) follow the interface language where the system
+// carries Qt's translation of it, and read English where it carries none.
+TEST(LanguagePass, QtOwnTextsFollowTheLanguage) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + "/qtbase_de.qm"))
+        GTEST_SKIP() << "Qt's translations are not installed (qt6-translations-l10n)";
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const struct {
+        const char *code, *cancel;
+    } rows[] = {{"de", "Abbrechen"}, {"du", "Annuleren"},  {"cz", "Zrušit"},
+                {"th", "Cancel"},    {"ja", "キャンセル"}, {"en", "Cancel"}};
+    for (const auto& r : rows) {
+        useQtTranslations(r.code);
+        EXPECT_EQ(cancel(), QString::fromUtf8(r.cancel)) << r.code;
+    }
+}

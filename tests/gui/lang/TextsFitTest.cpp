@@ -13,10 +13,14 @@
 #include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
 #include "support/IniKeys.h"
+#include "support/Media.h"
 #include "support/QtApplicationEnv.h"
+#include "support/WindowAccess.h"
 
 #include "lang/LanguageFile.h"
 #include "run/BatchLogic.h"
+#include "run/BatchRunner.h"
+#include "run/RunReport.h"
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -31,7 +35,9 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -159,7 +165,8 @@ std::vector<Checked> languageControls(const Windows& w) {
     for (int i = 0; i < 10; ++i)
         panels << QString("StatusPanel%1").arg(i);
     add(w.main.get(), "main",
-        captionControls("Form1") + QStringList{"Label27", "Label7", "Label14"} + panels);
+        captionControls("Form1") +
+            QStringList{"Label27", "Label7", "Label14", "StaticText1", "StaticText3"} + panels);
     add(w.progress.get(), "progress", captionControls("Form2"));
     add(w.picture.get(), "picture", captionControls("Form3") + QStringList{"dxButton2"});
     QStringList streams = captionControls("Form5") + QStringList{"dxButton3", "Label11"};
@@ -276,13 +283,18 @@ Foreign foreignTo(const QString& code, const QStringList& codes) {
     return f;
 }
 
-// What a window shows in text: its title, captions, list entries and hints.
+// What a window shows in text: its title, captions, fields, list entries, hints and the
+// lines of its text views.
 QStringList shownTexts(QWidget* window) {
     QStringList texts{window->windowTitle()};
     for (QWidget* w : window->findChildren<QWidget*>()) {
         texts << w->toolTip();
         if (auto* l = qobject_cast<QLabel*>(w))
             texts << l->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            texts << e->text();
+        else if (auto* v = qobject_cast<QPlainTextEdit*>(w))
+            texts << v->toPlainText().split('\n');
         else if (auto* b = qobject_cast<QAbstractButton*>(w))
             texts << withoutMnemonics(b->text());
         else if (auto* g = qobject_cast<QGroupBox*>(w))
@@ -333,19 +345,38 @@ QStringList questionTexts(TForm1& main) {
     return texts;
 }
 
-// What the progress window composes while a batch runs, from its language texts.
+// The texts of the message box that `open` shows, read while it is open.
+QStringList messageTexts(const std::function<void()>& open) {
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->windowTitle() << box->text().split('\n');
+            for (QAbstractButton* b : box->buttons())
+                texts << withoutMnemonics(b->text());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    open();
+    return texts;
+}
+
+// What the progress window composes while a batch runs, from its language texts: an
+// ordinary task's step and a cut task's first step.
 QStringList progressTexts(const TForm2& progress) {
-    vd::BatchState s;
-    s.gauge = 40;
-    vd::StepSnapshot snap;
-    snap.mencoderSpeed = 25;
-    snap.mencoderSize = 12;
-    snap.etapeEnCours = QStringLiteral("Encoding streams");
     vd::TickEnv env;
     env.texts = progress.texts();
     env.taskListEmpty = true;
-    vd::batchTick(s, snap, env);
-    QStringList texts(s.panels.begin(), s.panels.end());
+    QStringList texts;
+    for (const char* step : {"Encoding streams", "Preparing the cut"}) {
+        vd::BatchState s;
+        s.gauge = 40;
+        vd::StepSnapshot snap;
+        snap.mencoderSpeed = 25;
+        snap.mencoderSize = 12;
+        snap.etapeEnCours = QString::fromLatin1(step);
+        vd::batchTick(s, snap, env);
+        texts += QStringList(s.panels.begin(), s.panels.end());
+    }
     for (const qint64 elapsed : {30, 900}) {
         vd::BatchState r;
         r.gauge = 5;
@@ -353,6 +384,57 @@ QStringList progressTexts(const TForm2& progress) {
         texts << r.label3;
     }
     return texts;
+}
+
+// The main window describes a real clip without sound, as when the user picks it; its
+// file information then holds "Unknown" and "Stereo".
+void describeSilentClip(TForm1& main, const QTemporaryDir& files) {
+    const QString clip = files.filePath("silent.avi");
+    vdtest::makeClip(clip, {.seconds = 1.0, .audioCodec = ""});
+    const TForm1::Prompts boxes = main.prompts();
+    vdtest::editPrompts(main, [&](TForm1::Prompts& p) {
+        p.showMessage = [](const QString& t, const QString& m) {
+            ADD_FAILURE() << (t + ": " + m).toStdString();
+        };
+        p.askOpenFiles = [&](const QString&, const QString&, const QString&) {
+            return QStringList{clip};
+        };
+        p.chooseAudioStream = [](const QStringList& entries) { return entries.value(0); };
+    });
+    main.show();
+    main.FormActivate();
+    QTest::mouseClick(vdtest::control<QPushButton>(main, "Button1"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.identifying(); }, 120000));
+    main.hide();
+    main.setPrompts(boxes);
+}
+
+// The windows as a user meets them in the current language: the clip's file information,
+// the report of a run stopped in its task, and the progress of a cut task's first step.
+void showScene(const Windows& w, const QTemporaryDir& files) {
+    w.fileInfo->FormActivate();
+    const vd::TaskResult stopped{files.filePath("silent_Vorlin.avi"), false,
+                                 "stopped before the end", false, true};
+    w.report->showRunReport(1, {QString::fromLatin1(vd::kStoppedRunLine)}, {stopped}, true);
+    vd::BatchState state;
+    state.gauge = 12;
+    state.fichier = "silent_Vorlin.avi";
+    vd::StepSnapshot snap;
+    snap.mencoderSpeed = 25;
+    snap.mencoderSize = 1;
+    snap.etapeEnCours = QStringLiteral("Preparing the cut");
+    vd::TickEnv env;
+    env.texts = w.progress->texts();
+    env.taskListEmpty = true;
+    vd::batchTick(state, snap, env);
+    vd::BatchView view;
+    view.caption = state.caption;
+    view.label2Caption = state.label2Caption;
+    view.label2Hint = state.label2Hint;
+    view.label3 = state.label3;
+    view.panels = state.panels;
+    view.gauge = state.gauge;
+    emit w.main->runner().viewChanged(view);
 }
 
 struct LanguageRun {
@@ -379,6 +461,8 @@ TEST(TextsFit, EveryCaptionFitsItsControlInEveryLanguage) {
     LanguageRun s;
     const std::vector<Checked> controls = languageControls(*s.windows);
     ASSERT_GT(controls.size(), 80u);
+    // The sample rate in words: the source's own.
+    vdtest::control<QScrollBar>(*s.windows->main, "ScrollBar9")->setValue(0);
 
     // English first: where it does not fit, a translation may take as much room as English.
     s.apply("en");
@@ -428,16 +512,29 @@ TEST(TextsFit, EveryCaptionFitsItsControlInEveryLanguage) {
 
 // Each window in each language shows only that language: no text another language file has
 // and this one has not (English left over, French in English), whole or inside a composed
-// text, in its controls, its question boxes and what the progress window composes. The
-// time left reads without Latin units or arrows in a right-to-left language.
+// text, in its controls, its question and message boxes and what the progress window
+// composes. The windows hold what a user meets: the file information of a real clip without
+// sound, the report of a stopped run, a refusal worded by the core. The time left reads
+// without Latin units or arrows in a right-to-left language.
 TEST(TextsFit, EveryWindowShowsOnlyItsLanguage) {
     LanguageRun s;
     const QStringList codes = languageCodes();
     ASSERT_EQ(codes.size(), 17);
+
+    TForm1& main = *s.windows->main;
+    QTemporaryDir files;
+    ASSERT_NO_FATAL_FAILURE(describeSilentClip(main, files));
+    const QString notSettings = files.filePath("notes.kbxe");
+    QFile notes(notSettings);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("[Notes]\nfirst=1\n");
+    notes.close();
+
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
         s.apply(code);
         const Foreign foreign = foreignTo(code, codes);
+        showScene(*s.windows, files);
         const std::pair<const char*, QWidget*> windows[] = {
             {"main", s.windows->main.get()},         {"progress", s.windows->progress.get()},
             {"streams", s.windows->streams.get()},   {"help", s.windows->help.get()},
@@ -453,6 +550,9 @@ TEST(TextsFit, EveryWindowShowsOnlyItsLanguage) {
         ASSERT_EQ(question.size(), 3);
         EXPECT_TRUE(foreignFound(question, foreign).isEmpty())
             << question.join(" | ").toStdString();
+        const QStringList refusal = messageTexts([&] { main.ReadConfig(notSettings); });
+        ASSERT_GE(refusal.size(), 3);
+        EXPECT_TRUE(foreignFound(refusal, foreign).isEmpty()) << refusal.join(" | ").toStdString();
         const QStringList composed = progressTexts(*s.windows->progress);
         EXPECT_TRUE(foreignFound(composed, foreign).isEmpty())
             << composed.join(" | ").toStdString();
@@ -502,13 +602,22 @@ TEST(Screenshots, EveryWindowInFourLanguages) {
         {"fileinfo", s.windows->fileInfo.get()}, {"report", s.windows->report.get()},
         {"picture", s.windows->picture.get()},
     };
+    QTemporaryDir files;
+    ASSERT_NO_FATAL_FAILURE(describeSilentClip(*s.windows->main, files));
     for (const char* code : {"en", "de", "ja", "he"}) {
         s.apply(code);
+        showScene(*s.windows, files);
         for (const auto& [name, window] : windows) {
             window->show();
             QApplication::processEvents();
             const QString path = folder + "/window_" + name + "_" + code + ".png";
             EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+            if (window == s.windows->report.get()) {
+                // The stopped run's log, one click away.
+                QTest::mouseClick(s.windows->report->logButton, Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_TRUE(window->grab().save(folder + "/window_report_log_" + code + ".png"));
+            }
             if (window != s.windows->main.get())
                 window->hide();
         }
