@@ -44,27 +44,17 @@ QString reasonInWords(const QString& reason, const LanguageText& text) {
     return parts.join("; ");
 }
 
-QStringList verdictInWords(const QList<TaskResult>& results, const LanguageText& text) {
-    QStringList lines;
-    for (const TaskResult& r : results) {
-        const QString name = QFileInfo(r.output).fileName();
-        if (r.ok)
-            lines << name + ": " + text("Lang_VerdictOK", "OK");
-        else if (r.stopped)
-            lines << name + ": " + text("Lang_VerdictStopped", "stopped");
-        else
-            lines << name + ": " + text("Lang_VerdictFailed", "FAILED") + ": " +
-                         reasonInWords(r.reason, text);
-    }
-    return lines;
-}
+namespace {
 
-QStringList logVerdictLines(const QList<TaskResult>& results, const LanguageText& text) {
+// The log's lines also say why a stopped task stopped, and say it as loudly as a failure.
+QStringList verdictLines(const QList<TaskResult>& results, const LanguageText& text, bool forLog) {
     QStringList lines;
     for (const TaskResult& r : results) {
         const QString name = QFileInfo(r.output).fileName();
         if (r.ok)
             lines << name + ": " + text("Lang_VerdictOK", "OK");
+        else if (r.stopped && !forLog)
+            lines << name + ": " + text("Lang_VerdictStopped", "stopped");
         else if (r.stopped)
             lines << name + ": " + text("Lang_VerdictStopped", "stopped").toUpper() + ": " +
                          reasonInWords(r.reason, text);
@@ -73,6 +63,16 @@ QStringList logVerdictLines(const QList<TaskResult>& results, const LanguageText
                          reasonInWords(r.reason, text);
     }
     return lines;
+}
+
+} // namespace
+
+QStringList verdictInWords(const QList<TaskResult>& results, const LanguageText& text) {
+    return verdictLines(results, text, false);
+}
+
+QStringList logVerdictLines(const QList<TaskResult>& results, const LanguageText& text) {
+    return verdictLines(results, text, true);
 }
 
 bool progressOnly(const QString& line) {
