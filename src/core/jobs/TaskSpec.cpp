@@ -4,6 +4,7 @@
 #include "jobs/TaskLine.h"
 #include "media/DvdTitle.h"
 #include "platform/FileNames.h"
+#include "platform/KeyedError.h"
 #include "settings/OptionTable.h"
 
 #include <cerrno>
@@ -550,14 +551,19 @@ Checked<QStringList> readCheckedTaskList(const QString& fileName) {
     try {
         lines = readTaskListFile(fileName);
     } catch (const std::exception& e) {
-        return Problem{ProblemKind::FileUnreadable, QString::fromUtf8(e.what())};
+        return problemOf(ProblemKind::FileUnreadable, e);
     }
     Checked<QStringList> checked = checkedTaskList(std::move(lines));
-    if (checked.problem)
+    if (checked.problem) {
+        // Where the line is wrong stays as the parser says it: field names and values.
+        const QString at = checked.problem->words;
         checked.problem->words = "The task list " + fileName +
                                  " was not loaded: it holds a line that the program does not "
                                  "write, at " +
-                                 checked.problem->words;
+                                 at;
+        checked.problem->key = "Lang_TaskListBadLine";
+        checked.problem->args = {fileName, at};
+    }
     return checked;
 }
 

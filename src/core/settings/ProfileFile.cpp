@@ -1,5 +1,7 @@
 #include "settings/ProfileFile.h"
 
+#include "platform/KeyedError.h"
+
 #include <cctype>
 #include <QFile>
 #include <stdexcept>
@@ -177,11 +179,11 @@ void ProfileFile::save() const {
         data += line.toUtf8() + eol;
     QFile f(path_);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(
-            QString("Cannot write %1: %2").arg(path_, f.errorString()).toStdString());
+        throw KeyedError(QString("Cannot write %1: %2").arg(path_, f.errorString()),
+                         "Lang_SettingsNotWritten", {path_, f.errorString()});
     if (f.write(data) != data.size() || !f.flush())
-        throw std::runtime_error(
-            QString("Cannot write %1: %2").arg(path_, f.errorString()).toStdString());
+        throw KeyedError(QString("Cannot write %1: %2").arg(path_, f.errorString()),
+                         "Lang_SettingsNotWritten", {path_, f.errorString()});
 }
 
 } // namespace vd

@@ -31,25 +31,32 @@ Checked<QByteArray> readSettingsBytes(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return Problem{
             ProblemKind::FileUnreadable,
-            QString("The settings file %1 cannot be read: %2.").arg(path, f.errorString())};
+            QString("The settings file %1 cannot be read: %2.").arg(path, f.errorString()),
+            "Lang_SettingsUnreadable",
+            {path, f.errorString()}};
     const QByteArray data = f.read(kMaxSettingsFileBytes + 1);
-    const auto refuse = [&](const QString& why) {
+    const auto refuse = [&](const QString& why, const char* key, std::vector<QString> args = {}) {
+        args.insert(args.begin(), path);
         return Problem{
             ProblemKind::SettingsRefused,
-            QString("%1 is not a settings file: %2. Nothing was changed.").arg(path, why)};
+            QString("%1 is not a settings file: %2. Nothing was changed.").arg(path, why), key,
+            std::move(args)};
     };
-    if (data.size() > kMaxSettingsFileBytes)
-        return refuse(QString("it is larger than %1 KB").arg(kMaxSettingsFileBytes / 1024));
+    if (data.size() > kMaxSettingsFileBytes) {
+        const QString kb = QString::number(kMaxSettingsFileBytes / 1024);
+        return refuse(QString("it is larger than %1 KB").arg(kb), "Lang_SettingsTooLarge", {kb});
+    }
     // UTF-16 text and binary files hold zero bytes; the program writes UTF-8.
     if (data.contains('\0'))
-        return refuse("it is not text (it holds zero bytes; UTF-16 files are not read)");
+        return refuse("it is not text (it holds zero bytes; UTF-16 files are not read)",
+                      "Lang_SettingsNotText");
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(data);
     if (utf8.hasError())
-        return refuse("it is not UTF-8 text");
+        return refuse("it is not UTF-8 text", "Lang_SettingsNotUtf8");
     for (QChar c : text)
         if (c.category() == QChar::Other_Control && c != '\n' && c != '\r' && c != '\t')
-            return refuse("it holds control characters");
+            return refuse("it holds control characters", "Lang_SettingsControlChars");
     return data;
 }
 
@@ -142,7 +149,9 @@ Checked<OptionValues> readSettingsFile(const QString& path) {
         if (const QString problem = valueProblem(row, *value); !problem.isEmpty())
             return Problem{ProblemKind::SettingsRefused,
                            QString("%1: %2. The settings file %3 was not loaded.")
-                               .arg(row.fileKey, problem, path)};
+                               .arg(row.fileKey, problem, path),
+                           "Lang_SettingsValueRefused",
+                           {row.fileKey, problem, path}};
         if (row.flag)
             row.set(v, *value == "1");
         else if (row.number)
@@ -156,7 +165,9 @@ Checked<OptionValues> readSettingsFile(const QString& path) {
         if (const QString problem = frameRateProblem(v.fps, true); !problem.isEmpty())
             return Problem{
                 ProblemKind::SettingsRefused,
-                QString("FPS: %1. The settings file %2 was not loaded.").arg(problem, path)};
+                QString("FPS: %1. The settings file %2 was not loaded.").arg(problem, path),
+                "Lang_SettingsValueRefused",
+                {QStringLiteral("FPS"), problem, path}};
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include "jobs/TaskSpec.h"
 #include "media/DvdTitle.h"
 #include "media/MediaInfo.h"
+#include "platform/KeyedError.h"
 #include "platform/RunGroups.h"
 #include "platform/SystemUtils.h"
 #include "run/BatchQueue.h"
@@ -305,7 +306,7 @@ void Workbench::factsArrived(const QString& source, const SourceFacts& facts) {
 WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& source,
                                 const QString& destination, const FreeSpaceTexts& spaceTexts) {
     if (source.isEmpty() || destination.isEmpty())
-        return Problem{ProblemKind::FieldEmpty, "A needed field is empty !"};
+        return Problem{ProblemKind::FieldEmpty, "A needed field is empty !", "Lang_EmptyField"};
     keepCropAtLeastOutput(session_);
     const QString free =
         freeSpaceMessage(session_.estimatedSizeMB, FreeSpaceMB(destination), spaceTexts);
@@ -329,7 +330,7 @@ WorkOutcome Workbench::addTasks(const OptionValues& options, const QString& sour
 WorkOutcome Workbench::encodeNow(const OptionValues& options, const QString& source,
                                  const QString& destination, const FreeSpaceTexts& spaceTexts) {
     if (source.isEmpty() || destination.isEmpty())
-        return Problem{ProblemKind::FieldEmpty, "A needed field is empty !"};
+        return Problem{ProblemKind::FieldEmpty, "A needed field is empty !", "Lang_EmptyField"};
     if (afterCutsPlanned_)
         return {}; // a run is about to start: the queue it may have set aside stays
     // The queued tasks wait aside, as they do for a preview, and follow this one's run.
@@ -391,7 +392,7 @@ WorkOutcome Workbench::saveTaskList(const QString& path) const {
     try {
         writeTaskListFile(session_.taskList, path);
     } catch (const std::exception& e) {
-        return Problem{ProblemKind::FileNotWritten, QString::fromUtf8(e.what())};
+        return problemOf(ProblemKind::FileNotWritten, e);
     }
     return {};
 }
@@ -434,7 +435,7 @@ WorkOutcome Workbench::writeSettingsFile(const QString& path, const OptionValues
     try {
         vd::writeSettingsFile(path, options);
     } catch (const std::exception& e) {
-        return Problem{ProblemKind::FileNotWritten, QString::fromUtf8(e.what())};
+        return problemOf(ProblemKind::FileNotWritten, e);
     }
     return {};
 }
@@ -447,7 +448,7 @@ WorkOutcome Workbench::startPreview(const OptionValues& options, const QString& 
     const QString destination =
         dvd ? destinationField : session_.destinations.value(0, destinationField);
     if (source.isEmpty() || destination.isEmpty())
-        return Problem{ProblemKind::FieldEmpty, "A needed field is empty !"};
+        return Problem{ProblemKind::FieldEmpty, "A needed field is empty !", "Lang_EmptyField"};
     if (afterCutsPlanned_)
         return {}; // a run is about to start: the list it set aside stays as it is
     keepCropAtLeastOutput(session_);
@@ -531,7 +532,7 @@ WorkOutcome Workbench::startRepair(const QString& chosen) {
     try {
         SaveToOEMFile(repairScriptLines(chosen, resynchedPath(chosen)), script);
     } catch (const std::exception& e) {
-        return Problem{ProblemKind::WorkFileNotWritten, QString::fromUtf8(e.what())};
+        return problemOf(ProblemKind::WorkFileNotWritten, e);
     }
     QDir::setCurrent(session_.TempRep);
     repairSource_ = chosen;

@@ -73,6 +73,8 @@ vd::LanguageFallbacks TForm5::languageFallbacks() {
         {"dxButton2.Hint", "Use the selected subtitle"},
         {"dxButton3.Hint", "Keep these font settings"},
         {"Lang_Subtitles", "Subtitles"},
+        {"Label12.Caption", "Size:"},
+        {"Label2.Caption", "CP:"},
     };
 }
 

@@ -514,7 +514,8 @@ TEST(TextsFit, EveryCaptionFitsItsControlInEveryLanguage) {
 // and this one has not (English left over, French in English), whole or inside a composed
 // text, in its controls, its question and message boxes and what the progress window
 // composes. The windows hold what a user meets: the file information of a real clip without
-// sound, the report of a stopped run, a refusal worded by the core. The time left reads
+// sound, the report of a stopped run, refusals worded by the core (a settings file, task
+// lists that cannot be read). The time left reads
 // without Latin units or arrows in a right-to-left language.
 TEST(TextsFit, EveryWindowShowsOnlyItsLanguage) {
     LanguageRun s;
@@ -529,6 +530,17 @@ TEST(TextsFit, EveryWindowShowsOnlyItsLanguage) {
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("[Notes]\nfirst=1\n");
     notes.close();
+    // Task lists the open button cannot read: one saved as UTF-16, one gone (an OS error).
+    const QString utf16List = files.filePath("utf16.kbe");
+    QFile utf16(utf16List);
+    ASSERT_TRUE(utf16.open(QIODevice::WriteOnly));
+    utf16.write(QByteArray("\xFF\xFEx\0", 4));
+    utf16.close();
+    const QStringList unreadableLists = {utf16List, files.filePath("gone.kbe")};
+    QString listToOpen;
+    vdtest::editPrompts(main, [&](TForm1::Prompts& p) {
+        p.askOpenFile = [&](const QString&, const QString&, const QString&) { return listToOpen; };
+    });
 
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
@@ -553,6 +565,13 @@ TEST(TextsFit, EveryWindowShowsOnlyItsLanguage) {
         const QStringList refusal = messageTexts([&] { main.ReadConfig(notSettings); });
         ASSERT_GE(refusal.size(), 3);
         EXPECT_TRUE(foreignFound(refusal, foreign).isEmpty()) << refusal.join(" | ").toStdString();
+        for (const QString& list : unreadableLists) {
+            listToOpen = list;
+            const QStringList unread = messageTexts([&] { main.openTaskList(); });
+            ASSERT_GE(unread.size(), 3);
+            EXPECT_TRUE(foreignFound(unread, foreign).isEmpty())
+                << unread.join(" | ").toStdString();
+        }
         const QStringList composed = progressTexts(*s.windows->progress);
         EXPECT_TRUE(foreignFound(composed, foreign).isEmpty())
             << composed.join(" | ").toStdString();
