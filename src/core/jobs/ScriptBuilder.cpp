@@ -97,7 +97,9 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
     } catch (const TaskLineError& e) {
         out.problem =
             Problem{ProblemKind::TaskLineRefused,
-                    QString("Invalid task line: %1\n%2").arg(QString::fromUtf8(e.what()), line)};
+                    QString("Invalid task line: %1\n%2").arg(QString::fromUtf8(e.what()), line),
+                    "Lang_InvalidTaskLine",
+                    {QString::fromUtf8(e.what()), line}};
         return out;
     }
 
@@ -160,9 +162,11 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
 
     // A stale script would run the previous task again.
     if (!deleteOldScript()) {
-        out.problem = Problem{ProblemKind::WorkFileNotWritten, "Unable to delete temporary file " +
-                                                                   workFolder_ +
-                                                                   "/temp.bat.\nEncoding stopped."};
+        out.problem = Problem{ProblemKind::WorkFileNotWritten,
+                              "Unable to delete temporary file " + workFolder_ +
+                                  "/temp.bat.\nEncoding stopped.",
+                              "Lang_TempNotDeleted",
+                              {workFolder_ + "/temp.bat"}};
         return out;
     }
 
@@ -177,7 +181,9 @@ BuildOutcome ScriptBuilder::toutCompresser(MainState& state) {
         writeTaskListFile(buildVcfLines(opts.output), workFile("Script.vcf"));
     } catch (const std::exception& e) {
         out.problem = Problem{ProblemKind::WorkFileNotWritten,
-                              QString::fromUtf8(e.what()) + "\nEncoding stopped."};
+                              QString::fromUtf8(e.what()) + "\nEncoding stopped.",
+                              "Lang_ScriptNotWritten",
+                              {QString::fromUtf8(e.what())}};
         return out;
     }
 

@@ -536,10 +536,9 @@ void TForm1::FormActivate() {
     if (Fois != 2) {
         activating_ = true;
         // What will not be kept is said before anything is asked of the user.
-        const QString notice = vd::storeNotice(session_.storeCheck(),
-                                               QString::fromStdString(vd::Store::defaultPath()));
-        if (!notice.isEmpty())
-            prompts_.showMessage("Velmora Dazivedi", notice);
+        if (const auto notice = vd::storeNoticeProblem(
+                session_.storeCheck(), QString::fromStdString(vd::Store::defaultPath())))
+            prompts_.showMessage("Velmora Dazivedi", problemText(*notice));
         // An interrupted batch can be taken up again.
         const QString resume = session_.TempRep + "/korbTaches.txt";
         // A run killed outright may have left encoders writing: they end before anything

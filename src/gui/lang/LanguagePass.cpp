@@ -83,12 +83,14 @@ std::vector<Key> sectionKeys(const QString& section) {
                      "Lang_HighResolution_Hint", "Lang_VeryHighResolution_Hint"});
         addPlain(k, {"Lang_DropNotLocal", "Lang_DropUnknown"});
         // The core's file problems: without a text here the window shows the core's words.
-        addPlain(k, {"Lang_FileNotOpened", "Lang_FileNotRead", "Lang_FileNotCreated",
-                     "Lang_FileNotWritten", "Lang_LineBreakInName", "Lang_TaskListUtf16",
-                     "Lang_TaskListNotUtf8", "Lang_TaskListBadLine", "Lang_SettingsUnreadable",
-                     "Lang_SettingsTooLarge", "Lang_SettingsNotText", "Lang_SettingsNotUtf8",
-                     "Lang_SettingsControlChars", "Lang_SettingsValueRefused",
-                     "Lang_SettingsNotWritten"});
+        addPlain(
+            k, {"Lang_FileNotOpened",        "Lang_FileNotRead",          "Lang_FileNotCreated",
+                "Lang_FileNotWritten",       "Lang_LineBreakInName",      "Lang_TaskListUtf16",
+                "Lang_TaskListNotUtf8",      "Lang_TaskListBadLine",      "Lang_SettingsUnreadable",
+                "Lang_SettingsTooLarge",     "Lang_SettingsNotText",      "Lang_SettingsNotUtf8",
+                "Lang_SettingsControlChars", "Lang_SettingsValueRefused", "Lang_SettingsNotWritten",
+                "Lang_InvalidTaskLine",      "Lang_TempNotDeleted",       "Lang_ScriptNotWritten",
+                "Lang_StoreReplaced",        "Lang_StoreUnusable"});
     } else if (s == "form2") {
         addPlain(k, {"Caption", "Label3.Caption", "Label1.Caption"});
         addCaptionAndHint(k, {"Button1", "dxCheckbox3"});

@@ -28,10 +28,10 @@ LayoutSpec streamLayout(StreamLayout layout) {
                  {"Edit1", 210},
                  {"dxButton5", 204},
                  {"Label12", 244},
-                 {"Label2", 244},
+                 {"Label2", 276},
                  {"ComboBox3", 242},
-                 {"ComboBox2", 242},
-                 {"dxButton2", 283}},
+                 {"ComboBox2", 274},
+                 {"dxButton2", 313}},
                 C::SubtitleTitle};
     case StreamLayout::ExternalFile:
         return {QStringList{"dxButton3"} + fontControls,
@@ -40,10 +40,10 @@ LayoutSpec streamLayout(StreamLayout layout) {
                  {"Edit1", 30},
                  {"dxButton5", 24},
                  {"Label12", 64},
-                 {"Label2", 64},
+                 {"Label2", 96},
                  {"ComboBox3", 62},
-                 {"ComboBox2", 62},
-                 {"dxButton3", 103}},
+                 {"ComboBox2", 94},
+                 {"dxButton3", 133}},
                 C::Subtitles};
     }
     return {};

@@ -36,11 +36,12 @@ TForm5::TForm5(QWidget* parent) : SecondaryWindow("Form5", 296, 266, parent) {
     vd::textLeftToRight(fontEdit); // a path
     fontEdit->setReadOnly(true);
     browseFontButton = button("dxButton5", "...", "", 245, 204, 28, 30);
-    fontSizeCaption = label("Label12", "Size:", 16, 244, 40, 20);
-    fontSizeCombo = place(new QComboBox(this), "ComboBox3", 56, 242, 70, 24);
+    // The size and the code page each have a row: their captions are long in some languages.
+    fontSizeCaption = label("Label12", "Size:", 16, 244, 120, 20);
+    fontSizeCombo = place(new QComboBox(this), "ComboBox3", 140, 242, 70, 24);
     fontSizeCombo->addItems(vd::subtitleSizes());
-    codePageCaption = label("Label2", "CP:", 140, 244, 30, 20);
-    codePageCombo = place(new QComboBox(this), "ComboBox2", 170, 242, 103, 24);
+    codePageCaption = label("Label2", "CP:", 16, 276, 120, 20);
+    codePageCombo = place(new QComboBox(this), "ComboBox2", 140, 274, 133, 24);
     codePageCombo->addItems(codePages());
     applyButtonsTimer = timer("Timer1", 800);
     applyButtonsTimer->setSingleShot(false);

@@ -182,7 +182,7 @@ TEST_F(Subtitles, ExternalFileCommandAndFontChoices) {
     EXPECT_EQ(streams->size(), QSize(296, 188));
     EXPECT_EQ(streams->windowTitle(), "Subtitles");
     EXPECT_TRUE(streams->applyFontButton->isVisible());
-    EXPECT_EQ(streams->applyFontButton->y(), 103);
+    EXPECT_EQ(streams->applyFontButton->y(), 133);
     for (QWidget* hidden : QList<QWidget*>{streams->subtitleStreamList,
                                            streams->applySubtitleButton, streams->subtitleTitle})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
@@ -280,7 +280,7 @@ TEST_F(Subtitles, SecondStreamOfTheFileIsBurnedIn) {
     ASSERT_TRUE(streams->isVisible());
     EXPECT_EQ(streams->currentLayout(), vd::StreamLayout::FileSubtitles);
     EXPECT_EQ(streams->size(), QSize(296, 366));
-    EXPECT_EQ(streams->applySubtitleButton->y(), 283);
+    EXPECT_EQ(streams->applySubtitleButton->y(), 313);
     EXPECT_TRUE(streams->codePageCombo->isVisible());
     EXPECT_FALSE(w->isEnabled());
     // Nothing selected: the apply button is off within one tick.
