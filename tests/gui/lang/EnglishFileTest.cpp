@@ -8,14 +8,22 @@
 #include "gui/run/ProgressWindow.h"
 #include "gui/run/ReportWindow.h"
 #include "gui/subtitles/StreamWindow.h"
+#include "jobs/TaskSpec.h"
 #include "lang/LanguageFile.h"
+#include "platform/KeyedError.h"
+#include "settings/OptionTable.h"
+#include "settings/SettingsFile.h"
+#include "startup/StoreNotice.h"
 #include "support/IniKeys.h"
 #include "support/QtApplicationEnv.h"
+#include "text/LineFiles.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -196,6 +204,63 @@ TEST(EnglishFile, CaptionsAndHintsReachTheWindows) {
                                       : control->property("title").toString();
             EXPECT_EQ(shown, file.text(w.section, key)) << key.toStdString();
         }
+    }
+}
+
+// The core's problems that carry a key: the English file words each one exactly as the core
+// does, so a window in English shows what the terminal and the log show.
+TEST(EnglishFile, KeyedProblemsReadAsTheCoreWordsThem) {
+    const vd::LanguageFile file = vd::LanguageFile::load(VD_LANG_DIR, "en");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const vd::OptionRow* flag = nullptr;
+    for (const vd::OptionRow& row : vd::optionTable())
+        if (row.flag && !flag)
+            flag = &row;
+    ASSERT_NE(flag, nullptr);
+    const QByteArray badFlag =
+        QString("[%1]\n%2=7\n").arg(flag->fileSection, flag->fileKey).toUtf8();
+
+    std::vector<std::optional<vd::Problem>> problems = {
+        vd::readSettingsFile(dir.filePath("gone.kbxe")).problem,
+        vd::readSettingsFile(write("big.kbxe", QByteArray(300 * 1024, 'a'))).problem,
+        vd::readSettingsFile(write("zero.kbxe", QByteArray("[Options]\0", 10))).problem,
+        vd::readSettingsFile(write("latin1.kbxe", "[Options]\nA=\xE9\n")).problem,
+        vd::readSettingsFile(write("control.kbxe", "[Options]\nA=\x01\n")).problem,
+        vd::readSettingsFile(write("flag.kbxe", badFlag)).problem,
+        vd::readCheckedTaskList(dir.filePath("gone.kbe")).problem,
+        vd::readCheckedTaskList(write("utf16.kbe", QByteArray("\xFF\xFEx\0", 4))).problem,
+        vd::readCheckedTaskList(write("latin1.kbe", "\xE9\r\n")).problem,
+        vd::readCheckedTaskList(write("line.kbe", "not a task\r\n")).problem,
+        vd::storeNoticeProblem({vd::StoreCheck::State::Replaced, "/s.damaged", "not a database"},
+                               "/s"),
+        vd::storeNoticeProblem({vd::StoreCheck::State::Unusable, "", "read-only"}, "/s"),
+    };
+    for (const auto& [lines, name] : {std::pair{QStringList{"a"}, dir.filePath("none/list.kbe")},
+                                      std::pair{QStringList{"a\nb"}, dir.filePath("list.kbe")}}) {
+        try {
+            vd::writeTaskListFile(lines, name);
+            ADD_FAILURE() << name.toStdString() << " was written";
+        } catch (const std::exception& e) {
+            problems.push_back(vd::problemOf(vd::ProblemKind::FileNotWritten, e));
+        }
+    }
+    for (const std::optional<vd::Problem>& p : problems) {
+        ASSERT_TRUE(p.has_value());
+        SCOPED_TRACE(p->words.toStdString());
+        ASSERT_FALSE(p->key.empty());
+        const QString key = QString::fromStdString(p->key);
+        ASSERT_TRUE(file.value("Form1", key).has_value()) << p->key;
+        QString text = file.text("Form1", key).replace("'#13'", "\n");
+        for (const QString& arg : p->args)
+            text = text.arg(arg);
+        EXPECT_EQ(text, p->words);
     }
 }
 
