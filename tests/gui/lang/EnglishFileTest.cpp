@@ -260,7 +260,7 @@ TEST(EnglishFile, KeyedProblemsReadAsTheCoreWordsThem) {
         QString text = file.text("Form1", key).replace("'#13'", "\n");
         for (const QString& arg : p->args)
             text = text.arg(arg);
-        EXPECT_EQ(text, p->words);
+        EXPECT_EQ(text.toStdString(), p->words.toStdString());
     }
 }
 
