@@ -1,6 +1,7 @@
 // The main window's task queue: adding tasks, encoding now or all, task-list files, and
 // deleting and clearing tasks.
 #include "gui/app/MainWindow.h"
+#include "lang/ProblemWords.h"
 
 #include "gui/run/ProgressWindow.h"
 #include "gui/run/ReportWindow.h"
@@ -57,23 +58,7 @@ void TForm1::showRefusal(const vd::WorkOutcome& o) {
 }
 
 QString TForm1::problemText(const vd::Problem& p) const {
-    if (p.key.empty())
-        return p.words;
-    QString text = lang(QString::fromStdString(p.key));
-    if (text.isEmpty())
-        return p.words;
-    text.replace(QLatin1String("'#13'"), QLatin1String("\n"), Qt::CaseInsensitive);
-    // All values at once: a path holding "%2" stays as it is.
-    switch (p.args.size()) {
-    case 0:
-        return text;
-    case 1:
-        return text.arg(p.args[0]);
-    case 2:
-        return text.arg(p.args[0], p.args[1]);
-    default:
-        return text.arg(p.args[0], p.args[1], p.args[2]);
-    }
+    return vd::problemWords(p, p.key.empty() ? QString() : lang(QString::fromStdString(p.key)));
 }
 
 void TForm1::addTasks() {

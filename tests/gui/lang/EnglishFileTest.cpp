@@ -10,6 +10,7 @@
 #include "gui/subtitles/StreamWindow.h"
 #include "jobs/TaskSpec.h"
 #include "lang/LanguageFile.h"
+#include "lang/ProblemWords.h"
 #include "platform/KeyedError.h"
 #include "settings/OptionTable.h"
 #include "settings/SettingsFile.h"
@@ -257,9 +258,7 @@ TEST(EnglishFile, KeyedProblemsReadAsTheCoreWordsThem) {
         ASSERT_FALSE(p->key.empty());
         const QString key = QString::fromStdString(p->key);
         ASSERT_TRUE(file.value("Form1", key).has_value()) << p->key;
-        QString text = file.text("Form1", key).replace("'#13'", "\n");
-        for (const QString& arg : p->args)
-            text = text.arg(arg);
+        const QString text = vd::problemWords(*p, file.text("Form1", key));
         EXPECT_EQ(text.toStdString(), p->words.toStdString());
     }
 }
