@@ -2,6 +2,7 @@
 
 #include "startup/SingleInstance.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -26,6 +29,10 @@ const std::pair<Kind, const char*> kKinds[] = {{Kind::Normal, "normal"},
                                                {Kind::Source, "source"}};
 
 constexpr int kMaxLine = 16384;
+// Requests waiting at once for a window that cannot take them yet; more are refused.
+constexpr int kMaxHeld = 16;
+// How long a sender tries again to reach a socket that is not there yet.
+constexpr int kConnectMs = 5000;
 
 bool fillAddress(const QString& path, sockaddr_un& addr) {
     const QByteArray name = QFile::encodeName(path);
@@ -111,6 +118,8 @@ QString instanceSocketPath() {
 InstanceServer::InstanceServer(QObject* parent) : QObject(parent) {}
 
 InstanceServer::~InstanceServer() {
+    for (const Held& h : held_)
+        ::close(h.fd);
     if (fd_ >= 0) {
         ::close(fd_);
         ::unlink(QFile::encodeName(path_).constData());
@@ -153,12 +162,53 @@ void InstanceServer::acceptOne() {
     }
     // A well-behaved sender writes its one line at once.
     const std::optional<StartRequest> request = parseRequestLine(readLine(client, 2000));
-    QString answer = "That request could not be read.";
-    if (request)
-        answer = handle ? handle(*request) : QString();
-    writeAll(client, answer.isEmpty() ? QByteArray("ok\n")
-                                      : "refused\t" + answer.toUtf8().replace('\n', ' ') + "\n");
-    ::close(client);
+    if (!request || held_.size() >= kMaxHeld) {
+        writeAll(client, request ? "refused\tToo many starts wait for this window. Try again "
+                                   "in a moment.\n"
+                                 : "refused\tThat request could not be read.\n");
+        ::close(client);
+        return;
+    }
+    Held h{client, *request, {}};
+    h.since.start();
+    held_.append(h);
+    answerHeld();
+}
+
+void InstanceServer::answerHeld() {
+    // One request taken a pass: what it starts (an identification) can then hold the next.
+    bool took = false;
+    for (qsizetype i = 0; i < held_.size() && !took;) {
+        Held& h = held_[i];
+        const bool mayWait = h.since.elapsed() < kHoldMs;
+        std::optional<QString> answer;
+        if (handle)
+            answer = handle(h.request, mayWait);
+        if (!answer && mayWait) {
+            ++i;
+            continue;
+        }
+        // Past the hold time with nobody to answer: the sender says it was not heard.
+        if (answer)
+            writeAll(h.fd, answer->isEmpty()
+                               ? QByteArray("ok\n")
+                               : "refused\t" + answer->toUtf8().replace('\n', ' ') + "\n");
+        took = answer && answer->isEmpty();
+        ::close(h.fd);
+        held_.removeAt(i);
+    }
+    if (held_.isEmpty()) {
+        if (retry_)
+            retry_->stop();
+        return;
+    }
+    if (!retry_) {
+        retry_ = new QTimer(this);
+        retry_->setInterval(100);
+        connect(retry_, &QTimer::timeout, this, &InstanceServer::answerHeld);
+    }
+    if (!retry_->isActive())
+        retry_->start();
 }
 
 std::optional<QString> sendRequest(const QString& path, const StartRequest& request, int ms) {
@@ -166,19 +216,34 @@ std::optional<QString> sendRequest(const QString& path, const StartRequest& requ
     const QByteArray line = requestLine(request);
     if (line.isEmpty() || !fillAddress(path, addr))
         return std::nullopt;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<QString> answer;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && writeAll(fd, line)) {
-        const QByteArray reply = readLine(fd, ms);
-        if (reply == "ok")
-            answer = QString();
-        else if (reply.startsWith("refused\t"))
-            answer = QString::fromUtf8(reply.mid(8));
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return std::nullopt;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            const int error = errno;
+            ::close(fd);
+            // The lock's holder makes its socket just after taking the lock.
+            if ((error == ENOENT || error == ECONNREFUSED || error == EAGAIN) &&
+                t.elapsed() + 50 < std::min(ms, kConnectMs)) {
+                QThread::msleep(50);
+                continue;
+            }
+            return std::nullopt;
+        }
+        std::optional<QString> answer;
+        if (writeAll(fd, line)) {
+            const QByteArray reply = readLine(fd, ms - int(t.elapsed()));
+            if (reply == "ok")
+                answer = QString();
+            else if (reply.startsWith("refused\t"))
+                answer = QString::fromUtf8(reply.mid(8));
+        }
+        ::close(fd);
+        return answer;
     }
-    ::close(fd);
-    return answer;
 }
 
 } // namespace vd

@@ -615,13 +615,17 @@ void TForm1::handleCommandLine() {
     }
 }
 
-QString TForm1::takeRequest(const vd::StartRequest& request) {
+std::optional<QString> TForm1::takeRequest(const vd::StartRequest& request, bool mayWait) {
     using Kind = vd::StartRequest::Kind;
     // The second start shows the answer as it is: in this window's language.
     if (closed_)
         return lang("Lang_Closing");
-    if (Fois != 2 || !isEnabled() || QApplication::activeModalWidget() || identifying())
+    // A question or a batch may last; a start still under way or a source being identified
+    // ends in moments, and the request waits for it.
+    if (!isEnabled() || QApplication::activeModalWidget())
         return lang("Lang_Busy");
+    if (Fois != 2 || activating_ || identifying())
+        return mayWait ? std::nullopt : std::optional<QString>(lang("Lang_Busy"));
     QTimer::singleShot(0, this, [this, request] {
         QTextStream(stderr) << "Opened from another start: " << request.path << Qt::endl;
         if (isMinimized() || !isVisible())
@@ -641,7 +645,7 @@ QString TForm1::takeRequest(const vd::StartRequest& request) {
             handleCommandLine();
         }
     });
-    return {};
+    return QString();
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
@@ -53,8 +54,10 @@ class TForm1 : public QWidget {
     Q_OBJECT
 public:
     // A request handed over by a second start: taken as if this instance had been started
-    // with it ("" ), or why not now, in words. Acted on after the answer has gone.
-    QString takeRequest(const vd::StartRequest& request);
+    // with it (""), or why not now, in words; nullopt, when `mayWait`, while the window is
+    // busy for a moment only (still starting, identifying a source). Acted on after the
+    // answer has gone.
+    std::optional<QString> takeRequest(const vd::StartRequest& request, bool mayWait = false);
     // FormCreate: working folder and tools, pictures, file classes, first-run timer.
     TForm1(const vd::StartRequest& request, vd::Session& session, QWidget* parent = nullptr);
     ~TForm1() override;

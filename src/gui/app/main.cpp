@@ -150,6 +150,12 @@ int main(int argc, char* argv[]) {
     vd::SingleInstance instance;
     if (!instance.tryAcquire())
         return handOver(vd::classifyArguments(app.arguments().mid(1)));
+    // Listening at once: a start that comes while this one builds its windows waits for
+    // them instead of finding nobody.
+    vd::InstanceServer requests;
+    if (!requests.listen(vd::instanceSocketPath()))
+        QTextStream(stderr) << "A second start cannot reach this window: "
+                            << vd::instanceSocketPath() << " cannot be made." << Qt::endl;
     // Only the name: a display name would be appended to every window title.
     QApplication::setApplicationName("Velmora Dazivedi");
     // Numbers pass as text with "." whatever the user's regional settings.
@@ -164,11 +170,9 @@ int main(int argc, char* argv[]) {
     applyStartLanguage(windows);
 
     const std::unique_ptr<QSocketNotifier> signalWatch = vd::closeOnStopSignals(form1);
-    vd::InstanceServer requests;
-    requests.handle = [&form1](const vd::StartRequest& r) { return form1.takeRequest(r); };
-    if (!requests.listen(vd::instanceSocketPath()))
-        QTextStream(stderr) << "A second start cannot reach this window: "
-                            << vd::instanceSocketPath() << " cannot be made." << Qt::endl;
+    requests.handle = [&form1](const vd::StartRequest& r, bool mayWait) {
+        return form1.takeRequest(r, mayWait);
+    };
     QuitAfterFirstPaint quitWhenShown;
     if (qEnvironmentVariable("VD_EXIT_WHEN_SHOWN") == "1")
         form1.installEventFilter(&quitWhenShown);

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <thread>
 #include <unistd.h>
 
@@ -144,6 +146,7 @@ TEST(InstanceChannel, RequestLines) {
 }
 
 // The running end takes a request or says why not; with nobody listening the sender knows.
+// A request that comes before the socket is made, or while the window is not ready, waits.
 TEST(InstanceChannel, RequestReachesTheRunningInstance) {
     int argc = 1;
     char name[] = "test";
@@ -155,27 +158,47 @@ TEST(InstanceChannel, RequestReachesTheRunningInstance) {
 
     vd::InstanceServer server;
     QList<vd::StartRequest> heard;
-    server.handle = [&](const vd::StartRequest& r) {
-        heard << r;
-        return r.path == "/busy.avi" ? QString("busy now") : QString();
-    };
+    int notYet = 3;
+    QList<bool> mayWaits;
+    // The answer needs the server's event loop: the sender runs on another thread, and
+    // starts before the socket is there.
+    std::optional<QString> early, ok, busy, held;
+    std::thread sender([&] {
+        early = vd::sendRequest(path, {vd::StartRequest::Kind::Source, "/early.avi"});
+        ok = vd::sendRequest(path, {vd::StartRequest::Kind::Source, "/a b.avi"});
+        busy = vd::sendRequest(path, {vd::StartRequest::Kind::Source, "/busy.avi"});
+        held = vd::sendRequest(path, {vd::StartRequest::Kind::Source, "/held.avi"});
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    QThread::msleep(300);
     ASSERT_TRUE(server.listen(path));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                                QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
-    // The answer needs the server's event loop: the sender runs on another thread.
-    std::optional<QString> ok, busy;
-    std::thread sender([&] {
-        ok = vd::sendRequest(path, {vd::StartRequest::Kind::Source, "/a b.avi"});
-        busy = vd::sendRequest(path, {vd::StartRequest::Kind::Source, "/busy.avi"});
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // No handler yet (the windows are being built): the first request waits for one.
+    QTimer::singleShot(300, &app, [&] {
+        server.handle = [&](const vd::StartRequest& r, bool mayWait) -> std::optional<QString> {
+            if (r.path == "/held.avi") {
+                mayWaits << mayWait;
+                if (notYet > 0 && mayWait) {
+                    --notYet;
+                    return std::nullopt;
+                }
+            }
+            heard << r;
+            return r.path == "/busy.avi" ? QString("busy now") : QString();
+        };
     });
     app.exec();
     sender.join();
-    ASSERT_TRUE(ok);
+    ASSERT_TRUE(early && ok && busy && held);
+    EXPECT_EQ(*early, "");
     EXPECT_EQ(*ok, "");
-    ASSERT_TRUE(busy);
     EXPECT_EQ(*busy, "busy now");
-    ASSERT_EQ(heard.size(), 2);
-    EXPECT_EQ(heard[0].path, "/a b.avi");
+    EXPECT_EQ(*held, "");
+    EXPECT_EQ(mayWaits, (QList<bool>{true, true, true, true}));
+    ASSERT_EQ(heard.size(), 4);
+    EXPECT_EQ(heard[0].path, "/early.avi");
+    EXPECT_EQ(heard[1].path, "/a b.avi");
+    EXPECT_EQ(heard[3].path, "/held.avi");
 }

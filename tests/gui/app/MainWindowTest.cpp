@@ -999,10 +999,21 @@ TEST_F(WindowTest, StartLanguageReachesEveryWindow) {
 }
 
 // The usual keys reach their buttons; a file handed over by a second start is taken as if the
-// program had been started with it, a list after the tasks already queued, and a busy window
-// says so instead of dropping it.
+// program had been started with it, a list after the tasks already queued; a window still
+// starting has it wait, and a busy one says so instead of dropping it.
 TEST_F(WindowTest, ShortcutsAndHandedOverRequests) {
-    TForm1& w = open();
+    QTemporaryDir files;
+    const QString list = files.filePath("handed.kbe");
+    const QStringList lines = {taskLine(files.path(), "x"), taskLine(files.path(), "y")};
+    vd::writeTaskListFile(lines, list);
+    using Kind = StartRequest::Kind;
+    TForm1& w = open({}, [&](TForm1& starting) {
+        EXPECT_EQ(starting.takeRequest({Kind::TaskList, list}, true), std::nullopt);
+        const std::optional<QString> due = starting.takeRequest({Kind::TaskList, list}, false);
+        ASSERT_TRUE(due);
+        EXPECT_TRUE(due->startsWith("Velmora Dazivedi is busy")) << due->toStdString();
+    });
+    EXPECT_TRUE(w.session().taskList.isEmpty());
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QStringList asked;
@@ -1023,19 +1034,16 @@ TEST_F(WindowTest, ShortcutsAndHandedOverRequests) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return windows->help->isVisible(); }, 5000));
     windows->help->close();
 
-    QTemporaryDir files;
-    const QString list = files.filePath("handed.kbe");
-    const QStringList lines = {taskLine(files.path(), "x"), taskLine(files.path(), "y")};
-    vd::writeTaskListFile(lines, list);
-    using Kind = StartRequest::Kind;
-    EXPECT_EQ(w.takeRequest({Kind::TaskList, list}), "");
+    EXPECT_EQ(w.takeRequest({Kind::TaskList, list}, true), QString());
     EXPECT_TRUE(QTest::qWaitFor([&w] { return w.session().taskList.size() == 2; }, 5000));
-    EXPECT_EQ(w.takeRequest({Kind::TaskList, list}), "");
+    EXPECT_EQ(w.takeRequest({Kind::TaskList, list}), QString());
     EXPECT_TRUE(QTest::qWaitFor([&w] { return w.session().taskList.size() == 4; }, 5000));
     EXPECT_EQ(control<QListWidget>(w, "ListBox4")->count(), 4);
 
-    w.setEnabled(false); // a batch runs
-    EXPECT_TRUE(w.takeRequest({Kind::TaskList, list}).startsWith("Velmora Dazivedi is busy"));
+    w.setEnabled(false); // a batch runs: that lasts, so even a request that may wait is refused
+    const std::optional<QString> busy = w.takeRequest({Kind::TaskList, list}, true);
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->startsWith("Velmora Dazivedi is busy"));
     w.setEnabled(true);
     QTest::qWait(50);
     EXPECT_EQ(w.session().taskList.size(), 4);

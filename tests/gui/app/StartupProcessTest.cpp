@@ -71,8 +71,8 @@ TEST(Startup, ShowsItsWindowAndEnds) {
 }
 
 // A second start (a file manager's "open with", a double-clicked list) hands its file to the
-// running instance, which takes it as if started with it; the second ends at once and starts
-// nothing of its own.
+// running instance, which takes it as if started with it, even while that one is still
+// starting; the second ends at once and starts nothing of its own.
 TEST(Startup, SecondStartHandsItsFileToTheRunningInstance) {
     ASSERT_TRUE(QFileInfo(program()).isExecutable()) << "build velmora-dazivedi first";
     QProcess first;
@@ -80,6 +80,19 @@ TEST(Startup, SecondStartHandsItsFileToTheRunningInstance) {
     first.start(program(), {});
     ASSERT_TRUE(first.waitForStarted(10000));
     const QString lock = vd::SingleInstance::lockPath();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(lock); }, 30000));
+    // A start while the first one is still building its window waits for it, and is taken.
+    {
+        QProcess early;
+        early.setProcessEnvironment(environment(false));
+        early.start(program(), {});
+        ASSERT_TRUE(early.waitForStarted(10000));
+        const bool ended = early.waitForFinished(30000);
+        if (!ended)
+            early.kill();
+        EXPECT_TRUE(ended) << "a start during the first one's start was not answered";
+        EXPECT_EQ(early.exitCode(), 0) << early.readAllStandardError().toStdString();
+    }
     // The working folder is filled after the lock is taken: wait until both are there.
     const bool up = waitFor(
         [&] { return QFileInfo::exists(lock) && QFileInfo::exists(workFolder() + "/en.ini"); },
@@ -125,6 +138,7 @@ TEST(Startup, SecondStartHandsItsFileToTheRunningInstance) {
             return said.contains("Opened from another start: " + clip.toUtf8());
         },
         10000);
+    EXPECT_TRUE(said.contains("Opened from another start: \n")) << said.toStdString();
     EXPECT_TRUE(said.contains("Opened from another start: " + clip.toUtf8())) << said.toStdString();
 
     // A conversion is headless: it runs itself beside the window and hands nothing over.
