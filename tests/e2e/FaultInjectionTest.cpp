@@ -347,18 +347,30 @@ TEST_F(FaultInjection, KillOutrightAtRandomPoints) {
         std::mt19937 rng(seed);
         // A point in the first or the second task; the third shows that the batch goes on.
         const int task = std::uniform_int_distribution<int>(1, 2)(rng);
-        const int delayMs = std::uniform_int_distribution<int>(0, 1500)(rng);
-        std::cout << "kill -9 of " << targetName(c.target) << ": seed " << seed << ", task " << task
-                  << " + " << delayMs << " ms" << std::endl;
-        const QString stem = QString("k%1").arg(int(c.target));
-        const QList<Task> tasks = makeBatch(stem);
+        int delayMs = std::uniform_int_distribution<int>(0, 1500)(rng);
+        // A fast machine may finish the batch before the point: the same point, earlier.
+        QList<Task> tasks;
         Runner run;
-        run.start(writeList(stem + ".kbe", tasks), dir.path());
-        ASSERT_TRUE(run.waitFor("Task 1/3")) << run.log();
-        learnWorkFolder();
-        ASSERT_FALSE(work.isEmpty());
-        EXPECT_TRUE(killAt(run, c.target, task, delayMs)) << "the fault did not land\n"
-                                                          << run.log();
+        bool landed = false;
+        for (int attempt = 0; attempt < 4 && !landed; ++attempt, delayMs /= 4) {
+            std::cout << "kill -9 of " << targetName(c.target) << ": seed " << seed << ", task "
+                      << task << " + " << delayMs << " ms" << std::endl;
+            const QString stem = QString("k%1_%2").arg(int(c.target)).arg(attempt);
+            tasks = makeBatch(stem);
+            run.p.close();
+            run.out.clear();
+            run.err.clear();
+            run.start(writeList(stem + ".kbe", tasks), dir.path());
+            ASSERT_TRUE(run.waitFor("Task 1/3")) << run.log();
+            learnWorkFolder();
+            ASSERT_FALSE(work.isEmpty());
+            landed = killAt(run, c.target, task, delayMs);
+            if (!landed) {
+                run.finish();
+                EXPECT_EQ(run.status(), 0) << run.log();
+            }
+        }
+        EXPECT_TRUE(landed) << "the fault did not land\n" << run.log();
         run.finish();
         checkTasks(tasks, run, c.target != Target::Run);
         if (c.target == Target::Front || c.target == Target::Encoder) {
@@ -400,14 +412,26 @@ TEST_F(FaultInjection, KillOutrightAtRandomPoints) {
 TEST_F(FaultInjection, StopSignalAtARandomPoint) {
     const unsigned seed = seedFor(6607);
     std::mt19937 rng(seed);
-    const int delayMs = std::uniform_int_distribution<int>(0, 4000)(rng);
-    std::cout << "SIGTERM: seed " << seed << ", after " << delayMs << " ms" << std::endl;
-    const QList<Task> tasks = makeBatch("term");
+    int delayMs = std::uniform_int_distribution<int>(0, 4000)(rng);
+    // A fast machine may finish the batch before the point: the same point, earlier.
+    QList<Task> tasks;
     Runner run;
-    run.start(writeList("term.kbe", tasks), dir.path());
-    ASSERT_TRUE(run.waitFor("Task 1/3")) << run.log();
-    learnWorkFolder();
-    run.pumpFor(delayMs);
+    for (int attempt = 0; attempt < 4; ++attempt, delayMs /= 4) {
+        std::cout << "SIGTERM: seed " << seed << ", after " << delayMs << " ms" << std::endl;
+        const QString stem = QString("term%1").arg(attempt);
+        tasks = makeBatch(stem);
+        run.p.close();
+        run.out.clear();
+        run.err.clear();
+        run.start(writeList(stem + ".kbe", tasks), dir.path());
+        ASSERT_TRUE(run.waitFor("Task 1/3")) << run.log();
+        learnWorkFolder();
+        run.pumpFor(delayMs);
+        if (run.running())
+            break;
+        run.finish();
+        EXPECT_EQ(run.status(), 0) << run.log();
+    }
     ASSERT_TRUE(run.running()) << "the batch ended before the signal\n" << run.log();
     run.p.terminate();
     run.finish(15000);

@@ -246,8 +246,9 @@ TEST_F(ProgressTest, TwoTasksChainToTheReport) {
     EXPECT_FALSE(Timer1()->isActive());
     EXPECT_FALSE(Timer3()->isActive());
     // No handler held the event loop while the encoder ran: at least half the samples of a
-    // free loop came.
-    EXPECT_GT(w.elapsedMs, 1000);
+    // free loop came. The run lasts long enough to tell (a fast machine encodes both tasks
+    // in well under a second).
+    EXPECT_GT(w.elapsedMs, 400);
     EXPECT_GT(w.samples, w.elapsedMs / 100);
     EXPECT_LT(w.longestGapMs, 1500);
 
