@@ -119,6 +119,10 @@ struct Runner {
 
     void start(const QString& kbe, const QString& folder,
                std::function<void()> childSetup = nullptr) {
+        // A runner may start again once its earlier run has ended.
+        p.close();
+        out.clear();
+        err.clear();
         p.setWorkingDirectory(folder);
         if (childSetup)
             p.setChildProcessModifier(childSetup);
@@ -357,9 +361,6 @@ TEST_F(FaultInjection, KillOutrightAtRandomPoints) {
                       << task << " + " << delayMs << " ms" << std::endl;
             const QString stem = QString("k%1_%2").arg(int(c.target)).arg(attempt);
             tasks = makeBatch(stem);
-            run.p.close();
-            run.out.clear();
-            run.err.clear();
             run.start(writeList(stem + ".kbe", tasks), dir.path());
             ASSERT_TRUE(run.waitFor("Task 1/3")) << run.log();
             learnWorkFolder();
@@ -420,9 +421,6 @@ TEST_F(FaultInjection, StopSignalAtARandomPoint) {
         std::cout << "SIGTERM: seed " << seed << ", after " << delayMs << " ms" << std::endl;
         const QString stem = QString("term%1").arg(attempt);
         tasks = makeBatch(stem);
-        run.p.close();
-        run.out.clear();
-        run.err.clear();
         run.start(writeList(stem + ".kbe", tasks), dir.path());
         ASSERT_TRUE(run.waitFor("Task 1/3")) << run.log();
         learnWorkFolder();
