@@ -80,6 +80,25 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
+// A connected socket, or -1. A socket not there yet is tried again within `ms`: the lock's
+// holder makes it just after taking the lock.
+int connectWithin(const sockaddr_un& addr, int ms) {
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if ((error != ENOENT && error != ECONNREFUSED && error != EAGAIN) || t.elapsed() + 50 >= ms)
+            return -1;
+        QThread::msleep(50);
+    }
+}
+
 } // namespace
 
 QByteArray requestLine(const StartRequest& request) {
@@ -218,32 +237,19 @@ std::optional<QString> sendRequest(const QString& path, const StartRequest& requ
         return std::nullopt;
     QElapsedTimer t;
     t.start();
-    for (;;) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return std::nullopt;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            const int error = errno;
-            ::close(fd);
-            // The lock's holder makes its socket just after taking the lock.
-            if ((error == ENOENT || error == ECONNREFUSED || error == EAGAIN) &&
-                t.elapsed() + 50 < std::min(ms, kConnectMs)) {
-                QThread::msleep(50);
-                continue;
-            }
-            return std::nullopt;
-        }
-        std::optional<QString> answer;
-        if (writeAll(fd, line)) {
-            const QByteArray reply = readLine(fd, ms - int(t.elapsed()));
-            if (reply == "ok")
-                answer = QString();
-            else if (reply.startsWith("refused\t"))
-                answer = QString::fromUtf8(reply.mid(8));
-        }
-        ::close(fd);
-        return answer;
+    const int fd = connectWithin(addr, std::min(ms, kConnectMs));
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QString> answer;
+    if (writeAll(fd, line)) {
+        const QByteArray reply = readLine(fd, ms - int(t.elapsed()));
+        if (reply == "ok")
+            answer = QString();
+        else if (reply.startsWith("refused\t"))
+            answer = QString::fromUtf8(reply.mid(8));
     }
+    ::close(fd);
+    return answer;
 }
 
 } // namespace vd

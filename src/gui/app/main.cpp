@@ -179,6 +179,7 @@ int main(int argc, char* argv[]) {
     form1.show();
     const int rc = app.exec();
     form1.endRun();
-    vd::endAllRunGroups(); // whatever way the loop ended, nothing of ours outlives it
+    vd::endAllRunGroups();     // whatever way the loop ended, nothing of ours outlives it
+    requests.handle = nullptr; // the server outlives the windows
     return rc;
 }

@@ -42,6 +42,20 @@ QString workFolder() {
     return cache + "/velmora-dazivedi";
 }
 
+// Starts `p` with `args` and waits up to `ms` for it to end; one that does not is killed.
+// True when it ended by itself.
+bool runsToEnd(QProcess& p, const QStringList& args, int ms) {
+    p.start(program(), args);
+    if (!p.waitForStarted(10000))
+        return false;
+    const bool ended = p.waitForFinished(ms);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return ended;
+}
+
 // Whether the process `pid` has a handler for `sig` (SigCgt in its status), so a signal sent
 // now reaches the program's own handling however slowly it started (a sanitized build).
 bool catches(qint64 pid, int sig) {
@@ -58,14 +72,7 @@ TEST(Startup, ShowsItsWindowAndEnds) {
     ASSERT_TRUE(QFileInfo(program()).isExecutable()) << "build velmora-dazivedi first";
     QProcess p;
     p.setProcessEnvironment(environment(true));
-    QElapsedTimer t;
-    t.start();
-    p.start(program(), {});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    const bool ended = p.waitForFinished(30000);
-    if (!ended)
-        p.kill();
-    ASSERT_TRUE(ended) << "did not end after its first paint";
+    ASSERT_TRUE(runsToEnd(p, {}, 30000)) << "did not end after its first paint";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
@@ -85,12 +92,8 @@ TEST(Startup, SecondStartHandsItsFileToTheRunningInstance) {
     {
         QProcess early;
         early.setProcessEnvironment(environment(false));
-        early.start(program(), {});
-        ASSERT_TRUE(early.waitForStarted(10000));
-        const bool ended = early.waitForFinished(30000);
-        if (!ended)
-            early.kill();
-        EXPECT_TRUE(ended) << "a start during the first one's start was not answered";
+        EXPECT_TRUE(runsToEnd(early, {}, 30000))
+            << "a start during the first one's start was not answered";
         EXPECT_EQ(early.exitCode(), 0) << early.readAllStandardError().toStdString();
     }
     // The working folder is filled after the lock is taken: wait until both are there.
@@ -117,13 +120,8 @@ TEST(Startup, SecondStartHandsItsFileToTheRunningInstance) {
     QElapsedTimer t;
     t.start();
     const QString clip = QDir::homePath() + "/my clip; 'é'.avi";
-    second.start(program(), {clip});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    const bool ended = second.waitForFinished(10000);
+    EXPECT_TRUE(runsToEnd(second, {clip}, 10000));
     const qint64 ms = t.elapsed();
-    if (!ended)
-        second.kill();
-    EXPECT_TRUE(ended);
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_LT(ms, 5000);
